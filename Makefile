@@ -1,0 +1,53 @@
+# Convenience front end over CMake. `make demo` and `make test` install
+# what a fresh Debian machine lacks (as root), then build.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+DEB_PKGS   := cmake g++ make libgtest-dev libbenchmark-dev
+DEB_TEST   := crashmail
+
+.PHONY: all deps test demo asan bench fuzz clean
+
+all:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Installs missing Debian packages; needs root, does nothing when all are there.
+deps:
+	@missing=""; for p in $(DEB_PKGS); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	fi
+	@for p in $(DEB_TEST); do dpkg -s $$p >/dev/null 2>&1 || \
+	  { (apt-get update >/dev/null 2>&1; DEBIAN_FRONTEND=noninteractive apt-get install -y $$p) || \
+	    echo "note: $$p could not be installed; the tests that need it will be skipped"; }; done
+
+test: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DROVANE_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Runs the gateway on a fresh copy of the example setup in $(BUILD)/demo.
+demo: deps all
+	rm -rf $(BUILD)/demo
+	cp -r examples $(BUILD)/demo
+	cd $(BUILD)/demo && ../rovane data
+
+bench: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DROVANE_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS)
+
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DBUILD_TESTING=OFF -DROVANE_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

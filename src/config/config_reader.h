@@ -1,0 +1,27 @@
+// The reader of FIDO.NET: hands out one area entry at a time, applying the
+// global keywords and the current pass's alias lines on the way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "driver/run_state.h"
+
+namespace rovane {
+
+// Loads `path` into rs.Net in text mode (CR bytes dropped, byte 26 ends
+// the file). False when it cannot be opened or read.
+bool OpenConfig(RunState& rs, const std::string& path);
+void CloseConfig(RunState& rs);
+
+// 0 when the next area entry of this pass is ready in area, Path,
+// sub_type, bd_flag (and host_system for a SUB: entry); -1 at the end of
+// the file or after a line error, whose message it has printed (and then
+// rs.failed is set). An alias line without "=" is fatal.
+std::int16_t NextEnt(RunState& rs);
+
+// From `pos` in the upper-cased `line`: the position of the next field,
+// or -1 after printing the line error.
+std::int32_t Parse(RunState& rs, std::int32_t pos, const std::string& line);
+
+}  // namespace rovane

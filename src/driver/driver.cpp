@@ -1,0 +1,111 @@
+#include "driver/driver.h"
+
+#include <new>
+
+#include "export/export.h"
+#include "formats/date.h"
+#include "import/import.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "stats/stats.h"
+
+namespace rovane {
+namespace {
+
+enum class Mode { Usage, ImportExport, ExportImport, ImportOnly, ExportOnly };
+
+Mode ChooseMode(const std::vector<std::string>& args) {
+  if (args.size() == 2) return Mode::ImportExport;
+  if (args.size() != 3) return Mode::Usage;
+  const std::string& sw = args[2];
+  if (sw == "/WF") return Mode::ImportExport;
+  if (sw == "/FW") return Mode::ExportImport;
+  if (sw == "/W") return Mode::ImportOnly;
+  if (sw == "/F") return Mode::ExportOnly;
+  return Mode::Usage;
+}
+
+const char* ModeLine(Mode m) {
+  switch (m) {
+    case Mode::ImportExport: return "Running Import then Export\n";
+    case Mode::ExportImport: return "Running Export then Import\n";
+    case Mode::ImportOnly: return "Running Import only\n";
+    case Mode::ExportOnly: return "Running Export only\n";
+    case Mode::Usage: break;
+  }
+  return "";
+}
+
+void RunPasses(RunState& rs, Mode mode, const std::vector<std::string>& args) {
+  const bool import_first = mode != Mode::ExportImport;
+  const bool do_import = mode != Mode::ExportOnly;
+  const bool do_export = mode != Mode::ImportOnly;
+  if (import_first && do_import) Import(rs, args);
+  if (do_export) Export(rs, args);
+  if (!import_first && do_import) Import(rs, args);
+}
+
+}  // namespace
+
+void Alloc(RunState& rs) {
+  try {
+    rs.MBuf.reserve(33000);
+    rs.Banner.reserve(161);
+    rs.Path.reserve(81);
+    rs.MailDir.reserve(81);
+    rs.wwivpath.reserve(80);
+    rs.tname.reserve(80);
+  } catch (const std::bad_alloc&) {
+    Free(rs);
+    Die(rs, 255, "Can't allocate Memory");
+  }
+}
+
+void Free(RunState& rs) {
+  std::string().swap(rs.MBuf);
+  std::string().swap(rs.Banner);
+  std::string().swap(rs.Path);
+  std::string().swap(rs.MailDir);
+  std::string().swap(rs.wwivpath);
+  std::string().swap(rs.tname);
+  std::vector<AliasEntry>().swap(rs.Alias);
+}
+
+int RunMain(RunState& rs, const std::vector<std::string>& raw_args) {
+  const std::uint32_t start = Now();
+  Say(rs, "ROVANE! Version %s\n", kVersion);
+  Say(rs, "%s\n", (CalendarText(start) + "\n").c_str());
+  rs.NetString.clear();
+  rs.CNode = 0;
+  try {
+    Alloc(rs);
+    const Mode mode = ChooseMode(raw_args);
+    if (mode == Mode::Usage) {
+      Say(rs, "Usage: %s <DATAPATH> [/FW]\n", raw_args.empty() ? "rovane" : raw_args[0].c_str());
+      Free(rs);
+      rs.out->flush();
+      return 1;
+    }
+    // The data directory is found in any case, once, for every file in it.
+    std::vector<std::string> args = raw_args;
+    args[1] = ResolveDir(args[1]);
+    Say(rs, "%s", ModeLine(mode));
+    Load_Log(rs, args[1]);
+    RunPasses(rs, mode, args);
+    Save_Log(rs, args[1]);
+    Free(rs);
+    const std::uint32_t end = Now();
+    Say(rs, "Total time: %ld Seconds\n", static_cast<long>(static_cast<std::int32_t>(end - start)));
+    rs.out->flush();
+    return rs.failed ? 1 : 0;
+  } catch (const Fatal& f) {
+    rs.out->flush();
+    return f.status;
+  } catch (const std::bad_alloc&) {
+    Say(rs, "Error, not enough memory\n");
+    rs.out->flush();
+    return 255;
+  }
+}
+
+}  // namespace rovane

@@ -1,0 +1,24 @@
+// The program's run: banner, mode, statistics, passes, elapsed time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "driver/run_state.h"
+
+namespace rovane {
+
+inline constexpr const char* kVersion = "1.05";
+
+// Runs the gateway for the command line `args` (args[0] is the program's
+// name) and returns the exit status: 0 clean, 1 the usage line or a run
+// that went on after an error, 255 a fatal error.
+int RunMain(RunState& rs, const std::vector<std::string>& args);
+
+// Reserves the working buffers; prints "Can't allocate Memory" and throws
+// Fatal{255} when memory runs out.
+void Alloc(RunState& rs);
+// Releases the buffers and the alias table.
+void Free(RunState& rs);
+
+}  // namespace rovane

@@ -1,0 +1,97 @@
+// The one run state that every operation of a run shares. Members keep the
+// names the gateway's documentation uses; every test builds a fresh one.
+//
+// Resets at the start of each pass (Import and Export): LocalNode,
+// NumAlias (the Alias table), LineCount, MailDir and Banner. Everything
+// else carries over from the first pass into the second.
+#pragma once
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "config/alias_entry.h"
+#include "formats/net_header.h"
+#include "formats/node_list.h"
+#include "stats/area_stats.h"
+
+namespace rovane {
+
+// FIDO.NET as the configuration reader sees it: read whole at open, with
+// the text-mode rules applied (CR dropped, byte 26 ends the file).
+struct ConfigFile {
+  bool open = false;
+  std::string text;
+  std::size_t pos = 0;
+};
+
+struct RunState {
+  // Configuration values (FIDO.NET).
+  std::int16_t MyNode = 0;
+  std::int16_t LocalNode = 0;
+  std::int16_t FidoZone = 0;
+  std::int16_t FidoNet = 0;
+  std::int16_t FidoNode = 0;
+  std::int16_t CNode = 0;
+  std::string NetString;          // at most 10 characters
+  std::int16_t NETID_FLAG = 2;    // 0 OFF, 1 TOP, 2 BOTTOM
+  std::string Banner;             // appended to every imported message
+  std::vector<AliasEntry> Alias;  // NumAlias is Alias.size()
+
+  // Configuration reading state.
+  std::uint8_t export_flag = 0;  // 0 import pass, 1 export pass
+  ConfigFile Net;
+  std::int32_t LineCount = 0;
+  std::string MailDir;
+
+  // Current area entry.
+  std::string area;   // at most 39 characters; "Mail" for netmail
+  std::string Path;   // the area's directory as configured (upper case)
+  std::uint16_t sub_type = 0;
+  std::int16_t host_system = 0;
+  std::uint8_t bd_flag = 0;
+
+  // Message in work.
+  NetHeader header;
+  std::string MBuf;  // converted text, either direction
+  std::int32_t MLength = 0;
+  std::string tname;
+  std::int16_t destNode = 0, destNet = 0, ToPoint = 0, DUZOduze = 0;
+  std::int16_t Zone = 0, FNet = 0, FNode = 0, Point = 0;
+  std::uint32_t timep = 0;  // clock reading for the message's header date
+  std::int32_t list_len = 0;
+
+  // Traffic statistics.
+  std::vector<AreaStats> Ldata;  // Log_Count is Ldata.size()
+  std::uint32_t Ltime = 0;
+  std::uint8_t Log_Update = 0;
+
+  // Paths and tables.
+  std::string wwivpath;
+  std::vector<NodeEntry> Stats;  // node list of the export pass
+
+  // Where the listing and every message go, and whether a non-fatal error
+  // happened (the run then ends with status 1).
+  std::ostream* out = &std::cout;
+  bool failed = false;
+};
+
+inline std::size_t NumAlias(const RunState& rs) { return rs.Alias.size(); }
+inline std::size_t Log_Count(const RunState& rs) { return rs.Ldata.size(); }
+
+// A fatal condition: its message is printed already; `main` ends the
+// process with `status`.
+struct Fatal {
+  int status;
+};
+
+// Prints a printf-style text to the run's output.
+void Say(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Prints, then throws Fatal{status}.
+[[noreturn]] void Die(RunState& rs, int status, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+// printf into a string.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace rovane

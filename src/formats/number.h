@@ -1,0 +1,20 @@
+// Numbers inside texts are read leniently, as atol reads them: leading
+// white space, an optional sign, decimal digits up to the first other
+// character, 0 when there are none.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/fs.h"
+
+namespace rovane {
+
+// The value as a 32-bit number (saturating instead of overflowing).
+inline std::int32_t Atol(std::string_view text) { return LeadingNumber(text); }
+// Only the low 16 bits count, as for every node, net, zone and point.
+inline std::int16_t Atoi16(std::string_view text) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(Atol(text)));
+}
+
+}  // namespace rovane

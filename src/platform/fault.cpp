@@ -1,0 +1,21 @@
+#include "platform/fault.h"
+
+namespace rovane::fault {
+namespace {
+int armed[4] = {0, 0, 0, 0};
+}  // namespace
+
+void FailNth(Op op, int nth) { armed[static_cast<int>(op)] = nth; }
+
+void Reset() {
+  for (int& a : armed) a = 0;
+}
+
+bool Hit(Op op) {
+  int& a = armed[static_cast<int>(op)];
+  if (a <= 0) return false;
+  if (--a == 0) return true;
+  return false;
+}
+
+}  // namespace rovane::fault

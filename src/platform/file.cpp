@@ -1,0 +1,118 @@
+#include "platform/file.h"
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/fault.h"
+
+namespace rovane {
+
+File::File(File&& other) noexcept
+    : fp_(std::exchange(other.fp_, nullptr)), path_(std::move(other.path_)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fp_) std::fclose(fp_);
+    fp_ = std::exchange(other.fp_, nullptr);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+File::~File() {
+  if (fp_) std::fclose(fp_);
+}
+
+bool File::Open(const std::string& path, OpenMode mode) {
+  if (fp_) {
+    std::fclose(fp_);
+    fp_ = nullptr;
+  }
+  path_ = path;
+  const char* m = "rb";
+  switch (mode) {
+    case OpenMode::Read: m = "rb"; break;
+    case OpenMode::Update: m = "r+b"; break;
+    case OpenMode::CreateNew: m = "wbx"; break;
+    case OpenMode::Truncate: m = "w+b"; break;
+    case OpenMode::Append: m = "a+b"; break;
+  }
+  if (mode != OpenMode::Read && mode != OpenMode::Update && fault::Hit(fault::Op::Create)) {
+    return false;
+  }
+  fp_ = std::fopen(path.c_str(), m);
+  return fp_ != nullptr;
+}
+
+std::size_t File::Read(void* dst, std::size_t n) {
+  if (!fp_ || n == 0) return 0;
+  return std::fread(dst, 1, n, fp_);
+}
+
+int File::ReadByte() {
+  if (!fp_) return -1;
+  int c = std::getc(fp_);
+  return c == EOF ? -1 : c;
+}
+
+bool File::Write(const void* src, std::size_t n) {
+  if (!fp_) return false;
+  if (n == 0) return true;
+  if (fault::Hit(fault::Op::Write)) {
+    // A short write, as a full disk gives: half the bytes land.
+    std::fwrite(src, 1, n / 2, fp_);
+    return false;
+  }
+  return std::fwrite(src, 1, n, fp_) == n;
+}
+
+bool File::Seek(std::int64_t offset, int whence) {
+  if (!fp_) return false;
+  return fseeko(fp_, static_cast<off_t>(offset), whence) == 0;
+}
+
+std::int64_t File::Tell() {
+  if (!fp_) return -1;
+  return static_cast<std::int64_t>(ftello(fp_));
+}
+
+std::int64_t File::Size() {
+  if (!fp_) return -1;
+  off_t here = ftello(fp_);
+  if (here < 0 || fseeko(fp_, 0, SEEK_END) != 0) return -1;
+  off_t end = ftello(fp_);
+  if (fseeko(fp_, here, SEEK_SET) != 0) return -1;
+  return static_cast<std::int64_t>(end);
+}
+
+bool File::Flush() {
+  if (!fp_) return false;
+  if (fault::Hit(fault::Op::Flush)) return false;
+  return std::fflush(fp_) == 0;
+}
+
+bool File::Close() {
+  if (!fp_) return false;
+  bool ok = !std::ferror(fp_);
+  if (fault::Hit(fault::Op::Flush)) ok = false;
+  ok = (std::fclose(fp_) == 0) && ok;
+  fp_ = nullptr;
+  return ok;
+}
+
+bool File::error() const { return fp_ && std::ferror(fp_); }
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  out.clear();
+  File f;
+  if (!f.Open(path, OpenMode::Read)) return false;
+  std::int64_t size = f.Size();
+  if (size < 0) return false;
+  out.resize(static_cast<std::size_t>(size));
+  std::size_t got = f.Read(out.data(), out.size());
+  if (f.error()) return false;
+  out.resize(got);
+  return true;
+}
+
+}  // namespace rovane

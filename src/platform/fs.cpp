@@ -1,0 +1,182 @@
+#include "platform/fs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/fault.h"
+#include "platform/file.h"
+
+namespace fsys = std::filesystem;
+
+namespace rovane {
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& p) {
+  std::error_code ec;
+  return fsys::exists(fsys::path(p), ec);
+}
+
+// The entry of `dir` whose name equals `name` ignoring case; exact wins.
+std::optional<std::string> MatchEntry(const std::string& dir, const std::string& name,
+                                      bool files_only) {
+  std::error_code ec;
+  const std::string base = dir.empty() ? "." : dir;
+  if (Exists(JoinPath(dir, name))) {
+    if (!files_only || fsys::is_regular_file(fsys::path(JoinPath(dir, name)), ec)) return name;
+  }
+  std::optional<std::string> found;
+  fsys::directory_iterator it(fsys::path(base), ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    if (!EqualNoCase(n, name)) continue;
+    if (files_only && !it->is_regular_file(ec)) continue;
+    if (!found || n < *found) found = n;  // stable choice among several
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+std::string ResolveDir(const std::string& text) {
+  std::string dir = text;
+  std::replace(dir.begin(), dir.end(), '\\', '/');
+  if (dir.empty() || Exists(dir)) return dir;
+
+  std::string out = dir[0] == '/' ? "/" : "";
+  std::size_t pos = dir[0] == '/' ? 1 : 0;
+  bool lost = false;  // once a component is missing, keep the rest as given
+  while (pos <= dir.size()) {
+    std::size_t slash = dir.find('/', pos);
+    if (slash == std::string::npos) slash = dir.size();
+    std::string comp = dir.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (comp.empty()) continue;
+    std::string next = comp;
+    if (!lost && comp != "." && comp != "..") {
+      if (auto m = MatchEntry(out, comp, false)) {
+        next = *m;
+      } else {
+        lost = true;
+      }
+    }
+    out = out.empty() ? next : JoinPath(out, next);
+  }
+  return out;
+}
+
+std::optional<std::string> FindNameInDir(const std::string& dir, const std::string& name) {
+  return MatchEntry(dir, name, true);
+}
+
+std::string DataFile(const std::string& dir, const std::string& name) {
+  if (auto m = FindNameInDir(dir, name)) return JoinPath(dir, *m);
+  return JoinPath(dir, name);
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return fsys::is_regular_file(fsys::path(path), ec);
+}
+
+std::int64_t FileSize(const std::string& path) {
+  std::error_code ec;
+  auto size = fsys::file_size(fsys::path(path), ec);
+  if (ec) return -1;
+  return static_cast<std::int64_t>(size);
+}
+
+std::int32_t LeadingNumber(std::string_view name) {
+  std::size_t i = 0;
+  while (i < name.size() && (name[i] == ' ' || (name[i] >= '\t' && name[i] <= '\r'))) ++i;
+  bool neg = false;
+  if (i < name.size() && (name[i] == '+' || name[i] == '-')) neg = name[i++] == '-';
+  std::int64_t v = 0;
+  for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+    v = v * 10 + (name[i] - '0');
+    if (v > INT32_MAX) v = INT32_MAX;  // saturate, as strtol does
+  }
+  return static_cast<std::int32_t>(neg ? -v : v);
+}
+
+std::vector<DirEntry> FindStoredMessages(const std::string& dir) {
+  std::vector<DirEntry> found;
+  std::error_code ec;
+  fsys::directory_iterator it(fsys::path(dir.empty() ? "." : dir), ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    if (n.size() < 5 || n[0] == '.') continue;
+    if (!EqualNoCase(n.substr(n.size() - 4), ".msg")) continue;
+    std::error_code fec;
+    if (!it->is_regular_file(fec)) continue;
+    auto size = it->file_size(fec);
+    if (fec) continue;
+    found.push_back({n, static_cast<std::int64_t>(size)});
+  }
+  std::sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) {
+    std::int32_t na = LeadingNumber(a.name), nb = LeadingNumber(b.name);
+    if (na != nb) return na < nb;
+    return a.name < b.name;
+  });
+  return found;
+}
+
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error) {
+  fsys::path p(path);
+  std::string tmpname(1, '.');
+  tmpname.append(p.filename().string()).append(".rovane-tmp");
+  std::string tmp = (p.parent_path() / tmpname).string();
+  File f;
+  if (!f.Open(tmp, OpenMode::Truncate)) {
+    error = "can't create " + tmp;
+    return false;
+  }
+  bool ok = f.Write(bytes);
+  ok = f.Close() && ok;
+  if (!ok) {
+    RemoveFile(tmp);
+    error = "can't write " + tmp;
+    return false;
+  }
+  if (fault::Hit(fault::Op::Rename) || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    RemoveFile(tmp);
+    error = "can't rename " + tmp + " to " + path;
+    return false;
+  }
+  return true;
+}
+
+bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+bool TruncateFile(const std::string& path, std::int64_t size) {
+  std::error_code ec;
+  fsys::resize_file(fsys::path(path), static_cast<std::uintmax_t>(size), ec);
+  return !ec;
+}
+
+bool NamesAreCaseSensitive(const std::string& /*dir*/) {
+#if defined(_WIN32) || defined(__APPLE__)
+  return false;
+#else
+  return true;
+#endif
+}
+
+}  // namespace rovane

@@ -1,0 +1,57 @@
+// File-system services: names in any case, directory search, atomic
+// replace, exclusive create, removal.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rovane {
+
+// "dir" + "/" + "name"; an empty dir gives the name alone.
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+// A configured directory: backslashes count as "/", and when the exact name
+// does not exist each component is matched case-insensitively. When nothing
+// matches, the text (with "/" separators) comes back as it is.
+std::string ResolveDir(const std::string& dir);
+
+// The name of an existing ordinary file in `dir` that equals `name` ignoring
+// ASCII case (an exact match wins); nothing when there is none.
+std::optional<std::string> FindNameInDir(const std::string& dir, const std::string& name);
+
+// `dir`/`name` when such a file exists in any case, else `dir`/`name` as given.
+std::string DataFile(const std::string& dir, const std::string& name);
+
+bool FileExists(const std::string& path);
+// -1 when the file does not exist or its size cannot be had.
+std::int64_t FileSize(const std::string& path);
+
+struct DirEntry {
+  std::string name;
+  std::int64_t size = 0;
+};
+
+// Ordinary, non-hidden files of `dir` whose name ends in ".msg" in any case,
+// in ascending message number (the leading decimal number, leniently read),
+// then by name. A directory that does not exist or cannot be read gives none.
+std::vector<DirEntry> FindStoredMessages(const std::string& dir);
+
+// Leading decimal number of a file name, as atol reads it (32 bits).
+std::int32_t LeadingNumber(std::string_view text);
+
+// Writes `bytes` to a temporary file beside `path` (a hidden name that no
+// "*.MSG" search matches) and renames it over `path`. On failure the
+// temporary is removed and `path` is untouched; `error` says what failed.
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error);
+
+bool RemoveFile(const std::string& path);
+// Cuts (or extends) an existing file to `size` bytes.
+bool TruncateFile(const std::string& path, std::int64_t size);
+
+// True on file systems where two names differing in case are two files.
+bool NamesAreCaseSensitive(const std::string& dir);
+
+}  // namespace rovane

@@ -1,0 +1,30 @@
+// Per-area traffic counts, kept across runs in ROVANE.DAT, and the weekly
+// report to the coordinator node.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "driver/run_state.h"
+
+namespace rovane {
+
+enum class Direction { In, Out };
+
+// Reads ROVANE.DAT from the data directory and decides whether the report
+// is due (rs.Log_Update).
+void Load_Log(RunState& rs, const std::string& datadir);
+
+// Adds an area entry's counts to the record of rs.area (created at the end
+// of the table with rs.sub_type and rs.host_system when new).
+void Add_Log(RunState& rs, std::uint32_t msgs, std::uint32_t bytes, Direction dir);
+
+// Sends the report when due, writes ROVANE.DAT, releases the table.
+void Save_Log(RunState& rs, const std::string& datadir);
+
+// The due rule: a week since the period start, or a Sunday more than a day
+// after it. `now` and `ltime` are unsigned stamps; their difference is
+// taken modulo 2^32 as a signed number, so a clock set back is never due.
+bool ReportDue(std::uint32_t now, std::uint32_t ltime);
+
+}  // namespace rovane
