@@ -1,5 +1,7 @@
 #include "platform/file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <utility>
 
@@ -89,6 +91,12 @@ bool File::Flush() {
   if (!fp_) return false;
   if (fault::Hit(fault::Op::Flush)) return false;
   return std::fflush(fp_) == 0;
+}
+
+bool File::Truncate(std::int64_t size) {
+  if (!fp_ || std::fflush(fp_) != 0) return false;
+  if (ftruncate(fileno(fp_), static_cast<off_t>(size)) != 0) return false;
+  return fseeko(fp_, static_cast<off_t>(size), SEEK_SET) == 0;
 }
 
 bool File::Close() {

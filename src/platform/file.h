@@ -46,6 +46,9 @@ class File {
   // Size from the end of the file; -1 on error. Keeps the position.
   std::int64_t Size();
   bool Flush();
+  // Flushes, then cuts the file to `size` bytes and moves to its end; used
+  // to take back a record that could not be completed.
+  bool Truncate(std::int64_t size);
   // Flushes and closes; false when anything failed on the way.
   bool Close();
   bool error() const;
