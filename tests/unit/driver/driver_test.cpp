@@ -1,0 +1,106 @@
+// The run's frame: banner, start time, mode table, usage, exit statuses.
+#include "driver/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace rovane {
+namespace {
+
+class DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    setenv("ROVANE_FAKE_TIME", "946684800", 1);  // Sat Jan 01 00:00:00 2000
+    test::WriteFile(dir_ / "data/FIDO.NET", "NODE: 1\n");
+    test::WriteFile(dir_ / "data/BBSDATA.NET", "");
+  }
+  void TearDown() override { unsetenv("ROVANE_FAKE_TIME"); }
+
+  int Run(const std::vector<std::string>& args) {
+    RunState rs;
+    rs.out = &out_;
+    return RunMain(rs, args);
+  }
+  std::string data() const { return dir_ / "data"; }
+
+  test::TempDir dir_;
+  std::ostringstream out_;
+};
+
+TEST_F(DriverTest, BannerAndStartTimeComeFirst) {
+  Run({"rovane"});
+  EXPECT_EQ(out_.str().substr(0, 48),
+            "ROVANE! Version 1.05\nSat Jan 01 00:00:00 2000\n\nUsage");
+}
+
+TEST_F(DriverTest, UnrecognisedCommandLinesPrintUsageAndTouchNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"rovane"},
+      {"rovane", data(), "/fw"},
+      {"rovane", data(), "/X"},
+      {"rovane", data(), "/FW", "extra"},
+  };
+  for (const auto& args : cases) {
+    out_.str("");
+    EXPECT_EQ(Run(args), 1) << args.size();
+    const std::string text = out_.str();
+    EXPECT_NE(text.find("Usage: rovane <DATAPATH> [/FW]\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Running"), std::string::npos) << text;
+  }
+  EXPECT_FALSE(test::Exists(dir_ / "data/ROVANE.DAT"));
+}
+
+TEST_F(DriverTest, ModeTableChoosesPassesAndOrder) {
+  struct Case {
+    std::vector<std::string> sw;
+    const char* line;
+    const char* order;  // I = import, E = export
+  };
+  const Case cases[] = {
+      {{}, "Running Import then Export\n", "IE"},
+      {{"/WF"}, "Running Import then Export\n", "IE"},
+      {{"/FW"}, "Running Export then Import\n", "EI"},
+      {{"/W"}, "Running Import only\n", "I"},
+      {{"/F"}, "Running Export only\n", "E"},
+  };
+  for (const Case& c : cases) {
+    out_.str("");
+    std::vector<std::string> args = {"rovane", data()};
+    args.insert(args.end(), c.sw.begin(), c.sw.end());
+    EXPECT_EQ(Run(args), 0) << c.line;
+    const std::string text = out_.str();
+    EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    std::string order;
+    for (std::size_t pos = 0; (pos = text.find("porting...\n", pos)) != std::string::npos; ++pos) {
+      order += text[pos - 2];  // 'I'mporting or 'E'xporting
+    }
+    EXPECT_EQ(order, c.order) << text;
+    EXPECT_NE(text.find("Total time: 0 Seconds\n"), std::string::npos) << text;
+  }
+}
+
+TEST_F(DriverTest, DataDirectoryIsFoundInAnyCase) {
+  out_.str("");
+  std::string upper = dir_.path() + "/DATA";
+  EXPECT_EQ(Run({"rovane", upper, "/W"}), 0) << out_.str();
+  EXPECT_TRUE(test::Exists(dir_ / "data/P1.NET")) << out_.str();
+}
+
+TEST_F(DriverTest, FatalErrorEndsWithItsStatusAndSkipsTheStatistics) {
+  out_.str("");
+  std::string missing = dir_ / "nowhere";
+  EXPECT_EQ(Run({"rovane", missing, "/W"}), 255);
+  EXPECT_NE(out_.str().find("Can't Find " + missing + "/FIDO.NET\n"), std::string::npos)
+      << out_.str();
+  EXPECT_EQ(out_.str().find("Total time"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rovane
