@@ -36,8 +36,8 @@ class DriverTest : public ::testing::Test {
 
 TEST_F(DriverTest, BannerAndStartTimeComeFirst) {
   Run({"rovane"});
-  EXPECT_EQ(out_.str().substr(0, 48),
-            "ROVANE! Version 1.05\nSat Jan 01 00:00:00 2000\n\nUsage");
+  const std::string head = "ROVANE! Version 1.05\nSat Jan 01 00:00:00 2000\n\nUsage";
+  EXPECT_EQ(out_.str().substr(0, head.size()), head);
 }
 
 TEST_F(DriverTest, UnrecognisedCommandLinesPrintUsageAndTouchNothing) {
