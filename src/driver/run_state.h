@@ -66,6 +66,9 @@ struct RunState {
   std::vector<AreaStats> Ldata;  // Log_Count is Ldata.size()
   std::uint32_t Ltime = 0;
   std::uint8_t Log_Update = 0;
+  // ROVANE.DAT exists but could not be read: Save_Log leaves it as it is
+  // rather than replace its counts with this run's alone.
+  bool Log_Unreadable = false;
 
   // Paths and tables.
   std::string wwivpath;

@@ -39,9 +39,8 @@ bool File::Open(const std::string& path, OpenMode mode) {
     case OpenMode::Truncate: m = "w+b"; break;
     case OpenMode::Append: m = "a+b"; break;
   }
-  if (mode != OpenMode::Read && mode != OpenMode::Update && fault::Hit(fault::Op::Create)) {
-    return false;
-  }
+  const bool existing = mode == OpenMode::Read || mode == OpenMode::Update;
+  if (fault::Hit(existing ? fault::Op::Open : fault::Op::Create)) return false;
   fp_ = std::fopen(path.c_str(), m);
   return fp_ != nullptr;
 }
