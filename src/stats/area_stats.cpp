@@ -5,7 +5,7 @@
 namespace rovane {
 
 void EncodeAreaStats(const AreaStats& s, std::uint8_t out[kAreaStatsSize]) {
-  PutText(out, 40, s.area);
+  PutText(out, kAreaNameWidth, s.area);
   Put16(out + 40, s.sub_type);
   Put16(out + 42, s.host_system);
   Put32(out + 44, s.msgs_in);
@@ -16,7 +16,7 @@ void EncodeAreaStats(const AreaStats& s, std::uint8_t out[kAreaStatsSize]) {
 
 AreaStats DecodeAreaStats(const std::uint8_t in[kAreaStatsSize]) {
   AreaStats s;
-  s.area = GetText(in, 40);
+  s.area = GetText(in, kAreaNameWidth);
   s.sub_type = Get16(in + 40);
   s.host_system = Get16(in + 42);
   s.msgs_in = Get32(in + 44);

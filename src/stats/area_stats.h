@@ -17,6 +17,7 @@
 namespace rovane {
 
 inline constexpr std::size_t kAreaStatsSize = 60;
+inline constexpr std::size_t kAreaNameWidth = 40;
 
 struct AreaStats {
   std::string area;

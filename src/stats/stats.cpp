@@ -1,8 +1,104 @@
 #include "stats/stats.h"
 
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/fs.h"
+#include "stats/report.h"
+#include "stats/stats_file.h"
+
 namespace rovane {
-void Load_Log(RunState&, const std::string&) {}
-void Add_Log(RunState&, std::uint32_t, std::uint32_t, Direction) {}
-void Save_Log(RunState&, const std::string&) {}
-bool ReportDue(std::uint32_t, std::uint32_t) { return false; }
+namespace {
+
+// Replaces ROVANE.DAT whole, so a crash never leaves it half-written.
+void WriteStatsFile(RunState& rs, const std::string& datadir) {
+  const std::string name = DataFile(datadir, kStatsFileName);
+  std::string error;
+  if (!ReplaceFile(name, EncodeStatsFile(rs.Ltime, rs.Ldata), error)) {
+    Say(rs, "Can't write to %s (%s)\n", name.c_str(), error.c_str());
+    rs.failed = true;
+  }
+}
+
+// Sends the report; on success a new period begins with an empty table.
+void SendReport(RunState& rs, const std::string& datadir, std::uint32_t now) {
+  Say(rs, "Sending out Log file\n");
+  FillReportHeader(rs, now);
+  if (!AppendReport(rs, datadir)) {
+    Say(rs, "Log file not sent, its counts are kept\n");
+    rs.failed = true;
+    return;
+  }
+  rs.Ltime = now;
+  rs.Ldata.clear();
+}
+
+// The area's name as its 40-byte record field holds it, so that the table
+// in memory matches what the file gives back on the next run.
+std::string FieldName(const std::string& area) {
+  std::string name = area.substr(0, area.find('\0'));
+  if (name.size() >= kAreaNameWidth) name.resize(kAreaNameWidth - 1);
+  return name;
+}
+
+}  // namespace
+
+void Load_Log(RunState& rs, const std::string& datadir) { Load_Log(rs, datadir, Now()); }
+
+void Load_Log(RunState& rs, const std::string& datadir, std::uint32_t now) {
+  rs.Log_Update = 0;
+  rs.Log_Unreadable = false;
+  rs.Ltime = now;
+  rs.Ldata.clear();
+  const std::string name = DataFile(datadir, kStatsFileName);
+  if (!FileExists(name)) return;  // a new period, and nothing can be due yet
+  std::string bytes;
+  if (!ReadWholeFile(name, bytes)) {
+    Say(rs, "Error reading %s, it is left as it is\n", name.c_str());
+    rs.failed = true;
+    rs.Log_Unreadable = true;
+    return;
+  }
+  if (!DecodeStatsFile(bytes, rs.Ltime, rs.Ldata)) return;
+  rs.Log_Update = ReportDue(now, rs.Ltime) ? 1 : 0;
+}
+
+void Add_Log(RunState& rs, std::uint32_t msgs, std::uint32_t bytes, Direction dir) {
+  const std::string name = FieldName(rs.area);
+  AreaStats* rec = nullptr;
+  for (AreaStats& s : rs.Ldata) {
+    if (s.area == name) {
+      rec = &s;
+      break;
+    }
+  }
+  if (rec == nullptr) {
+    AreaStats s;
+    s.area = name;
+    s.sub_type = rs.sub_type;
+    s.host_system = static_cast<std::uint16_t>(rs.host_system);
+    rs.Ldata.push_back(s);
+    rec = &rs.Ldata.back();
+  }
+  // Unsigned sums: the counts wrap on overflow.
+  if (dir == Direction::In) {
+    rec->msgs_in += msgs;
+    rec->bytes_in += bytes;
+  } else {
+    rec->msgs_out += msgs;
+    rec->bytes_out += bytes;
+  }
+}
+
+void Save_Log(RunState& rs, const std::string& datadir) { Save_Log(rs, datadir, Now()); }
+
+void Save_Log(RunState& rs, const std::string& datadir, std::uint32_t now) {
+  if (!rs.Log_Unreadable) {
+    if (rs.Log_Update == 1 && rs.CNode != 0) SendReport(rs, datadir, now);
+    WriteStatsFile(rs, datadir);
+  }
+  std::vector<AreaStats>().swap(rs.Ldata);
+}
+
 }  // namespace rovane

@@ -1,0 +1,75 @@
+// The weekly report appended to P1.NET.
+#include "formats/bytes.h"
+#include "stats_fixture.h"
+
+namespace rovane::test {
+namespace {
+
+using ReportTest = StatsTest;
+
+std::uint16_t At16(const std::string& s, std::size_t off) {
+  return Get16(reinterpret_cast<const std::uint8_t*>(s.data()) + off);
+}
+std::uint32_t At32(const std::string& s, std::size_t off) {
+  return Get32(reinterpret_cast<const std::uint8_t*>(s.data()) + off);
+}
+
+TEST_F(ReportTest, ThreeRecordsGoOutAndANewPeriodBegins) {
+  const std::uint32_t start = kMonday - kWeek;
+  const std::string records = Rec("GENERAL", 7, 3, 1, 2, 3, 4) + Rec("Mail", 0, 3, 5, 6, 7, 8) +
+                              Rec("TECH", 65535, 40000, 0xFFFFFFFF, 0, 1, 0);
+  Gateway g;
+  WriteFile(g / "ROVANE.DAT", Le32(start) + records);
+  g.rs.CNode = 9;
+  g.rs.MyNode = 3;
+  g.rs.LocalNode = 1;
+  g.rs.FidoZone = 2;
+  g.rs.FidoNet = 250;
+  g.rs.FidoNode = -2;
+  Load_Log(g.rs, g.data(), kMonday);
+  Save_Log(g.rs, g.data(), kMonday + 30);
+
+  EXPECT_EQ(g.out.str(), "Sending out Log file\n");
+  EXPECT_FALSE(g.rs.failed);
+  EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kMonday + 30));
+  const std::string p = ReadFile(g / "P1.NET");
+  ASSERT_EQ(p.size(), 24u + 196);
+  const std::pair<std::size_t, std::uint16_t> fields16[] = {
+      {0, 9}, {2, 0}, {4, 3}, {6, 0}, {8, 6}, {10, 6969}, {12, 0}, {22, 0},
+      {28, 1}, {30, 0xFFFE}, {32, 250}, {34, 2},
+  };
+  for (auto [off, want] : fields16) EXPECT_EQ(At16(p, off), want) << "offset " << off;
+  EXPECT_EQ(At32(p, 14), kMonday + 30);
+  EXPECT_EQ(At32(p, 18), 196u);
+  EXPECT_EQ(At32(p, 24), start);
+  EXPECT_EQ(p.substr(36, 4), "1.05");
+  EXPECT_EQ(p.substr(40), records);
+  EXPECT_EQ(g.rs.header.length, 196u);
+}
+
+TEST_F(ReportTest, WithoutCoordinatorEverythingWaitsForTheNextReport) {
+  const std::uint32_t start = kMonday - kWeek;
+  Gateway g;
+  WriteFile(g / "ROVANE.DAT", Le32(start) + Rec("GENERAL", 7, 3, 1, 0, 10, 0));
+  Load_Log(g.rs, g.data(), kMonday);
+  EXPECT_EQ(g.rs.Log_Update, 1);
+  g.Count("GENERAL", 7, 3, 1, 10, Direction::In);
+  Save_Log(g.rs, g.data(), kMonday);
+  EXPECT_EQ(g.out.str(), "");
+  EXPECT_FALSE(Exists(g / "P1.NET"));
+  EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(start) + Rec("GENERAL", 7, 3, 2, 0, 20, 0));
+
+  g.NextRun();
+  Load_Log(g.rs, g.data(), kMonday + 3600);
+  g.rs.CNode = 9;
+  g.Count("Mail", 0, 3, 1, 5, Direction::Out);  // this run's counts go out too
+  Save_Log(g.rs, g.data(), kMonday + 3600);
+  const std::string p = ReadFile(g / "P1.NET");
+  ASSERT_EQ(p.size(), 24u + 16 + 120);
+  EXPECT_EQ(At32(p, 24), start);
+  EXPECT_EQ(p.substr(40), Rec("GENERAL", 7, 3, 2, 0, 20, 0) + Rec("Mail", 0, 3, 0, 1, 0, 5));
+  EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kMonday + 3600));
+}
+
+}  // namespace
+}  // namespace rovane::test
