@@ -96,6 +96,11 @@ bool FileExists(const std::string& path) {
   return fsys::is_regular_file(fsys::path(path), ec);
 }
 
+bool PathExists(const std::string& path) {
+  std::error_code ec;
+  return fsys::exists(fsys::symlink_status(fsys::path(path), ec));
+}
+
 std::int64_t FileSize(const std::string& path) {
   std::error_code ec;
   auto size = fsys::file_size(fsys::path(path), ec);
