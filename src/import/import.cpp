@@ -1,5 +1,62 @@
 #include "import/import.h"
 
+#include "config/config_reader.h"
+#include "import/import_listing.h"
+#include "import/import_message.h"
+#include "import/packet_file.h"
+#include "platform/fs.h"
+#include "stats/stats.h"
+
 namespace rovane {
-void Import(RunState& rs, const std::vector<std::string>&) { Say(rs, "\n\nImporting...\n"); }
+namespace {
+
+// What the configuration reader must see afresh on every pass.
+void ResetPass(RunState& rs, const std::string& datadir) {
+  rs.wwivpath = datadir;
+  rs.export_flag = 0;
+  rs.LocalNode = 0;
+  rs.Alias.clear();
+  rs.LineCount = 0;
+  rs.MailDir.clear();
+  rs.Banner.clear();
+}
+
+// All messages of the current area entry, its listing and its counts.
+void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
+  const std::string dir = ResolveDir(rs.Path);
+  std::int32_t msgs = 0, bytes = 0;
+  for (const DirEntry& entry : FindStoredMessages(dir)) {
+    if (!ImportStoredMessage(rs, packet, dir, entry, s)) continue;
+    if (msgs == 0) PrintImportHeading(rs);
+    PrintImportLine(rs, s.date, s.size, s.to, s.sender);
+    ++msgs;
+    bytes = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes) +
+                                      static_cast<std::uint32_t>(s.size));
+  }
+  if (msgs == 0) return;
+  PrintImportFooter(rs, msgs, bytes);
+  Add_Log(rs, static_cast<std::uint32_t>(msgs), static_cast<std::uint32_t>(bytes), Direction::In);
+}
+
+}  // namespace
+
+void Import(RunState& rs, const std::vector<std::string>& args) {
+  Say(rs, "\n\nImporting...\n");
+  ResetPass(rs, args.size() > 1 ? args[1] : std::string());
+  const std::string config = DataFile(rs.wwivpath, "FIDO.NET");
+  if (!OpenConfig(rs, config)) Die(rs, 255, "Can't Find %s\n", config.c_str());
+
+  Packet packet;
+  if (!OpenNewPacket(rs, rs.wwivpath, packet)) {
+    // Nothing can be imported safely: no packet data, nothing marked.
+    CloseConfig(rs);
+    rs.failed = true;
+    return;
+  }
+  ImportScratch scratch;
+  while (NextEnt(rs) == 0) ImportEntry(rs, packet, scratch);
+  ClosePacket(rs, packet);
+  CloseConfig(rs);
+}
+
 }  // namespace rovane

@@ -1,0 +1,131 @@
+#include "import/import_message.h"
+
+#include <string_view>
+
+#include "formats/address.h"
+#include "formats/fido_msg_header.h"
+#include "formats/kludge.h"
+#include "import/parse_name.h"
+#include "import/proc_mess.h"
+#include "platform/clock.h"
+
+namespace rovane {
+namespace {
+
+bool IsNameNoCase(const std::string& name, std::string_view want) {
+  if (name.size() != want.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != want[i]) return false;
+  }
+  return true;
+}
+
+// Filters that need only the directory entry. In echomail areas 1.msg is a
+// scanner's high-water record, not a message.
+bool SkipByEntry(const RunState& rs, const DirEntry& entry) {
+  if (entry.size >= kMaxStoredMessage) return true;
+  return rs.sub_type != 0 && IsNameNoCase(entry.name, "1.msg");
+}
+
+// The run-state fields of one message, from its header, before conversion.
+void StartMessage(RunState& rs, const FidoMsgHeader& h) {
+  rs.tname = h.toUserName;
+  rs.timep = Now();
+  rs.header = NetHeader{};
+  rs.header.to_system = static_cast<std::uint16_t>(rs.host_system);
+  rs.header.from_system = static_cast<std::uint16_t>(rs.MyNode);
+  rs.header.msg_type = kMsgPostToHost;
+  rs.header.msg_subtype = rs.sub_type;
+  rs.header.list_len = static_cast<std::uint16_t>(rs.list_len);
+  rs.header.date = rs.timep;
+  rs.destNode = static_cast<std::int16_t>(h.destNode);
+  rs.destNet = static_cast<std::int16_t>(h.destNet);
+  rs.FNode = static_cast<std::int16_t>(h.origNode);
+  rs.FNet = static_cast<std::int16_t>(h.origNet);
+  rs.Zone = rs.FidoZone;
+  rs.Point = rs.ToPoint = rs.DUZOduze = 0;
+}
+
+// Echomail is for the gateway whatever its address; netmail only when it
+// is for this node itself (not one of its points). Never what is gated.
+bool IsCandidate(const RunState& rs) {
+  const bool for_us = rs.sub_type != 0 ||
+                      (rs.destNet == rs.FidoNet && rs.destNode == rs.FidoNode && rs.ToPoint == 0);
+  return for_us && rs.DUZOduze != rs.LocalNode;
+}
+
+void AppendWithNul(std::string& out, const std::string& text) {
+  out += text;
+  out += '\0';
+}
+
+// header, [addressee NUL], subject NUL, sender CR LF, date CR LF, text,
+// [banner]; rs.header.length already counts all of it.
+void BuildRecord(RunState& rs, const FidoMsgHeader& h, bool with_addressee, ImportScratch& s) {
+  s.record.assign(kNetHeaderSize, '\0');
+  EncodeNetHeader(rs.header, reinterpret_cast<std::uint8_t*>(s.record.data()));
+  if (with_addressee) AppendWithNul(s.record, s.addressee);
+  AppendWithNul(s.record, h.subject);
+  s.record.append(s.sender).append("\r\n");
+  s.record.append(h.DateTime).append("\r\n");
+  s.record.append(rs.MBuf);
+  s.record.append(rs.Banner);
+}
+
+// Header bytes kept raw (tossers leave garbage after the NULs), the gate
+// mark, then the old text; swapped in whole so the file is never half done.
+void MarkGated(RunState& rs, Packet& packet, std::int64_t old_size, const std::string& path,
+               ImportScratch& s) {
+  const std::string_view file(s.file);
+  s.marked.assign(file.substr(0, kFidoHeaderSize));
+  s.marked.append(ImportGateMark(rs.LocalNode));
+  s.marked.append(file.substr(kFidoHeaderSize));
+  std::string error;
+  if (!ReplaceFile(path, s.marked, error)) {
+    TakeBackRecord(rs, packet, old_size);
+    Die(rs, 255, "Error marking %s as gated: %s\n", path.c_str(), error.c_str());
+  }
+}
+
+}  // namespace
+
+bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
+                         const DirEntry& entry, ImportScratch& s) {
+  if (SkipByEntry(rs, entry)) return false;
+  const std::string path = JoinPath(dir, entry.name);
+  if (!ReadWholeFile(path, s.file)) Die(rs, 255, "Error opening file %s\n", path.c_str());
+  if (s.file.size() < kFidoHeaderSize) {
+    Say(rs, "Skipping %s: shorter than a message header\n", path.c_str());
+    return false;
+  }
+  // It may have grown since the directory was read.
+  if (static_cast<std::int64_t>(s.file.size()) >= kMaxStoredMessage) return false;
+  const FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
+  if (h.fromUserName.starts_with("QMail")) return false;
+
+  StartMessage(rs, h);
+  rs.MLength = ProcMess(rs, std::string_view(s.file).substr(kFidoHeaderSize));
+  if (!IsCandidate(rs)) return false;
+  rs.header.length = static_cast<std::uint32_t>(rs.MLength);
+
+  s.sender = rs.sub_type != 0 ? h.fromUserName : Fname(rs, h.fromUserName);
+  rs.header.length +=
+      static_cast<std::uint32_t>(h.subject.size() + s.sender.size() + h.DateTime.size() + 5);
+  s.addressee = h.toUserName;
+  const bool with_addressee = rs.sub_type == 0 && ParseName(rs, s.addressee) == 1;
+  rs.header.length += static_cast<std::uint32_t>(rs.Banner.size());
+  BuildRecord(rs, h, with_addressee, s);
+
+  const std::int64_t old_size = packet.size;
+  AppendRecord(rs, packet, s.record);
+  MarkGated(rs, packet, old_size, path, s);
+
+  s.date = h.DateTime;
+  s.to = h.toUserName;
+  s.size = rs.MLength;
+  return true;
+}
+
+}  // namespace rovane

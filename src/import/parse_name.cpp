@@ -1,0 +1,51 @@
+#include "import/parse_name.h"
+
+#include <string_view>
+
+#include "config/alias.h"
+#include "formats/number.h"
+
+namespace rovane {
+namespace {
+
+void UpperCase(std::string& s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+std::int16_t ByName(RunState& rs, const std::string& addressee, std::int16_t node) {
+  rs.header.msg_type = kMsgEmailByName;
+  rs.header.to_system = static_cast<std::uint16_t>(node);
+  rs.header.list_len = 0;
+  rs.header.length += static_cast<std::uint32_t>(addressee.size() + 1);
+  return 1;
+}
+
+}  // namespace
+
+std::int16_t ParseName(RunState& rs, std::string& addressee) {
+  UpperCase(addressee);
+  if (const std::string* alias = FindAlias(rs, addressee)) {
+    addressee = *alias;
+    UpperCase(addressee);
+  }
+  const std::string_view text(addressee);
+  const std::int16_t node = text.starts_with('N') ? Atoi16(text.substr(1)) : 0;
+  const std::size_t blank = text.find(' ');
+  if (blank == std::string_view::npos || node <= 0) return ByName(rs, addressee, rs.LocalNode);
+
+  const std::string_view after = text.substr(blank + 1);
+  const std::int16_t user = after.starts_with('U') ? Atoi16(after.substr(1)) : 0;
+  if (user != 0) {
+    rs.header.msg_type = kMsgEmailByNumber;
+    rs.header.to_system = static_cast<std::uint16_t>(node);
+    rs.header.to_user = static_cast<std::uint16_t>(user);
+    rs.header.list_len = 0;
+    return 2;
+  }
+  addressee.erase(0, blank + 1);
+  return ByName(rs, addressee, node);
+}
+
+}  // namespace rovane
