@@ -1,0 +1,35 @@
+// The bytes of a new stored message, as the export pass writes it:
+//
+//   190-byte header
+//   ^ATOPT <point> CR LF                      destination point not 0
+//   ^AINTL <dest zone:net/node> <own> CR LF   destination in another zone
+//   ^ADUZODUZE: <LocalNode> <NetString> N<node> U<user> CR LF
+//   body, by NETID_FLAG:  1  origin line, text, CR LF
+//                         2  text, CR LF, origin line
+//                         0  text, CR LF
+//   one NUL
+//
+// The origin line, "[<NetString>: ]<name> [<phone>] - Node <n>" CR LF CR LF,
+// names the WWIV node the message comes from. It is left out when
+// NETID_FLAG is 0, for an addressee that begins with "UUCP", and for a
+// node that is not in the node list.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/run_state.h"
+#include "formats/fido_msg_header.h"
+
+namespace rovane {
+
+// The origin line for the message in rs.header addressed to `to`; empty
+// when none is written.
+std::string OriginLine(const RunState& rs, const std::string& to);
+
+// The whole file for the converted message: `h` as it stands, the kludge
+// lines for rs.Zone and rs.Point, and `text`.
+std::string ComposeStoredMessage(const RunState& rs, const FidoMsgHeader& h,
+                                 std::string_view text);
+
+}  // namespace rovane

@@ -1,0 +1,204 @@
+#include "export/fidoize.h"
+
+#include <string>
+
+#include "config/alias.h"
+#include "formats/address.h"
+#include "formats/date.h"
+
+namespace rovane {
+namespace {
+
+constexpr std::size_t kNameMax = 35;     // from- and to-name fields hold 35 and a NUL
+constexpr std::size_t kSubjectMax = 70;  // room is left in the 72-byte field
+constexpr std::size_t kSenderMax = 79;   // tname holds 79 and a NUL
+constexpr std::size_t kToLineMin = 5;    // "To: " and at least one character
+constexpr std::size_t kToLineMax = 31;
+
+// Walks the body. Every byte taken counts towards the stated length, also
+// the ones that are dropped, so `pos` may run past the bytes at hand when a
+// code's companion bytes are missing.
+struct BodyCursor {
+  std::string_view body;
+  std::uint32_t length;
+  std::size_t pos = 0;
+  bool QueueEnded() const { return body.size() < length; }
+};
+
+// The bytes up to `stop`, which is taken too. When the queue ended before
+// it, the message cannot be converted. A whole body whose lines run past
+// its end gives what is there.
+std::string TakeUntil(RunState& rs, BodyCursor& c, char stop) {
+  std::size_t at = c.pos < c.body.size() ? c.body.find(stop, c.pos) : std::string_view::npos;
+  if (at == std::string_view::npos) {
+    if (c.QueueEnded()) Die(rs, 255, "Error in s%ld file\n", static_cast<long>(rs.MyNode));
+    std::string rest = c.pos < c.body.size() ? std::string(c.body.substr(c.pos)) : std::string();
+    c.pos = c.body.size();
+    return rest;
+  }
+  std::string text(c.body.substr(c.pos, at - c.pos));
+  c.pos = at + 1;
+  return text;
+}
+
+std::string Upper(std::string s) {
+  for (char& ch : s) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return s;
+}
+
+std::string Cut(std::string s, std::size_t max) {
+  if (s.size() > max) s.resize(max);
+  return s;
+}
+
+// The sender's name: the line as far as tname holds it, up to its last '#'.
+std::string SenderName(std::string line) {
+  line = Cut(std::move(line), kSenderMax);
+  line.resize(line.find('\0') == std::string::npos ? line.size() : line.find('\0'));
+  std::size_t hash = line.rfind('#');
+  if (hash != std::string::npos) line.resize(hash);
+  return line;
+}
+
+// "NAME OF zone:net/node.point": only the last 'O' of the name is tried. On
+// a hit the name ends before " OF " and the address goes into the header.
+void SplitAddress(RunState& rs, std::string& name, FidoMsgHeader& out) {
+  std::size_t o = name.rfind('O');
+  if (o == std::string::npos || o < 1 || name.compare(o - 1, 4, " OF ") != 0) return;
+  std::string address = name.substr(o + 3);
+  name.resize(o - 1);
+  Faddress(rs, address);
+  out.destNode = static_cast<std::uint16_t>(rs.FNode);
+  out.destNet = static_cast<std::uint16_t>(rs.FNet);
+}
+
+// Appends the text bytes, converted, to MBuf until the stated length is
+// consumed.
+void CopyText(RunState& rs, BodyCursor& c) {
+  if (c.length > c.pos) rs.MBuf.reserve(rs.MBuf.size() + (c.length - c.pos));
+  while (c.pos < c.length) {
+    if (c.pos >= c.body.size()) Die(rs, 255, "Error in file\n");
+    const auto b = static_cast<unsigned char>(c.body[c.pos]);
+    if (b == 3) {
+      c.pos += 2;  // colour code and its value
+      continue;
+    }
+    if (b == 1) {
+      rs.MBuf += '\n';
+      c.pos += 3;
+      continue;
+    }
+    ++c.pos;
+    if (b == '\r' || (b >= 32 && b <= 127)) rs.MBuf += static_cast<char>(b);
+    else if (b >= 128) rs.MBuf += ' ';
+  }
+}
+
+// End of the text line that starts at `from` (its CR, or the text's end).
+std::size_t LineEnd(const std::string& text, std::size_t from) {
+  std::size_t cr = text.find('\r', from);
+  return cr == std::string::npos ? text.size() : cr;
+}
+
+// A leading "RE:" line goes into the subject when it fits, and is removed
+// with everything up to the first empty line after it.
+void TakeReplyLine(RunState& rs, std::size_t start, std::string& subject) {
+  std::string& text = rs.MBuf;
+  if (text.compare(start, 3, "RE:") != 0) return;
+  const std::size_t end = LineEnd(text, start);
+  const std::size_t len = end - start;
+  if (subject.size() + len + 3 <= kSubjectMax) {
+    subject += " (" + text.substr(start, len) + ")";
+  }
+  std::size_t cut = text.size();
+  if (end < text.size()) {
+    std::size_t blank = text.find("\r\r", end);
+    cut = blank == std::string::npos ? end + 1 : blank + 2;
+  }
+  text.erase(start, cut - start);
+}
+
+// A leading "To:" line names the addressee; it is removed in any case.
+// Returns whether there was one.
+bool TakeToLine(RunState& rs, std::size_t start, std::string& to) {
+  std::string& text = rs.MBuf;
+  if (text.compare(start, 3, "To:") != 0) return false;
+  const std::size_t end = LineEnd(text, start);
+  const std::size_t len = end - start;
+  if (len >= kToLineMin && len <= kToLineMax) to = text.substr(start + 4, len - 4);
+  text.erase(start, (end < text.size() ? end + 1 : end) - start);
+  return true;
+}
+
+void ResetHeader(const RunState& rs, FidoMsgHeader& out) {
+  out.timesRead = 0;
+  out.destNode = 0;
+  out.origNode = static_cast<std::uint16_t>(rs.FidoNode);
+  out.cost = 0;
+  out.origNet = static_cast<std::uint16_t>(rs.FidoNet);
+  out.destNet = 0;
+  out.replyTo = 0;
+  out.Attribute = 0;
+  out.nextReply = 0;
+}
+
+void PrintLine(RunState& rs, const FidoMsgHeader& h, std::int32_t len, bool netmail) {
+  Say(rs, "%s %5ld %-13.13s %s", h.DateTime.c_str(), static_cast<long>(len),
+      h.fromUserName.c_str(), h.toUserName.c_str());
+  if (!netmail) {
+    Say(rs, "\n");
+    return;
+  }
+  Say(rs, " of %ld/%ld\n", static_cast<long>(static_cast<std::int16_t>(h.destNet)),
+      static_cast<long>(static_cast<std::int16_t>(h.destNode)));
+}
+
+}  // namespace
+
+std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
+  const bool netmail = rs.sub_type == 0;
+  BodyCursor c{body, rs.header.length};
+
+  std::string to = netmail ? Upper(TakeUntil(rs, c, '\0')) : std::string("All");
+  std::string subject = Cut(TakeUntil(rs, c, '\0'), kSubjectMax);
+  rs.tname = SenderName(TakeUntil(rs, c, '\r'));
+  ++c.pos;  // the LF, not looked at
+  const std::string from = Format("N%d U%d", static_cast<std::int16_t>(rs.header.from_system),
+                                  static_cast<std::int16_t>(rs.header.from_user));
+  const std::string* alias = FindAlias(rs, from);
+  out.fromUserName = alias ? Cut(*alias, kNameMax) : from;
+  TakeUntil(rs, c, '\r');  // the date line
+  ++c.pos;
+  out.DateTime = Fdate(rs.header.date);
+
+  rs.MBuf.clear();
+  if (to.compare(0, 4, "UUCP") != 0 && !alias) {
+    rs.MBuf = "Name: " + rs.tname + "\r\n\r\n";
+  }
+  const std::size_t start = rs.MBuf.size();
+  CopyText(rs, c);
+
+  ResetHeader(rs, out);
+  if (netmail) {
+    out.Attribute = kAttrPrivate | kAttrKillSent;
+    SplitAddress(rs, to, out);
+  }
+  to = Cut(std::move(to), kNameMax);
+
+  TakeReplyLine(rs, start, subject);
+  if (!netmail) {
+    TakeToLine(rs, start, to);
+  } else if (to.compare(0, 7, "FIDONET") == 0 && TakeToLine(rs, start, to)) {
+    SplitAddress(rs, to, out);
+  }
+  out.toUserName = to;
+  out.subject = subject;
+
+  const auto len = static_cast<std::int32_t>(rs.MBuf.size());
+  PrintLine(rs, out, len, netmail);
+  return len;
+}
+
+}  // namespace rovane

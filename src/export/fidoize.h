@@ -1,0 +1,32 @@
+// Conversion of one queued WWIV network message into a FidoNet stored
+// message header and text.
+//
+// The body, as the board queues it (types 3 and 7):
+//   [addressee NUL]      email by name (type 7) only
+//   subject NUL
+//   sender line CR LF    "NAME #user ..."; the name is what stands before the last '#'
+//   date line CR LF      ignored: the stored date comes from the header's stamp
+//   text                 to the end of the body; byte 3 + 1 byte is a colour
+//                        code, byte 1 + 2 bytes stands for a line feed
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "driver/run_state.h"
+#include "formats/fido_msg_header.h"
+
+namespace rovane {
+
+// Converts the message whose header is in rs.header; `body` holds its body
+// bytes, rs.header.length of them, or fewer when the queue ended inside
+// it. Fills `out` except gatewayTag, leaves the text in rs.MBuf and the
+// sender's name in rs.tname, sets rs.Zone/FNet/FNode/Point when a netmail
+// addressee carries a FidoNet address, prints the listing line and returns
+// the text length. rs.sub_type 0 means the netmail entry.
+//
+// Fatal (status 255): the queue ends inside the leading lines ("Error in
+// s%ld file") or inside the text ("Error in file").
+std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out);
+
+}  // namespace rovane
