@@ -17,7 +17,8 @@ void CloseConfig(RunState& rs);
 // 0 when the next area entry of this pass is ready in area, Path,
 // sub_type, bd_flag (and host_system for a SUB: entry); -1 at the end of
 // the file or after a line error, whose message it has printed (and then
-// rs.failed is set). An alias line without "=" is fatal.
+// rs.failed is set). An alias line of this pass without "=" is fatal
+// (status 255). Directories are kept whole and upper case, as read.
 std::int16_t NextEnt(RunState& rs);
 
 // From `pos` in the upper-cased `line`: the position of the next field,

@@ -1,0 +1,263 @@
+// Reading FIDO.NET: text mode, line pieces, line forms, passes and errors.
+#include <string>
+#include <vector>
+
+#include "config/config_text.h"
+#include "config_fixture.h"
+
+namespace rovane {
+namespace {
+
+const std::string kLineError2 = "Error in FIDO.NET file Line 2\n";
+
+TEST_F(ConfigTest, TextModeAndPieces) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string path;    // Path of the one MAIL: entry expected, if any
+    std::string output;  // printed messages
+  };
+  const std::string comment159 = ";" + std::string(158, 'x');
+  const std::vector<Case> cases = {
+      {"CR dropped", "MAIL: c:\\mail\r\n\r\n", "C:\\MAIL", ""},
+      {"CR inside a line", "MAIL: A\rB\n", "AB", ""},
+      {"byte 26 ends the file", "MAIL: A\n\x1a" "BAD\n", "A", ""},
+      {"last line without line end", "NODE: 1\nMAIL: C:\\NET", "C:\\NET", ""},
+      {"NUL ends the line's text", std::string("MAIL: A\0B\n", 10), "A", ""},
+      {"long comment: rest is a further line", ";" + std::string(170, 'x') + "\nMAIL: M\n", "",
+       "Error in FIDO.NET file Line 2\n"},
+      {"159 characters leave an empty piece", comment159 + "\n;\nBAD\n", "",
+       "Error in FIDO.NET file Line 4\n"},
+      {"158 characters are one line", comment159.substr(0, 158) + "\n;\nBAD\n", "",
+       "Error in FIDO.NET file Line 3\n"},
+  };
+  for (const Case& c : cases) {
+    RunState fresh;
+    rs_ = fresh;
+    rs_.out = &out_;
+    out_.str("");
+    std::vector<Entry> entries = Walk(c.text, kImport);
+    if (c.path.empty()) {
+      EXPECT_TRUE(entries.empty()) << c.what;
+    } else {
+      ASSERT_EQ(entries.size(), 1u) << c.what;
+      EXPECT_EQ(entries[0].Path, c.path) << c.what;
+    }
+    EXPECT_EQ(out_.str(), c.output) << c.what;
+  }
+}
+
+TEST_F(ConfigTest, MissingFileCannotBeOpened) {
+  EXPECT_FALSE(OpenConfig(rs_, dir_ / "FIDO.NET"));
+  EXPECT_EQ(NextEnt(rs_), -1);
+  EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(ConfigTest, SubLineFields) {
+  struct Case {
+    std::string line;
+    Entry entry;
+  };
+  const std::string long_dir = "C:\\" + std::string(120, 'd');
+  const std::vector<Case> cases = {
+      {"sub: 12 3 c:\\fido\\echo1   local_echo   y\n", {"LOCAL_ECHO", "C:\\FIDO\\ECHO1", 12, 3, 1}},
+      {"SUB: 1 2 DIR AREA \n", {"AREA", "DIR", 1, 2, 0}},
+      {"SUB: 1 2 DIR AREA yes\n", {"AREA", "DIR", 1, 2, 1}},
+      {"SUB: 1 2 DIR AREA N", {"AREA", "DIR", 1, 2, 0}},
+      {"SUB:  x7 -1 A\tB AREA Y\n", {"AREA", "A\tB", 0, -1, 1}},
+      {"SUB: 65537 2 DIR " + std::string(50, 'a') + " Y\n",
+       {std::string(39, 'A'), "DIR", 1, 2, 1}},
+      {"SUB: 1 2 " + long_dir + " AREA Y\n", {"AREA", UpperAscii(long_dir), 1, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Entry> entries = Walk(c.line, kImport);
+    ASSERT_EQ(entries.size(), 1u) << c.line;
+    EXPECT_EQ(entries[0], c.entry) << c.line;
+  }
+  EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(ConfigTest, NumberKeywords) {
+  Walk("node: 5\nFNODE:   7\nFNET: -3\nFZONE: x\nLOCAL: 70000\nCOORDINATOR: 12\n", kImport);
+  EXPECT_EQ(rs_.MyNode, 5);
+  EXPECT_EQ(rs_.FidoNode, 7);
+  EXPECT_EQ(rs_.FidoNet, -3);
+  EXPECT_EQ(rs_.FidoZone, 0);
+  EXPECT_EQ(rs_.LocalNode, 4464);  // low 16 bits of 70000
+  EXPECT_EQ(rs_.CNode, 12);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_FALSE(rs_.failed);
+}
+
+TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
+  struct Case {
+    std::string line, rest;
+  };
+  const std::string rest = "NODE: 9\nMAIL: M\n";
+  const std::vector<Case> bad = {
+      {" NODE: 1\n", rest},       {"NODE:1\n", rest}, {"SUB: 1 2 DIR AREA\n", rest},
+      {"SUB: 1 2 DIR\n", rest},    {"SUB:\n", rest},   {"FOO\n", rest},
+      {"\t\n", rest},              {"MAIL:C:\\M\n", rest},
+      {"SUB: 1 2 DIR AREA ", ""},  // the end of the file before the flag
+  };
+  for (const auto& [line, tail] : bad) {
+    rs_.failed = false;
+    rs_.MyNode = 0;
+    out_.str("");
+    std::vector<Entry> entries = Walk("; comment\n" + line + tail, kImport);
+    EXPECT_TRUE(entries.empty()) << line;
+    EXPECT_EQ(out_.str(), kLineError2) << line;
+    EXPECT_TRUE(rs_.failed) << line;
+    EXPECT_EQ(rs_.MyNode, 0) << line;
+  }
+}
+
+TEST_F(ConfigTest, PassesChooseEntries) {
+  const std::string text =
+      "SUB: 1 2 D1 A1 N\n"
+      "SUB: 3 4 D2 A2 Y\n"
+      "SUB: 5 6 D3 A3 N\n"
+      "MAIL: m\n"
+      "SUB: 7 8 D4 A4\tY \n";
+  EXPECT_EQ(Walk(text, kImport),
+            (std::vector<Entry>{{"A1", "D1", 1, 2, 0},
+                                {"A2", "D2", 3, 4, 1},
+                                {"A3", "D3", 5, 6, 0},
+                                {"Mail", "M", 0, 6, 1},
+                                {"A4\tY", "D4", 7, 8, 0}}));
+  // The skipped entries still overwrite the current entry: the netmail
+  // entry keeps the host of the last SUB: line above it.
+  EXPECT_EQ(Walk(text, kExport),
+            (std::vector<Entry>{{"A2", "D2", 3, 4, 1}, {"Mail", "M", 0, 6, 1}}));
+  EXPECT_EQ(rs_.area, "A4\tY");
+  EXPECT_EQ(rs_.Path, "D4");
+  EXPECT_EQ(rs_.sub_type, 7);
+  EXPECT_EQ(rs_.bd_flag, 0);
+  EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(ConfigTest, MailLineTakesTheRestWhole) {
+  rs_.host_system = 42;
+  EXPECT_EQ(Walk("mail: c:\\my mail  \n", kExport),
+            (std::vector<Entry>{{"Mail", "C:\\MY MAIL  ", 0, 42, 1}}));
+  EXPECT_EQ(rs_.MailDir, "");
+}
+
+TEST_F(ConfigTest, AliasLinesOfEachPass) {
+  const std::string text =
+      "IN_ALIAS: John Smith=N1 U5\n"
+      "OUT_ALIAS: n1 u5=Sysop Name\n"
+      "in_aliasx=Both = Ways\n"  // keyword known by its first seven characters
+      "IN_ALIAS: Jane =\n";
+  Walk(text, kImport);
+  EXPECT_EQ(rs_.Alias, (std::vector<AliasEntry>{{"JOHN SMITH", "N1 U5"}, {"", "Both = Ways"},
+                                                {"JANE ", ""}}));
+  rs_.Alias.clear();
+  Walk(text, kExport);
+  EXPECT_EQ(rs_.Alias, (std::vector<AliasEntry>{{"N1 U5", "Sysop Name"}}));
+  EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(ConfigTest, AliasLineWithoutEqualsIsFatalInItsPass) {
+  struct Case {
+    std::string line;
+    std::uint8_t pass;
+  };
+  const std::vector<Case> cases = {
+      {"in_alias: no equals\n", kImport},
+      {"IN_ALIA=S no equals after the blank\n", kImport},
+      {"OUT_ALIAS: x\n", kExport},
+      {"OUT_ALIAS: last line", kExport},
+  };
+  for (const Case& c : cases) {
+    out_.str("");
+    try {
+      Walk("NODE: 1\n" + c.line, c.pass);
+      ADD_FAILURE() << "no Fatal for " << c.line;
+    } catch (const Fatal& f) {
+      EXPECT_EQ(f.status, 255);
+      EXPECT_EQ(out_.str(), "Error in ALIAS Command Line2\n" + UpperAscii(c.line) + "\n");
+    }
+    // The same line in the other pass is ignored.
+    out_.str("");
+    EXPECT_EQ(Walk("NODE: 1\n" + c.line + "\nMAIL: M\n", c.pass == kImport ? kExport : kImport)
+                  .size(),
+              1u);
+    EXPECT_EQ(out_.str(), "");
+  }
+  EXPECT_THROW(Walk("IN_ALIAS: x\n", kImport), Fatal);
+}
+
+TEST_F(ConfigTest, Banner) {
+  struct Case {
+    std::string text;  // after "BANNER: "
+    std::string banner;
+  };
+  const std::string t100 = std::string(50, 'a') + std::string(50, 'B');
+  const std::string pair = "\x03" "5";
+  const std::vector<Case> cases = {
+      {std::string(20, 'x') + "\n", std::string(20, 'x') + "\n"},
+      {t100 + "\n", t100.substr(0, 80)},
+      {std::string(79, 'x') + "\n", std::string(79, 'x') + "\n"},
+      {std::string(80, 'x') + "\n", std::string(80, 'x')},
+      {pair + std::string(40, 'x') + pair + std::string(50, 'y') + pair + "\n",
+       pair + std::string(40, 'x') + pair + std::string(40, 'y')},
+      {std::string(79, 'x') + pair + "\n", std::string(79, 'x') + pair + "\n"},
+      {"\n", "\n"},
+      {"Last line \x03", "Last line \x03"},
+  };
+  for (const Case& c : cases) {
+    rs_.Banner = "old";
+    Walk("BANNER: " + c.text, kImport);
+    EXPECT_EQ(rs_.Banner, c.banner) << c.text;
+  }
+}
+
+TEST_F(ConfigTest, NetworkAndNetId) {
+  Walk("network: WWIVnet\n", kImport);
+  EXPECT_EQ(rs_.NetString, "WWIVnet");
+  Walk("NETWORK: AbcdefghijKLMN\n", kImport);
+  EXPECT_EQ(rs_.NetString, "Abcdefghij");
+  Walk("NETWORK: Net", kImport);
+  EXPECT_EQ(rs_.NetString, "Net");
+
+  struct Case {
+    std::string lines;
+    std::int16_t flag;
+  };
+  const std::vector<Case> cases = {
+      {"", 2},
+      {"netid: off\n", 0},
+      {"NETID: OFF\nnetid: Topmost\n", 1},
+      {"NETID: OFF\nNETID: bottom\n", 2},
+      {"NETID: TOP\nNETID: MIDDLE\n", 1},
+      {"NETID: OFF\nNETID:  TOP\n", 0},
+  };
+  for (const Case& c : cases) {
+    rs_.NETID_FLAG = 2;
+    Walk("; flag\n" + c.lines, kImport);
+    EXPECT_EQ(rs_.NETID_FLAG, c.flag) << c.lines;
+  }
+  EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(ConfigTest, ParseFindsTheNextField) {
+  struct Case {
+    std::string line;
+    std::int32_t pos, next;
+  };
+  const std::vector<Case> cases = {
+      {"SUB: 12 3", 3, 5},  {"SUB:   12", 3, 7}, {"SUB: 12 3", 5, 8},
+      {"SUB: 1 \n", 5, 7},  {"SUB: 12", 5, -1},  {"AB  ", 0, -1},
+      {"SUB: 1", 40, -1},   {"SUB: 1", -5, -1},
+  };
+  for (const Case& c : cases) {
+    out_.str("");
+    rs_.LineCount = 7;
+    EXPECT_EQ(Parse(rs_, c.pos, c.line), c.next) << c.line << " from " << c.pos;
+    EXPECT_EQ(out_.str(), c.next < 0 ? "Error in FIDO.NET file Line 7\n" : "") << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace rovane
