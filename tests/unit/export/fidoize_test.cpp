@@ -1,0 +1,229 @@
+// Fidoize: one queued post or email into a stored message header and text.
+#include "export/fidoize.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+namespace rovane {
+namespace {
+
+constexpr std::uint32_t kY2K = 946684800;  // 01 Jan 00  00:00:00 UTC
+
+std::string Post(const std::string& subject, const std::string& sender, const std::string& text) {
+  return subject + '\0' + sender + "\r\nMon Jan 01\r\n" + text;
+}
+std::string Mail(const std::string& to, const std::string& subject, const std::string& text) {
+  return to + '\0' + Post(subject, "JOE #5", text);
+}
+
+class FidoizeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    rs_.out = &out_;
+    rs_.MyNode = 7;
+    rs_.FidoZone = 1;
+    rs_.FidoNet = 100;
+    rs_.FidoNode = 5;
+    rs_.header.from_system = 5;
+    rs_.header.from_user = 1;
+    rs_.header.date = kY2K;
+  }
+
+  // Converts `body` for the netmail entry (sub 0) or sub 12; `length`
+  // defaults to the body's size.
+  std::int32_t Run(bool netmail, const std::string& body, std::int64_t length = -1) {
+    rs_.sub_type = netmail ? 0 : 12;
+    rs_.header.length = static_cast<std::uint32_t>(length < 0 ? body.size() : length);
+    rs_.Zone = rs_.FidoZone;
+    rs_.Point = 0;
+    out_.str("");
+    return Fidoize(rs_, body, h_);
+  }
+
+  RunState rs_;
+  std::ostringstream out_;
+  FidoMsgHeader h_;
+};
+
+TEST_F(FidoizeTest, AddresseeSubjectAndText) {
+  struct Case {
+    const char* what;
+    bool netmail;
+    std::string body;
+    std::string to, subject, text;  // text: MBuf after the name line
+    std::uint16_t dest_net, dest_node;
+  };
+  const std::string s58(58, 's'), s60(60, 's'), s75(75, 'x');
+  const Case cases[] = {
+      {"plain post", false, Post("Hi", "JOE #5", "Hello\r\n"), "All", "Hi", "Hello\r", 0, 0},
+      {"netmail, address", true, Mail("joe of 1:2/3", "Hi", "x\r\n"), "JOE", "Hi", "x\r", 2, 3},
+      {"netmail, no address", true, Mail("BOB", "Hi", "x\r\n"), "BOB", "Hi", "x\r", 0, 0},
+      {"last O not in OF", true, Mail("JOE OF 1:2/3 ZOO", "Hi", ""), "JOE OF 1:2/3 ZOO", "Hi", "",
+       0, 0},
+      {"only O at 0", true, Mail("OTIS", "Hi", ""), "OTIS", "Hi", "", 0, 0},
+      {"addressee cut to 35", true, Mail(std::string(40, 'A'), "Hi", ""), std::string(35, 'A'),
+       "Hi", "", 0, 0},
+      {"reply line into subject", false, Post("Hi", "JOE #5", "RE: lunch\r\n\r\nSee you\r\n"),
+       "All", "Hi (RE: lunch)", "See you\r", 0, 0},
+      {"reply line fits 70 exactly", false, Post(s58, "JOE #5", "RE: lunch\r\n\r\nok\r\n"), "All",
+       s58 + " (RE: lunch)", "ok\r", 0, 0},
+      {"reply line too long, still removed", false, Post(s60, "JOE #5", "RE: lunch\r\n\r\nok\r\n"),
+       "All", s60, "ok\r", 0, 0},
+      {"reply line without empty line", false, Post("Hi", "JOE #5", "RE: x\r\nok\r\n"), "All",
+       "Hi (RE: x)", "ok\r", 0, 0},
+      {"subject cut to 70", false, Post(s75, "JOE #5", "a\r\n"), "All", s75.substr(0, 70), "a\r",
+       0, 0},
+      {"To: line of a post", false, Post("Hi", "JOE #5", "To: Sam\r\nHello\r\n"), "Sam", "Hi",
+       "Hello\r", 0, 0},
+      {"To: line of 5", false, Post("Hi", "JOE #5", "To: B\r\nx\r\n"), "B", "Hi", "x\r", 0, 0},
+      {"To: line of 4", false, Post("Hi", "JOE #5", "To: \r\nx\r\n"), "All", "Hi", "x\r", 0, 0},
+      {"To: line of 31", false, Post("Hi", "JOE #5", "To: " + std::string(27, 'n') + "\r\nx\r\n"),
+       std::string(27, 'n'), "Hi", "x\r", 0, 0},
+      {"To: line of 32", false, Post("Hi", "JOE #5", "To: " + std::string(28, 'n') + "\r\nx\r\n"),
+       "All", "Hi", "x\r", 0, 0},
+      {"reply line, then To: line", false, Post("Hi", "JOE #5", "RE: y\r\n\r\nTo: Sam\r\nx\r\n"),
+       "Sam", "Hi (RE: y)", "x\r", 0, 0},
+      {"FIDONET with To: line", true, Mail("FIDONET", "Hi", "To: Ann OF 2:5/6\r\nx\r\n"), "Ann",
+       "Hi", "x\r", 5, 6},
+      {"To: line of other netmail stays", true, Mail("BOB", "Hi", "To: Ann\r\nx\r\n"), "BOB", "Hi",
+       "To: Ann\rx\r", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t n = Run(c.netmail, c.body);
+    EXPECT_EQ(h_.toUserName, c.to);
+    EXPECT_EQ(h_.subject, c.subject);
+    EXPECT_EQ(rs_.MBuf, "Name: JOE \r\n\r\n" + c.text);
+    EXPECT_EQ(n, static_cast<std::int32_t>(rs_.MBuf.size()));
+    EXPECT_EQ(h_.destNet, c.dest_net);
+    EXPECT_EQ(h_.destNode, c.dest_node);
+  }
+}
+
+TEST_F(FidoizeTest, HeaderFieldsAndListingLine) {
+  h_.gatewayTag = {9, 9, 9, 9, 9, 9, 9, 9};
+  h_.timesRead = h_.cost = h_.replyTo = h_.nextReply = 77;
+  EXPECT_EQ(Run(false, Post("Hi", "JOE #5", "Hello\r\n")), 20);
+  EXPECT_EQ(h_.fromUserName, "N5 U1");
+  EXPECT_EQ(h_.DateTime, "01 Jan 00  00:00:00");
+  EXPECT_EQ(h_.origNode, 5);
+  EXPECT_EQ(h_.origNet, 100);
+  EXPECT_EQ(h_.Attribute, 0);
+  EXPECT_EQ(h_.timesRead + h_.cost + h_.replyTo + h_.nextReply, 0);
+  EXPECT_EQ(h_.gatewayTag[0], 9);  // left to the caller
+  EXPECT_EQ(rs_.tname, "JOE ");
+  EXPECT_EQ(out_.str(), "01 Jan 00  00:00:00    20 N5 U1         All\n");
+
+  rs_.header.from_system = 0xFFFF;  // nodes print signed
+  Run(true, Mail("joe of 1:2/3", "Hi", "x\r\n"));
+  EXPECT_EQ(h_.Attribute, 0x0081);
+  EXPECT_EQ(rs_.Zone, 1);
+  EXPECT_EQ(out_.str(), "01 Jan 00  00:00:00    16 N-1 U1        JOE of 2/3\n");
+}
+
+TEST_F(FidoizeTest, NetmailAddressSetsZoneAndPoint) {
+  Run(true, Mail("JOE OF 2:5/6.4", "Hi", ""));
+  EXPECT_EQ(rs_.Zone, 2);
+  EXPECT_EQ(rs_.FNet, 5);
+  EXPECT_EQ(rs_.FNode, 6);
+  EXPECT_EQ(rs_.Point, 4);
+  EXPECT_EQ(h_.toUserName, "JOE");
+}
+
+TEST_F(FidoizeTest, SenderLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"JOHN DOE #12", "JOHN DOE "},
+      {"A#B #3", "A#B "},
+      {"NOHASH", "NOHASH"},
+      {std::string(90, 'z') + " #1", std::string(79, 'z')},
+  };
+  for (const auto& [line, name] : cases) {
+    Run(false, Post("Hi", line, ""));
+    EXPECT_EQ(rs_.tname, name) << line;
+  }
+}
+
+TEST_F(FidoizeTest, AliasReplacesFromNameAndDropsNameLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Joe Smith", "Joe Smith"},
+      {std::string(36, 'q'), std::string(35, 'q')},
+      {"", ""},
+  };
+  for (const auto& [alias, from] : cases) {
+    rs_.Alias = {{"N9 U9", "other"}, {"N5 U1", alias}};
+    EXPECT_EQ(Run(false, Post("Hi", "JOE #5", "Hello\r\n")), 6) << alias;
+    EXPECT_EQ(h_.fromUserName, from);
+    EXPECT_EQ(rs_.MBuf, "Hello\r");
+  }
+}
+
+TEST_F(FidoizeTest, UucpAddresseeHasNoNameLine) {
+  Run(true, Mail("uucp OF 1:2/3", "Hi", "x\r\n"));
+  EXPECT_EQ(h_.toUserName, "UUCP");
+  EXPECT_EQ(rs_.MBuf, "x\r");
+}
+
+TEST_F(FidoizeTest, TextBytes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("\x03" "4ab", 4), "ab"},
+      {std::string("\x01\r\nnext", 7), "\nnext"},
+      {"a\xC8\x80\xFF" "b", "a   b"},
+      {std::string("a\tb\n\x00\x02\x1F\x7F", 8), "ab\x7F"},
+      {"\x03", ""},        // its companion lies beyond the length
+      {"x\x01y", "x\n"},  // so do the two of byte 1
+  };
+  for (const auto& [text, converted] : cases) {
+    Run(false, Post("Hi", "JOE #5", text));
+    EXPECT_EQ(rs_.MBuf, "Name: JOE \r\n\r\n" + converted);
+  }
+}
+
+TEST_F(FidoizeTest, LongBodyIsConvertedWhole) {
+  const std::string text(40000, 'a');
+  EXPECT_EQ(Run(false, Post("Hi", "JOE #5", text)), 14 + 40000);
+  EXPECT_EQ(rs_.MBuf.substr(14), text);
+}
+
+TEST_F(FidoizeTest, LengthEndingAtTheFixedLines) {
+  // Ends right after the date line: the text is the name line alone.
+  EXPECT_EQ(Run(false, Post("Hi", "JOE #5", "")), 14);
+  // A whole body whose lines run past its length is not an error.
+  EXPECT_EQ(Run(false, std::string("Hi\0JO", 5)), 12);
+  EXPECT_EQ(rs_.tname, "JO");
+}
+
+TEST_F(FidoizeTest, QueueEndingInsideTheMessageIsFatal) {
+  struct Case {
+    const char* what;
+    bool netmail;
+    std::string body;
+    std::int64_t length;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"inside the addressee", true, "JOE", 40, "Error in s7 file\n"},
+      {"inside the subject", false, "Hi", 40, "Error in s7 file\n"},
+      {"inside the sender line", false, std::string("Hi\0JOE #5", 9), 40, "Error in s7 file\n"},
+      {"inside the date line", false, std::string("Hi\0JOE #5\r\nMo", 13), 40,
+       "Error in s7 file\n"},
+      {"inside the text", false, Post("Hi", "JOE #5", "Hel"), 40, "Error in file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      Run(c.netmail, c.body, c.length);
+      ADD_FAILURE() << "no fatal end";
+    } catch (const Fatal& f) {
+      EXPECT_EQ(f.status, 255);
+      EXPECT_EQ(out_.str(), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rovane
