@@ -7,8 +7,9 @@ namespace rovane {
 bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
   for (int n = 1; n <= kMaxPackets; ++n) {
     const std::string name = Format("P%d.NET", n);
-    if (FindNameInDir(datadir, name)) continue;
     const std::string path = JoinPath(datadir, name);
+    // Taken when anything has that name, in any case: p1.net counts.
+    if (PathExists(ResolveDir(path))) continue;
     if (!packet.file.Open(path, OpenMode::CreateNew)) {
       Say(rs, "Error, couldn't create %s\n", path.c_str());
       return false;
