@@ -21,6 +21,7 @@ struct MessageCase {
   std::uint16_t msg_type = 0, to_system = 0, to_user = 0;
   std::string addressee, sender, text;
 };
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 
 // A message that the pass must leave alone.
 MessageCase Skipped(const char* name, bool echo, StoredMessage msg) {

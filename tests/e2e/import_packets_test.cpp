@@ -11,6 +11,7 @@ struct PacketCase {
   std::vector<std::string> present;
   std::string chosen;
 };
+void PrintTo(const PacketCase& c, std::ostream* os) { *os << c.name; }
 
 class ImportPacketChoice : public ImportRun, public ::testing::WithParamInterface<PacketCase> {};
 

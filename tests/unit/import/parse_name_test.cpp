@@ -15,6 +15,7 @@ struct NameCase {
   std::uint16_t msg_type, to_system, to_user;
   std::uint32_t grows;  // added to header.length
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.addressee; }
 
 class ParseNameTest : public ::testing::TestWithParam<NameCase> {};
 

@@ -43,6 +43,7 @@ struct TextCase {
   std::string text;
   std::string want;
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class ProcMessText : public ::testing::TestWithParam<TextCase> {};
 
@@ -91,6 +92,7 @@ struct KludgeCase {
   std::string text;
   std::int16_t point, to_point, dest_net, dest_node, zone, fnet, fnode, duzo;
 };
+void PrintTo(const KludgeCase& c, std::ostream* os) { *os << c.name; }
 
 class ProcMessKludges : public ::testing::TestWithParam<KludgeCase> {};
 

@@ -1,0 +1,112 @@
+// Failures in the middle of the import pass: whatever fails, the packet
+// holds only whole records, and no message is marked whose record is not
+// in the packet.
+#include "import/import.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/fault.h"
+#include "support/packet.h"
+#include "support/stored_message.h"
+#include "support/temp_dir.h"
+
+namespace rovane {
+namespace {
+
+using namespace std::string_literals;
+
+test::StoredMessage Netmail(const std::string& text) {
+  test::StoredMessage m{test::MakeFidoHeader("Joe", "Sysop", "Hi"), text};
+  m.header.origNet = 234;
+  m.header.origNode = 5;
+  m.header.destNet = 100;
+  m.header.destNode = 1;
+  return m;
+}
+
+class ImportFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::WriteFile(dir_ / "data/FIDO.NET", "LOCAL: 1\nFNET: 100\nFNODE: 1\nMAIL: " +
+                                                (dir_ / "fido/netmail") + "\n");
+    test::WriteStoredMessage(msg(2), Netmail("first\r\0"s));
+    test::WriteStoredMessage(msg(3), Netmail("second\r\0"s));
+    second_ = test::ReadFile(msg(3));
+  }
+  void TearDown() override { fault::Reset(); }
+
+  std::string msg(int n) const { return dir_ / ("fido/netmail/" + std::to_string(n) + ".msg"); }
+
+  // Runs the pass; the status of its fatal end, or -1 when it returned.
+  int RunImport() {
+    RunState rs;
+    rs.out = &out_;
+    try {
+      Import(rs, {"rovane", dir_ / "data"});
+    } catch (const Fatal& f) {
+      return f.status;
+    }
+    failed_ = rs.failed;
+    return -1;
+  }
+
+  // The first message went through; the second is untouched and its record
+  // is not in the packet.
+  void ExpectOnlyFirstImported() {
+    const std::vector<test::NetRecord> recs = test::ReadPacketFile(dir_ / "data/P1.NET");
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(test::SplitBody(recs[0].header.msg_type, recs[0].body).text, "first\r\n");
+    EXPECT_NE(test::ReadFile(msg(2)).find("\x01" "DUZODUZE: 1\r\n"), std::string::npos);
+    EXPECT_EQ(test::ReadFile(msg(3)), second_);
+  }
+
+  test::TempDir dir_;
+  std::ostringstream out_;
+  std::string second_;
+  bool failed_ = false;
+};
+
+struct FaultCase {
+  const char* name;
+  fault::Op op;
+  int nth;             // counted from the start of the pass
+  const char* names;   // the file the message must name
+};
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class ImportFaultTable : public ImportFaults, public ::testing::WithParamInterface<FaultCase> {};
+
+// Per message: read (open), packet write and flush, then the marked copy
+// is created, written, closed (a flush) and renamed over the original.
+TEST_P(ImportFaultTable, SecondMessageFailsFirstStands) {
+  const FaultCase& c = GetParam();
+  fault::FailNth(c.op, c.nth);
+  EXPECT_EQ(RunImport(), 255);
+  ExpectOnlyFirstImported();
+  const std::string named = c.names == "packet"s ? dir_ / "data/P1.NET" : msg(3);
+  EXPECT_NE(out_.str().find(named), std::string::npos) << out_.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImportFaultTable,
+    ::testing::Values(FaultCase{"PacketWriteShort", fault::Op::Write, 3, "packet"},
+                      FaultCase{"PacketFlush", fault::Op::Flush, 3, "packet"},
+                      FaultCase{"MarkedCopyWrite", fault::Op::Write, 4, "message"},
+                      FaultCase{"MarkedCopyCreate", fault::Op::Create, 3, "message"},
+                      FaultCase{"Rename", fault::Op::Rename, 2, "message"},
+                      FaultCase{"ReadMessage", fault::Op::Open, 3, "message"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImportFaults, PacketCannotBeCreated) {
+  fault::FailNth(fault::Op::Create, 1);
+  EXPECT_EQ(RunImport(), -1);
+  EXPECT_TRUE(failed_);
+  EXPECT_NE(out_.str().find(dir_ / "data/P1.NET"), std::string::npos) << out_.str();
+  EXPECT_FALSE(test::Exists(dir_ / "data/P1.NET"));
+  EXPECT_EQ(test::ReadFile(msg(3)), second_);
+}
+
+}  // namespace
+}  // namespace rovane
