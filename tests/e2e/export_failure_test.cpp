@@ -1,0 +1,120 @@
+// When a stored message cannot be written, or the queue ends inside a
+// message: what the run prints, how it ends, and what stays in the queue.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+
+#include "e2e/export_fixture.h"
+#include "export/export.h"
+#include "formats/bytes.h"
+#include "platform/fault.h"
+#include "platform/fs.h"
+
+namespace rovane::test {
+namespace {
+
+// msg_type of the queued message that starts at `offset`.
+std::uint16_t TypeAt(const std::string& queue, std::size_t offset) {
+  if (queue.size() < offset + kNetHeaderSize) return 0;
+  return Get16(reinterpret_cast<const std::uint8_t*>(queue.data()) + offset + 8);
+}
+
+TEST_F(ExportRun, UnwritableDirectoryKeepsTheMessageForTheNextRun) {
+  Config(kExportConfig + "SUB: 14 5 fido/missing ECHO_TWO Y\n");
+  const std::string mail = QueuedMail("SYSOP OF 2/3");
+  Queue(mail + QueuedPost(14));
+  RunResult r = Run();
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(r.output.find(kRule + "1 Messages, 20 Bytes\n\nSub 14:\n" + kHeading +
+                          "01 Jan 00  01:00:00    20 N5 U1         All\n"
+                          "Can't write to fido/MISSING/2.msg\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("Total time"), std::string::npos);
+  const std::string queue = ReadFile(At("data/s2.NET"));
+  EXPECT_EQ(TypeAt(queue, 0), kMsgConsumed);
+  EXPECT_EQ(TypeAt(queue, mail.size()), kMsgPost);
+
+  MakeDirs(At("fido/missing"));
+  r = Run();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Listing(r.output).substr(0, 8), "Sub 14:\n");
+  EXPECT_TRUE(Exists(At("fido/missing/2.msg")));
+  EXPECT_FALSE(Exists(At("fido/netmail/3.msg")));
+  EXPECT_FALSE(Exists(At("data/s2.NET")));
+}
+
+TEST_F(ExportRun, QueueEndingInsideAMessage) {
+  struct Case {
+    const char* what;
+    std::size_t cut;  // bytes of the post's body that remain
+    const char* message;
+  };
+  const Case cases[] = {
+      {"inside the sender line", 6, "Error in s2 file\n"},
+      {"inside the text", 20, "Error in file\n"},
+  };
+  const std::string whole = QueuedPost(12, "Hello, world\r\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const std::string queue = QueuedPost(12) + whole.substr(0, kNetHeaderSize + c.cut);
+    Queue(queue);
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, 255);
+    const std::string out = r.output;
+    EXPECT_EQ(out.substr(out.size() - std::string(c.message).size()), c.message) << out;
+    const std::string left = ReadFile(At("data/s2.NET"));
+    EXPECT_EQ(left.size(), queue.size());
+    EXPECT_EQ(TypeAt(left, queue.size() - kNetHeaderSize - c.cut), kMsgConsumed);
+    EXPECT_TRUE(Exists(At("fido/echo/2.msg")));  // the whole one before it
+    EXPECT_FALSE(Exists(At("fido/echo/3.msg")));
+  }
+}
+
+// In-process, with the stored message's create, write or close failing.
+class ExportFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    WriteFile(dir_ / "data/FIDO.NET", "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 1\n"
+                                      "SUB: 12 5 " + dir_ / "fido/echo" + " ECHO_ONE Y\n");
+    WriteFile(dir_ / "data/BBSDATA.NET", "");
+    MakeDirs(dir_ / "fido/echo");
+    WriteFile(dir_ / "data/s2.NET", QueuedPost(12));
+  }
+  void TearDown() override { fault::Reset(); }
+
+  test::TempDir dir_;
+};
+
+TEST_F(ExportFaults, FailedStoredMessageLeavesNoFileAndTheMessageQueued) {
+  for (fault::Op op : {fault::Op::Create, fault::Op::Write, fault::Op::Flush}) {
+    SCOPED_TRACE(static_cast<int>(op));
+    std::ostringstream out;
+    RunState rs;
+    rs.out = &out;
+    fault::FailNth(op, 1);
+    int status = -1;
+    try {
+      Export(rs, {"rovane", dir_ / "data"});
+    } catch (const Fatal& f) {
+      status = f.status;
+    }
+    fault::Reset();
+    EXPECT_EQ(status, 255);
+    const std::string tail = "Can't write to " + ResolveDir(dir_ / "fido/echo") + "/2.msg\n";
+    EXPECT_EQ(out.str().substr(out.str().size() - std::min(out.str().size(), tail.size())), tail)
+        << out.str();
+    EXPECT_TRUE(FindStoredMessages(dir_ / "fido/echo").empty());
+    EXPECT_FALSE(PathExists(dir_ / "fido/echo/2.msg"));
+    const std::string queue = ReadFile(dir_ / "data/s2.NET");
+    EXPECT_EQ(TypeAt(queue, 0), kMsgPost);
+  }
+}
+
+}  // namespace
+}  // namespace rovane::test

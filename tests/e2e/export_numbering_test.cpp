@@ -1,0 +1,79 @@
+// Names of the new stored messages: numbers above what the directory and a
+// scanner's high-water mark hold, the suffix's case, taken names skipped.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "e2e/export_fixture.h"
+#include "platform/fs.h"
+
+namespace rovane::test {
+namespace {
+
+struct Entry {
+  std::string name;
+  int kind = 0;  // 0 a stored message, 1 a folder, 2 a 1.msg with a high-water mark
+  std::uint16_t mark = 0;
+};
+
+std::set<std::string> Files(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : FindStoredMessages(dir)) names.insert(e.name);
+  return names;
+}
+
+TEST_F(ExportRun, NewMessageNumbers) {
+  struct Case {
+    const char* what;
+    std::vector<Entry> existing;
+    int posts;
+    std::vector<std::string> written;  // in number order
+  };
+  const Case cases[] = {
+      {"empty directory", {}, 2, {"2.msg", "3.msg"}},
+      {"upper-case suffix kept", {{"3.MSG"}, {"7.MSG"}}, 1, {"8.MSG"}},
+      {"the highest file decides the case", {{"5.msg"}, {"10.MSG"}}, 1, {"11.MSG"}},
+      {"high-water mark above the files", {{"1.msg", 2, 20}, {"3.msg"}}, 1, {"21.msg"}},
+      {"high-water mark below the files", {{"1.msg", 2, 2}, {"9.msg"}}, 1, {"10.msg"}},
+      {"1.msg too short to hold a mark", {{"1.msg"}, {"3.msg"}}, 1, {"4.msg"}},
+      {"taken names in any case skipped", {{"7.msg"}, {"8.msg", 1}, {"9.MSG", 1}}, 2,
+       {"10.msg", "11.msg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    for (const Entry& e : c.existing) {
+      const std::string path = At("fido/echo/" + e.name);
+      if (e.kind == 1) {
+        MakeDirs(path);
+      } else if (e.kind == 2) {
+        StoredMessage m{MakeFidoHeader("", "", ""), ""};
+        m.header.replyTo = e.mark;
+        WriteStoredMessage(path, m);
+      } else {
+        WriteFile(path, "short");
+      }
+    }
+    const std::set<std::string> before = Files(At("fido/echo"));
+    std::string queue;
+    for (int i = 0; i < c.posts; ++i) queue += QueuedPost(12, "p" + std::to_string(i) + "\r\n");
+    Queue(queue);
+    const RunResult r = Run();
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    std::vector<std::string> written;
+    for (const auto& e : FindStoredMessages(At("fido/echo"))) {
+      if (!before.count(e.name)) written.push_back(e.name);
+    }
+    EXPECT_EQ(written, c.written);
+    // Queue order is number order.
+    for (std::size_t i = 0; i < written.size() && i < c.written.size(); ++i) {
+      const std::string text = Stored("fido/echo/" + written[i]).text;
+      EXPECT_NE(text.find("\np" + std::to_string(i) + "\r"), std::string::npos) << written[i];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rovane::test

@@ -1,0 +1,195 @@
+// The export pass end to end: which queued messages become which stored
+// messages, the listing, the statistics and what is left of the queue.
+#include <gtest/gtest.h>
+
+#include "e2e/export_fixture.h"
+#include "formats/bytes.h"
+#include "platform/fs.h"
+#include "stats/area_stats.h"
+
+namespace rovane::test {
+namespace {
+
+using namespace std::string_literals;
+
+std::vector<AreaStats> StatsFile(const std::string& bytes) {
+  std::vector<AreaStats> out;
+  for (std::size_t pos = 4; pos + kAreaStatsSize <= bytes.size(); pos += kAreaStatsSize) {
+    out.push_back(DecodeAreaStats(reinterpret_cast<const std::uint8_t*>(bytes.data() + pos)));
+  }
+  return out;
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : FindStoredMessages(dir)) names.push_back(e.name);
+  return names;
+}
+
+TEST_F(ExportRun, PostAndEmailGoToTheirDirectories) {
+  Queue(QueuedPost(12) + QueuedPost(13) + QueuedMail("sysop of 2/3", "Hi\r\n"));
+  const RunResult r = Run();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Listing(r.output),
+            "Mail:\n" + kHeading +
+                "01 Jan 00  01:00:00    17 N5 U1         SYSOP of 2/3\n" + kRule +
+                "1 Messages, 17 Bytes\n\n"
+                "Sub 12:\n" + kHeading +
+                "01 Jan 00  01:00:00    20 N5 U1         All\n" + kRule +
+                "1 Messages, 20 Bytes\n\n");
+
+  const StoredMessage mail = Stored("fido/netmail/2.msg");
+  EXPECT_EQ(mail.header.fromUserName, "N5 U1");
+  EXPECT_EQ(mail.header.toUserName, "SYSOP");
+  EXPECT_EQ(mail.header.subject, "Hi");
+  EXPECT_EQ(mail.header.DateTime, "01 Jan 00  01:00:00");
+  EXPECT_EQ(mail.header.destNet, 2);
+  EXPECT_EQ(mail.header.destNode, 3);
+  EXPECT_EQ(mail.header.origNet, 100);
+  EXPECT_EQ(mail.header.origNode, 1);
+  EXPECT_EQ(mail.header.Attribute, 0x0181);
+  EXPECT_EQ(mail.header.gatewayTag, RovaneGatewayTag());
+  EXPECT_EQ(mail.text, kGateMark + "Name: JOE \r\n\r\nHi\r" + "\r\n" + kOrigin + "\0"s);
+
+  const StoredMessage post = Stored("fido/echo/2.msg");
+  EXPECT_EQ(post.header.toUserName, "All");
+  EXPECT_EQ(post.header.destNet + post.header.destNode, 0);
+  EXPECT_EQ(post.header.Attribute, 0x0100);
+  EXPECT_EQ(post.text, kGateMark + "Name: JOE \r\n\r\nHello\r" + "\r\n" + kOrigin + "\0"s);
+
+  EXPECT_EQ(Names(At("fido/netmail")), std::vector<std::string>{"2.msg"});
+  EXPECT_EQ(Names(At("fido/echo")), std::vector<std::string>{"2.msg"});
+  EXPECT_FALSE(Exists(At("data/s2.NET")));  // with the post of sub 13 in it
+
+  const auto stats = StatsFile(ReadFile(At("data/ROVANE.DAT")));
+  ASSERT_EQ(stats.size(), 2u);
+  EXPECT_EQ(stats[0].area, "Mail");
+  EXPECT_EQ(stats[0].msgs_out, 1u);
+  EXPECT_EQ(stats[0].bytes_out, 17u);
+  EXPECT_EQ(stats[1].area, "ECHO_ONE");
+  EXPECT_EQ(stats[1].bytes_out, 20u);
+}
+
+TEST_F(ExportRun, WhichEntryTakesWhichMessage) {
+  struct Case {
+    const char* what;
+    std::string config_extra;
+    std::string queue;
+    std::vector<std::string> echo, echo2;  // stored messages written
+    std::string listing;
+  };
+  const std::string one = "Sub 12:\n" + kHeading +
+                          "01 Jan 00  01:00:00    20 N5 U1         All\n" + kRule +
+                          "1 Messages, 20 Bytes\n\n";
+  const Case cases[] = {
+      {"sub without Y", "SUB: 13 5 fido/echo2 ECHO_TWO N\n", QueuedPost(13), {}, {}, ""},
+      {"same sub type twice: the first takes it", "SUB: 12 5 fido/echo2 ECHO_TWO Y\n",
+       QueuedPost(12), {"2.msg"}, {}, one},
+      {"post of sub type 0", "", QueuedPost(0), {}, {}, ""},
+      {"email by number and consumed", "",
+       Queued(kMsgEmailByNumber, 0, "", "x") + Queued(kMsgConsumed, 12, "", "x"), {}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    MakeDirs(At("fido/echo2"));
+    Config(kExportConfig + c.config_extra);
+    Queue(c.queue);
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Listing(r.output), c.listing);
+    EXPECT_EQ(Names(At("fido/echo")), c.echo);
+    EXPECT_EQ(Names(At("fido/echo2")), c.echo2);
+    EXPECT_FALSE(Exists(At("data/s2.NET")));
+  }
+}
+
+TEST_F(ExportRun, NoQueueExportsNothing) {
+  const RunResult r = Run();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Listing(r.output), "");
+  EXPECT_TRUE(Names(At("fido/echo")).empty());
+}
+
+TEST_F(ExportRun, QueueAndNodeListAreFoundInAnyCase) {
+  RemoveFile(At("data/BBSDATA.NET"));
+  WriteFile(At("data/bbsdata.net"), BuildNodeList({{5, "555-1234", "The Board"}}));
+  WriteFile(At("data/S2.net"), QueuedPost(12));
+  const RunResult r = Run();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Stored("fido/echo/2.msg").text, kGateMark + "Name: JOE \r\n\r\nHello\r\r\n" + kOrigin + "\0"s);
+  EXPECT_FALSE(Exists(At("data/S2.net")));
+}
+
+TEST_F(ExportRun, OriginLine) {
+  struct Case {
+    const char* what;
+    std::string config_extra;  // appended above the entries
+    std::string queued;
+    std::string dir;
+    std::string text;  // after the gate mark
+    std::string mark = kGateMark;
+  };
+  const std::string name = "Name: JOE \r\n\r\nHello\r";
+  const std::string bare = "The Board [555-1234] - Node 5\r\n\r\n";
+  const Case cases[] = {
+      {"bottom by default", "", QueuedPost(12), "echo", name + "\r\n" + kOrigin},
+      {"top", "NETID: top\n", QueuedPost(12), "echo", kOrigin + name + "\r\n"},
+      {"off", "NETID: OFF\n", QueuedPost(12), "echo", name + "\r\n"},
+      {"UUCP addressee", "", QueuedMail("UUCP OF 1:2/3"), "netmail", "Hello\r\r\n"},
+      {"node not in the node list", "", QueuedPost(12, "Hello\r\n", 9), "echo", name + "\r\n",
+       "\x01" "DUZODUZE: 1 Net N9 U1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Config("NETWORK: Net\n" + c.config_extra + kExportConfig);
+    Queue(c.queued);
+    const RunResult r = Run();
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Stored("fido/" + c.dir + "/2.msg").text, c.mark + c.text + "\0"s);
+  }
+
+  // Without a network name the origin line starts with the node's name.
+  Fresh();
+  std::string config = kExportConfig;
+  config.replace(config.find("NETWORK: Net\n"), 13, "");
+  Config(config);
+  Queue(QueuedPost(12));
+  ASSERT_EQ(Run().status, 0);
+  EXPECT_EQ(Stored("fido/echo/2.msg").text,
+            "\x01" "DUZODUZE: 1  N5 U1\r\n" + name + "\r\n" + bare + "\0"s);
+}
+
+TEST_F(ExportRun, KludgeLinesAndZoneGate) {
+  struct Case {
+    std::string to;
+    std::string kludges;  // ahead of the gate mark
+    std::uint16_t dest_net, dest_node;
+    std::string listed;  // end of the listing line
+  };
+  const Case cases[] = {
+      {"JOE OF 2:5/6", "\x01" "INTL 2:5/6 1:100/1\r\n", 1, 2, "JOE of 5/6\n"},
+      {"JOE OF 1:2/3.4", "\x01" "TOPT 4\r\n", 2, 3, "JOE of 2/3\n"},
+      {"JOE OF 2:5/6.7", "\x01" "TOPT 7\r\n\x01" "INTL 2:5/6 1:100/1\r\n", 1, 2, "JOE of 5/6\n"},
+      {"JOE OF 2/3", "", 2, 3, "JOE of 2/3\n"},
+  };
+  std::string queue;
+  for (const Case& c : cases) queue += QueuedMail(c.to);
+  Queue(queue + QueuedPost(12));  // after a netmail with a point: no TOPT
+  const RunResult r = Run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.to);
+    const StoredMessage m = Stored("fido/netmail/" + std::to_string(i + 2) + ".msg");
+    EXPECT_EQ(m.text.substr(0, c.kludges.size() + kGateMark.size()), c.kludges + kGateMark);
+    EXPECT_EQ(m.header.destNet, c.dest_net);
+    EXPECT_EQ(m.header.destNode, c.dest_node);
+    EXPECT_NE(r.output.find("N5 U1         " + c.listed), std::string::npos);
+  }
+  EXPECT_EQ(Stored("fido/echo/2.msg").text.substr(0, kGateMark.size()), kGateMark);
+}
+
+}  // namespace
+}  // namespace rovane::test
