@@ -8,6 +8,7 @@
 #include "import/parse_name.h"
 #include "import/proc_mess.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 
 namespace rovane {
 namespace {
@@ -27,6 +28,17 @@ bool IsNameNoCase(const std::string& name, std::string_view want) {
 bool SkipByEntry(const RunState& rs, const DirEntry& entry) {
   if (entry.size >= kMaxStoredMessage) return true;
   return rs.sub_type != 0 && IsNameNoCase(entry.name, "1.msg");
+}
+
+// The whole stored message, read once; at most the size limit, since a
+// file that reaches it is skipped anyway. False when it cannot be read.
+bool ReadStoredMessage(const std::string& path, std::string& out) {
+  File f;
+  if (!f.Open(path, OpenMode::Read)) return false;
+  out.resize(static_cast<std::size_t>(kMaxStoredMessage));
+  const std::size_t got = f.Read(out.data(), out.size());
+  out.resize(got);
+  return !f.error();
 }
 
 // The run-state fields of one message, from its header, before conversion.
@@ -95,7 +107,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
                          const DirEntry& entry, ImportScratch& s) {
   if (SkipByEntry(rs, entry)) return false;
   const std::string path = JoinPath(dir, entry.name);
-  if (!ReadWholeFile(path, s.file)) Die(rs, 255, "Error opening file %s\n", path.c_str());
+  if (!ReadStoredMessage(path, s.file)) Die(rs, 255, "Error opening file %s\n", path.c_str());
   if (s.file.size() < kFidoHeaderSize) {
     Say(rs, "Skipping %s: shorter than a message header\n", path.c_str());
     return false;
