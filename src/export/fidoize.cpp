@@ -1,5 +1,6 @@
 #include "export/fidoize.h"
 
+#include <algorithm>
 #include <string>
 
 #include "config/alias.h"
@@ -74,25 +75,32 @@ void SplitAddress(RunState& rs, std::string& name, FidoMsgHeader& out) {
   out.destNet = static_cast<std::uint16_t>(rs.FNet);
 }
 
+bool KeptAsIs(unsigned char b) { return b == '\r' || (b >= 32 && b <= 127); }
+
 // Appends the text bytes, converted, to MBuf until the stated length is
 // consumed.
 void CopyText(RunState& rs, BodyCursor& c) {
-  if (c.length > c.pos) rs.MBuf.reserve(rs.MBuf.size() + (c.length - c.pos));
+  const std::size_t at_hand = std::min<std::size_t>(c.length, c.body.size());
+  if (at_hand > c.pos) rs.MBuf.reserve(rs.MBuf.size() + (at_hand - c.pos));
   while (c.pos < c.length) {
     if (c.pos >= c.body.size()) Die(rs, 255, "Error in file\n");
+    std::size_t run = c.pos;
+    while (run < at_hand && KeptAsIs(static_cast<unsigned char>(c.body[run]))) ++run;
+    if (run > c.pos) {
+      rs.MBuf.append(c.body.data() + c.pos, run - c.pos);
+      c.pos = run;
+      continue;
+    }
     const auto b = static_cast<unsigned char>(c.body[c.pos]);
     if (b == 3) {
       c.pos += 2;  // colour code and its value
-      continue;
-    }
-    if (b == 1) {
+    } else if (b == 1) {
       rs.MBuf += '\n';
       c.pos += 3;
-      continue;
+    } else {
+      if (b >= 128) rs.MBuf += ' ';
+      ++c.pos;  // every other control byte is dropped
     }
-    ++c.pos;
-    if (b == '\r' || (b >= 32 && b <= 127)) rs.MBuf += static_cast<char>(b);
-    else if (b >= 128) rs.MBuf += ' ';
   }
 }
 

@@ -13,28 +13,36 @@ namespace {
 
 constexpr std::size_t kReplyToOffset = 184;
 
-// The scanner's high-water mark; 0 when 1.msg is missing or too short.
-std::int32_t HighWater(const std::string& dir) {
-  auto name = FindNameInDir(dir, "1.msg");
-  if (!name) return 0;
+std::string Name(const MsgDir& d, std::int32_t n) {
+  return JoinPath(d.dir, std::to_string(n) + "." + d.suffix);
+}
+
+// "<anything>.msg" in any case, not hidden.
+bool IsMsgName(const std::string& name) {
+  if (name.size() < 5 || name[0] == '.' || name[name.size() - 4] != '.') return false;
+  for (std::size_t i = name.size() - 3, k = 0; k < 3; ++i, ++k) {
+    if ((name[i] | 0x20) != "msg"[k]) return false;
+  }
+  return true;
+}
+
+// The scanner's high-water mark, from 1.msg in any case (the exact name
+// first); 0 when there is none or it is too short.
+std::int32_t HighWater(const std::string& dir, const std::vector<NameEntry>& names) {
+  const std::string* found = nullptr;
+  for (const NameEntry& e : names) {
+    if (!e.file) continue;
+    if (e.name == "1.msg") {
+      found = &e.name;
+      break;
+    }
+    if (!found && e.name.size() == 5 && e.name[0] == '1' && IsMsgName(e.name)) found = &e.name;
+  }
+  if (!found) return 0;
   File f;
   std::uint8_t raw[kFidoHeaderSize];
-  if (!f.Open(JoinPath(dir, *name), OpenMode::Read) || !f.ReadExact(raw, sizeof raw)) return 0;
+  if (!f.Open(JoinPath(dir, *found), OpenMode::Read) || !f.ReadExact(raw, sizeof raw)) return 0;
   return Get16(raw + kReplyToOffset);
-}
-
-std::string Name(const MsgDir& d, std::int32_t n, const std::string& suffix) {
-  return JoinPath(d.dir, std::to_string(n) + "." + suffix);
-}
-
-// Taken in another case than the one about to be created. Only matters
-// where case makes two names.
-bool TakenInOtherCase(const MsgDir& d, std::int32_t n) {
-  if (!NamesAreCaseSensitive(d.dir)) return false;
-  for (const char* s : {"msg", "MSG"}) {
-    if (d.suffix != s && PathExists(Name(d, n, s))) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -42,15 +50,25 @@ bool TakenInOtherCase(const MsgDir& d, std::int32_t n) {
 MsgDir ScanMsgDir(const std::string& dir) {
   MsgDir d;
   d.dir = dir;
-  const std::vector<DirEntry> found = FindStoredMessages(dir);
+  // Every entry counts for the highest number, whatever it is, so that no
+  // number above it is taken in any case when the scan is done; the suffix
+  // comes from the highest-numbered stored message file.
   std::int32_t highest = 0;
-  for (const DirEntry& e : found) highest = std::max(highest, LeadingNumber(e.name));
-  if (!found.empty()) {
-    d.suffix = found.back().name.substr(found.back().name.size() - 3);
-  } else {
-    d.suffix = NamesAreCaseSensitive(dir) ? "msg" : "MSG";
+  const std::string* top = nullptr;
+  std::int32_t top_n = 0;
+  const std::vector<NameEntry> names = ListNames(dir);
+  for (const NameEntry& e : names) {
+    if (!IsMsgName(e.name)) continue;
+    const std::int32_t n = LeadingNumber(e.name);
+    highest = std::max(highest, n);
+    if (e.file && (!top || n > top_n || (n == top_n && e.name > *top))) {
+      top = &e.name;
+      top_n = n;
+    }
   }
-  d.last = std::max(highest, HighWater(dir));
+  if (top) d.suffix = top->substr(top->size() - 3);
+  else d.suffix = NamesAreCaseSensitive(dir) ? "msg" : "MSG";
+  d.last = std::max(highest, HighWater(dir, names));
   if (d.last == 0) d.last = 1;
   return d;
 }
@@ -59,10 +77,10 @@ void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
   File f;
   std::string path;
   for (;;) {
-    if (d.last == INT32_MAX) Die(rs, 255, "Can't write to %s\n", Name(d, d.last, d.suffix).c_str());
-    path = Name(d, ++d.last, d.suffix);
-    if (TakenInOtherCase(d, d.last)) continue;
+    if (d.last == INT32_MAX) Die(rs, 255, "Can't write to %s\n", Name(d, d.last).c_str());
+    path = Name(d, ++d.last);
     if (f.Open(path, OpenMode::CreateNew)) break;
+    // Taken since the scan: step over it.
     if (!PathExists(path)) Die(rs, 255, "Can't write to %s\n", path.c_str());
   }
   bool ok = f.Write(bytes);

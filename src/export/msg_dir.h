@@ -1,13 +1,15 @@
 // Numbering of the new stored messages of one area directory.
 //
 // A new message gets the number one above the larger of the highest
-// numbered "*.msg" file (any case) and the high-water mark that a FidoNet
-// scanner keeps in the replyTo word of 1.msg; a directory where both are 0
-// starts at 2, since 1.msg belongs to the scanner. Its suffix takes the case
-// of the highest-numbered file; without any, "msg" in lower case where
-// names are case-sensitive (what FidoNet tools there look for), else "MSG".
-// Files are created exclusively: a number already taken, in any case, is
-// stepped over, and nothing existing is ever overwritten.
+// numbered "*.msg" name (any case, any kind of entry) and the high-water
+// mark that a FidoNet scanner keeps in the replyTo word of 1.msg; a
+// directory where both are 0 starts at 2, since 1.msg belongs to the
+// scanner. Its suffix takes the case of the highest-numbered file; without
+// any, "msg" in lower case where names are case-sensitive (what FidoNet
+// tools there look for), else "MSG".
+// Since every name counts, no number above the highest is taken in any
+// case when the scan is done; files are still created exclusively, and a
+// name taken since is stepped over: nothing existing is ever overwritten.
 #pragma once
 
 #include <cstdint>

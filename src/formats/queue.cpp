@@ -21,14 +21,20 @@ bool IndexQueue(File& queue, std::vector<QueueEntry>& out) {
 
 bool ReadQueueBody(File& queue, const QueueEntry& e, std::string& body) {
   body.clear();
-  const std::int64_t start = e.offset + static_cast<std::int64_t>(kNetHeaderSize);
-  const std::int64_t size = queue.Size();
-  if (size < 0 || !queue.Seek(start)) return false;
-  std::int64_t avail = size > start ? size - start : 0;
-  std::int64_t want = e.header.length < avail ? e.header.length : avail;
-  body.resize(static_cast<std::size_t>(want));
-  std::size_t got = queue.Read(body.data(), body.size());
-  body.resize(got);
+  if (!queue.Seek(e.offset + static_cast<std::int64_t>(kNetHeaderSize))) return false;
+  // In steps, so that a length running past the end of the file costs no
+  // more memory than the file holds, and no size is asked per message.
+  constexpr std::size_t kStep = std::size_t{1} << 16;
+  std::uint32_t left = e.header.length;
+  while (left > 0) {
+    const std::size_t want = left < kStep ? left : kStep;
+    const std::size_t old = body.size();
+    body.resize(old + want);
+    const std::size_t got = queue.Read(body.data() + old, want);
+    body.resize(old + got);
+    if (got < want) break;
+    left -= static_cast<std::uint32_t>(want);
+  }
   return !queue.error();
 }
 

@@ -143,6 +143,17 @@ std::vector<DirEntry> FindStoredMessages(const std::string& dir) {
   return found;
 }
 
+std::vector<NameEntry> ListNames(const std::string& dir) {
+  std::vector<NameEntry> names;
+  std::error_code ec;
+  fsys::directory_iterator it(fsys::path(dir.empty() ? "." : dir), ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code fec;
+    names.push_back({it->path().filename().string(), it->is_regular_file(fec)});
+  }
+  return names;
+}
+
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error) {
   fsys::path p(path);
   std::string tmpname(1, '.');

@@ -41,6 +41,15 @@ struct DirEntry {
 // then by name. A directory that does not exist or cannot be read gives none.
 std::vector<DirEntry> FindStoredMessages(const std::string& dir);
 
+// Every entry of `dir` (files, folders, links), in no order, with whether
+// it is an ordinary file, as cheaply as the directory tells it; none when
+// the directory cannot be read.
+struct NameEntry {
+  std::string name;
+  bool file = false;
+};
+std::vector<NameEntry> ListNames(const std::string& dir);
+
 // Leading decimal number of a file name, as atol reads it (32 bits).
 std::int32_t LeadingNumber(std::string_view text);
 
