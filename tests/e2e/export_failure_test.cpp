@@ -46,6 +46,36 @@ TEST_F(ExportRun, UnwritableDirectoryKeepsTheMessageForTheNextRun) {
   EXPECT_FALSE(Exists(At("data/s2.NET")));
 }
 
+TEST_F(ExportRun, StartOfThePass) {
+  struct Case {
+    const char* what;
+    const char* remove;     // file taken away, if any
+    std::string node_list;  // replaces BBSDATA.NET when remove is null
+    int status;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"no node list", "data/BBSDATA.NET", "", 255,
+       "Loading bbsdata - Can't find data/BBSDATA.NET\n"},
+      {"no FIDO.NET", "data/FIDO.NET", "", 255, "1 Entrys\nCan't Find data/FIDO.NET\n"},
+      {"node list shorter than a record", nullptr, std::string(67, 'x'), 0,
+       "Loading bbsdata - 0 Entrys\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Queue(QueuedPost(12));
+    if (c.remove) RemoveFile(At(c.remove));
+    else WriteFile(At("data/BBSDATA.NET"), c.node_list);
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.output.find(c.printed), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Total time") == std::string::npos, c.status == 255);
+  }
+  // With no node list entries there is no origin line.
+  EXPECT_EQ(Stored("fido/echo/2.msg").text, kGateMark + "Name: JOE \r\n\r\nHello\r\r\n" + '\0');
+}
+
 TEST_F(ExportRun, QueueEndingInsideAMessage) {
   struct Case {
     const char* what;
