@@ -183,7 +183,7 @@ std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
 
   rs.MBuf.clear();
   if (to.compare(0, 4, "UUCP") != 0 && !alias) {
-    rs.MBuf = "Name: " + rs.tname + "\r\n\r\n";
+    rs.MBuf.append("Name: ").append(rs.tname).append("\r\n\r\n");  // keeps its room
   }
   const std::size_t start = rs.MBuf.size();
   CopyText(rs, c);
