@@ -11,6 +11,7 @@ std::string GetText(const std::uint8_t* p, std::size_t width) {
 }
 
 void PutText(std::uint8_t* p, std::size_t width, const std::string& text) {
+  if (width == 0) return;
   std::memset(p, 0, width);
   std::size_t n = text.size() < width ? text.size() : width - 1;
   // A NUL inside the text ends it, as it would for any reader of the field.

@@ -12,9 +12,8 @@ namespace rovane {
 
 // The value as a 32-bit number (saturating instead of overflowing).
 inline std::int32_t Atol(std::string_view text) { return LeadingNumber(text); }
-// Only the low 16 bits count, as for every node, net, zone and point.
-inline std::int16_t Atoi16(std::string_view text) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(Atol(text)));
-}
+// Only the low 16 bits count, as for every node, net, zone and point: the
+// value is taken modulo 65536 however many digits it has.
+std::int16_t Atoi16(std::string_view text);
 
 }  // namespace rovane
