@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,22 @@
 #include "platform/fault.h"
 
 namespace rovane {
+namespace {
+
+// Only ordinary files are opened: a folder opens for reading on some
+// systems and then reports an absurd size, and a pipe or a device can
+// block or never end.
+bool NamesOtherThanFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+bool IsOrdinaryFile(std::FILE* fp) {
+  struct stat st;
+  return ::fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
 
 File::File(File&& other) noexcept
     : fp_(std::exchange(other.fp_, nullptr)), path_(std::move(other.path_)) {}
@@ -41,7 +58,16 @@ bool File::Open(const std::string& path, OpenMode mode) {
   }
   const bool existing = mode == OpenMode::Read || mode == OpenMode::Update;
   if (fault::Hit(existing ? fault::Op::Open : fault::Op::Create)) return false;
+  if (NamesOtherThanFile(path)) {
+    errno = EISDIR;
+    return false;
+  }
   fp_ = std::fopen(path.c_str(), m);
+  if (fp_ && !IsOrdinaryFile(fp_)) {
+    std::fclose(fp_);
+    fp_ = nullptr;
+    errno = EISDIR;
+  }
   return fp_ != nullptr;
 }
 

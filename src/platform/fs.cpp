@@ -28,20 +28,30 @@ bool Exists(const std::string& p) {
   return fsys::exists(fsys::path(p), ec);
 }
 
-// The entry of `dir` whose name equals `name` ignoring case; exact wins.
-std::optional<std::string> MatchEntry(const std::string& dir, const std::string& name,
-                                      bool files_only) {
+enum class Kind { Any, File, Dir };
+
+bool IsKind(const fsys::path& p, Kind kind) {
   std::error_code ec;
-  const std::string base = dir.empty() ? "." : dir;
-  if (Exists(JoinPath(dir, name))) {
-    if (!files_only || fsys::is_regular_file(fsys::path(JoinPath(dir, name)), ec)) return name;
+  switch (kind) {
+    case Kind::Any: return true;
+    case Kind::File: return fsys::is_regular_file(p, ec);
+    case Kind::Dir: return fsys::is_directory(p, ec);
   }
+  return false;
+}
+
+// The entry of `dir` of that kind whose name equals `name` ignoring case;
+// the exact name wins.
+std::optional<std::string> MatchEntry(const std::string& dir, const std::string& name,
+                                      Kind kind) {
+  const std::string exact = JoinPath(dir, name);
+  if (Exists(exact) && IsKind(exact, kind)) return name;
   std::optional<std::string> found;
-  fsys::directory_iterator it(fsys::path(base), ec), end;
+  std::error_code ec;
+  fsys::directory_iterator it(fsys::path(dir.empty() ? "." : dir), ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     std::string n = it->path().filename().string();
-    if (!EqualNoCase(n, name)) continue;
-    if (files_only && !it->is_regular_file(ec)) continue;
+    if (!EqualNoCase(n, name) || !IsKind(it->path(), kind)) continue;
     if (!found || n < *found) found = n;  // stable choice among several
   }
   return found;
@@ -71,7 +81,9 @@ std::string ResolveDir(const std::string& text) {
     if (comp.empty()) continue;
     std::string next = comp;
     if (!lost && comp != "." && comp != "..") {
-      if (auto m = MatchEntry(out, comp, false)) {
+      // Only a folder can hold the components that follow.
+      const Kind kind = pos < dir.size() ? Kind::Dir : Kind::Any;
+      if (auto m = MatchEntry(out, comp, kind)) {
         next = *m;
       } else {
         lost = true;
@@ -83,7 +95,7 @@ std::string ResolveDir(const std::string& text) {
 }
 
 std::optional<std::string> FindNameInDir(const std::string& dir, const std::string& name) {
-  return MatchEntry(dir, name, true);
+  return MatchEntry(dir, name, Kind::File);
 }
 
 std::string DataFile(const std::string& dir, const std::string& name) {
@@ -113,10 +125,12 @@ std::int32_t LeadingNumber(std::string_view name) {
   while (i < name.size() && (name[i] == ' ' || (name[i] >= '\t' && name[i] <= '\r'))) ++i;
   bool neg = false;
   if (i < name.size() && (name[i] == '+' || name[i] == '-')) neg = name[i++] == '-';
+  // Saturate, as strtol does, at the 32-bit limits.
+  const std::int64_t limit = neg ? -std::int64_t{INT32_MIN} : INT32_MAX;
   std::int64_t v = 0;
   for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
     v = v * 10 + (name[i] - '0');
-    if (v > INT32_MAX) v = INT32_MAX;  // saturate, as strtol does
+    if (v > limit) v = limit;
   }
   return static_cast<std::int32_t>(neg ? -v : v);
 }
@@ -164,6 +178,10 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string&
     error = "can't create " + tmp;
     return false;
   }
+  // The new contents keep the old file's permissions.
+  std::error_code ec;
+  const fsys::file_status old = fsys::status(p, ec);
+  if (!ec && fsys::is_regular_file(old)) fsys::permissions(tmp, old.permissions(), ec);
   bool ok = f.Write(bytes);
   ok = f.Close() && ok;
   if (!ok) {

@@ -1,0 +1,80 @@
+// The checked file handle: exclusive create, cutting back, ordinary files
+// only.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/fault.h"
+#include "platform/file.h"
+#include "platform/fs.h"
+#include "support/temp_dir.h"
+
+namespace rovane {
+namespace {
+
+class FileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { fault::Reset(); }
+  test::TempDir t_;
+};
+
+TEST_F(FileTest, CreateNewRefusesAnExistingFile) {
+  const std::string path = t_ / "P1.NET";
+  File f;
+  ASSERT_TRUE(f.Open(path, OpenMode::CreateNew));
+  ASSERT_TRUE(f.Write("first"));
+  ASSERT_TRUE(f.Close());
+
+  File again;
+  EXPECT_FALSE(again.Open(path, OpenMode::CreateNew));
+  EXPECT_FALSE(again.IsOpen());
+  EXPECT_EQ(test::ReadFile(path), "first");
+}
+
+TEST_F(FileTest, TruncateCutsBackAndWritesOnFromThere) {
+  const std::string path = t_ / "P1.NET";
+  File f;
+  ASSERT_TRUE(f.Open(path, OpenMode::CreateNew));
+  ASSERT_TRUE(f.Write("record one|record two, half"));
+  ASSERT_TRUE(f.Truncate(11));
+  EXPECT_EQ(f.Tell(), 11);
+  EXPECT_EQ(f.Size(), 11);
+  ASSERT_TRUE(f.Write("two"));
+  ASSERT_TRUE(f.Close());
+  EXPECT_EQ(test::ReadFile(path), "record one|two");
+
+  EXPECT_TRUE(TruncateFile(path, 6));
+  EXPECT_EQ(test::ReadFile(path), "record");
+  EXPECT_FALSE(TruncateFile(t_ / "missing", 0));
+  EXPECT_FALSE(test::Exists(t_ / "missing"));
+}
+
+TEST_F(FileTest, OpensOrdinaryFilesOnly) {
+  test::MakeDirs(t_ / "FIDO.NET");
+  for (OpenMode mode : {OpenMode::Read, OpenMode::Update, OpenMode::CreateNew,
+                        OpenMode::Truncate, OpenMode::Append}) {
+    File f;
+    EXPECT_FALSE(f.Open(t_ / "FIDO.NET", mode)) << static_cast<int>(mode);
+  }
+  std::string bytes;
+  EXPECT_FALSE(ReadWholeFile(t_ / "FIDO.NET", bytes));
+  EXPECT_TRUE(test::Exists(t_ / "FIDO.NET"));
+}
+
+TEST_F(FileTest, InjectedFaultsFailTheNthOperation) {
+  const std::string path = t_ / "s1.NET";
+  test::WriteFile(path, "queue");
+  File f;
+  fault::FailNth(fault::Op::Open, 2);
+  EXPECT_TRUE(f.Open(path, OpenMode::Read));
+  EXPECT_FALSE(f.Open(path, OpenMode::Update));
+  EXPECT_TRUE(f.Open(path, OpenMode::Update));  // only the second one
+
+  fault::FailNth(fault::Op::Write, 1);
+  EXPECT_FALSE(f.Write("QUEUE"));
+  fault::FailNth(fault::Op::Flush, 1);
+  EXPECT_FALSE(f.Close());
+}
+
+}  // namespace
+}  // namespace rovane
