@@ -1,0 +1,27 @@
+// Fidoize over any queued body. The first bytes choose netmail or a post,
+// the sender, and whether the stated length runs past the bytes at hand
+// (a queue cut short: Fatal, which is the expected outcome, not a crash).
+#include "config/alias.h"
+#include "export/fidoize.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace rovane;
+  fuzz::Input in(data, size);
+  RunState rs = fuzz::QuietRunState();
+  const std::uint8_t flags = in.Byte();
+  rs.sub_type = flags & 1 ? 0 : in.Word();
+  rs.header.msg_type = rs.sub_type == 0 ? kMsgEmailByName : kMsgPost;
+  rs.header.from_system = flags & 2 ? 1 : in.Word();
+  rs.header.from_user = flags & 2 ? 1 : in.Word();
+  rs.header.date = static_cast<std::uint32_t>(in.Word()) << 12;
+  SetAlias(rs, "N1 U1", "The Sysop");
+  const std::string_view body = in.rest();
+  rs.header.length = static_cast<std::uint32_t>(body.size()) + (flags & 4 ? (flags >> 3) : 0);
+  FidoMsgHeader out;
+  try {
+    Fidoize(rs, body, out);
+  } catch (const Fatal&) {
+  }
+  return 0;
+}

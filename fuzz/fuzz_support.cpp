@@ -1,0 +1,63 @@
+#include "fuzz_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+
+#include <unistd.h>
+
+#include "platform/file.h"
+#include "platform/fs.h"
+
+namespace rovane::fuzz {
+
+RunState QuietRunState() {
+  static std::ostream nowhere(nullptr);  // no buffer: every write is dropped
+  RunState rs;
+  rs.out = &nowhere;
+  rs.MyNode = 7;
+  rs.LocalNode = 1;
+  rs.FidoZone = 1;
+  rs.FidoNet = 100;
+  rs.FidoNode = 5;
+  rs.NetString = "FuzzNet";
+  return rs;
+}
+
+std::uint8_t Input::Byte() {
+  if (rest_.empty()) return 0;
+  const auto b = static_cast<std::uint8_t>(rest_[0]);
+  rest_.remove_prefix(1);
+  return b;
+}
+
+std::uint16_t Input::Word() {
+  const std::uint16_t lo = Byte();
+  return static_cast<std::uint16_t>(lo | (Byte() << 8));
+}
+
+namespace {
+
+// One per process, so that parallel fuzzing jobs keep apart.
+const std::string& ScratchPath() {
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / ("rovane-fuzz." + std::to_string(getpid())))
+          .string();
+  return path;
+}
+
+void RemoveScratch() { RemoveFile(ScratchPath()); }
+
+}  // namespace
+
+const std::string& ScratchFile(std::string_view bytes) {
+  static const bool cleanup = std::atexit(RemoveScratch) == 0;
+  (void)cleanup;
+  File f;
+  if (!f.Open(ScratchPath(), OpenMode::Truncate) || !f.Write(bytes.data(), bytes.size()) ||
+      !f.Close())
+    std::abort();  // the harness itself is broken, not the parser
+  return ScratchPath();
+}
+
+}  // namespace rovane::fuzz

@@ -1,0 +1,25 @@
+// NextEnt over any FIDO.NET, in the pass that the first byte chooses,
+// until it reports the end. An alias line without "=" is Fatal, an
+// expected end.
+#include "config/config_reader.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace rovane;
+  fuzz::Input in(data, size);
+  RunState rs = fuzz::QuietRunState();
+  rs.export_flag = in.Byte() & 1;
+  rs.LocalNode = 0;
+  rs.LineCount = 0;
+  if (!OpenConfig(rs, fuzz::ScratchFile(in.rest()))) __builtin_trap();
+  try {
+    while (NextEnt(rs) == 0) {
+      // Directories are kept whole; no text can outgrow one line piece.
+      if (rs.area.size() > 39 || rs.Path.size() > 159) __builtin_trap();
+    }
+  } catch (const Fatal&) {
+  }
+  if (rs.NetString.size() > 10) __builtin_trap();
+  CloseConfig(rs);
+  return 0;
+}

@@ -1,0 +1,18 @@
+// ProcMess over any stored message text. The first bytes choose the area
+// (netmail or an echo) and LocalNode, so gate marks of this node and of
+// others are both met.
+#include "fuzz_support.h"
+#include "import/proc_mess.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace rovane;
+  fuzz::Input in(data, size);
+  RunState rs = fuzz::QuietRunState();
+  rs.sub_type = in.Byte() & 1 ? in.Word() : 0;
+  rs.LocalNode = static_cast<std::int16_t>(in.Word() % 8);  // small, so marks can match
+  rs.tname = "Some Body";
+  rs.Zone = rs.FidoZone;
+  const std::int32_t n = ProcMess(rs, in.rest());
+  if (n < 0 || static_cast<std::size_t>(n) != rs.MBuf.size()) __builtin_trap();
+  return 0;
+}

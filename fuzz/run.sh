@@ -1,0 +1,31 @@
+#!/bin/sh
+# Builds the fuzz targets and runs each for a while (default 60 s):
+#   fuzz/run.sh [seconds] [build-dir]
+# Corpora grow in <build-dir>/fuzz-corpus/<target>; a crashing input lands
+# in <build-dir>/fuzz-crashes/. Exits 1 when any target found one.
+set -u
+secs=${1:-60}
+build=${2:-build-fuzz}
+src=$(cd "$(dirname "$0")/.." && pwd)
+cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DBUILD_TESTING=OFF -DROVANE_FUZZ=ON >/dev/null || exit 2
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null || exit 2
+mkdir -p "$build/fuzz-crashes"
+failed=0
+for bin in "$build"/fuzz/*_fuzz; do
+  name=$(basename "$bin")
+  corpus="$build/fuzz-corpus/$name"
+  mkdir -p "$corpus"
+  [ -d "$src/fuzz/seeds/$name" ] && cp -n "$src/fuzz/seeds/$name"/* "$corpus"/ 2>/dev/null
+  dict=""
+  [ -f "$src/fuzz/dict/$name.dict" ] && dict="-dict=$src/fuzz/dict/$name.dict"
+  printf '%-22s ' "$name"
+  if "$bin" $dict -max_total_time="$secs" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$build/fuzz-crashes/$name-" "$corpus" >"$build/fuzz-crashes/$name.log" 2>&1; then
+    tail -n 3 "$build/fuzz-crashes/$name.log" | grep -o 'Done [0-9]* runs.*' || echo ok
+  else
+    echo "FAILED, see $build/fuzz-crashes/$name.log"
+    failed=1
+  fi
+done
+exit $failed
