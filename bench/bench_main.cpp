@@ -83,7 +83,7 @@ const ImportCase& ImportFor(int messages) {
   ImportCase c;
   c.setup = Root() + "/import-" + std::to_string(messages);
   const ImportSummary sum = MakeImportSetup(c.setup, messages);
-  const std::string work = Root() + "/work";
+  const std::string work = Root() + "/fresh";
   FreshCopy(c.setup, work);
   RunGateway(work, "/W");
   const std::string packet = work + "/data/P1.NET";
@@ -106,7 +106,7 @@ const ExportCase& ExportFor(int messages, int entries) {
   const std::string name = "export-" + std::to_string(messages) + "-" + std::to_string(entries);
   c.setup = Root() + "/" + name;
   const ExportSummary sum = MakeExportSetup(c.setup, messages, entries);
-  const std::string work = Root() + "/work";
+  const std::string work = Root() + "/fresh";
   FreshCopy(c.setup, work);
   RunGateway(work, "/F");
   const std::string blob = PackFiles(work, "fido");
@@ -126,7 +126,7 @@ void PerMessage(benchmark::State& state, int messages) {
 // Times `run` over a fresh copy of `setup` in every iteration.
 template <typename Run>
 void TimeOnFreshCopies(benchmark::State& state, const std::string& setup, Run run) {
-  const std::string work = Root() + "/work";
+  const std::string work = Root() + "/fresh";
   for (auto _ : state) {
     state.PauseTiming();
     FreshCopy(setup, work);
