@@ -36,28 +36,15 @@ std::uint16_t Input::Word() {
   return static_cast<std::uint16_t>(lo | (Byte() << 8));
 }
 
-namespace {
-
-// One per process, so that parallel fuzzing jobs keep apart.
-const std::string& ScratchPath() {
-  static const std::string path =
-      (std::filesystem::temp_directory_path() / ("rovane-fuzz." + std::to_string(getpid())))
-          .string();
-  return path;
-}
-
-void RemoveScratch() { RemoveFile(ScratchPath()); }
-
-}  // namespace
-
-const std::string& ScratchFile(std::string_view bytes) {
-  static const bool cleanup = std::atexit(RemoveScratch) == 0;
-  (void)cleanup;
+ScratchFile::ScratchFile(std::string_view bytes)
+    : path_((std::filesystem::temp_directory_path() /
+             ("rovane-fuzz." + std::to_string(getpid())))
+                .string()) {
   File f;
-  if (!f.Open(ScratchPath(), OpenMode::Truncate) || !f.Write(bytes.data(), bytes.size()) ||
-      !f.Close())
+  if (!f.Open(path_, OpenMode::Truncate) || !f.Write(bytes.data(), bytes.size()) || !f.Close())
     std::abort();  // the harness itself is broken, not the parser
-  return ScratchPath();
 }
+
+ScratchFile::~ScratchFile() { RemoveFile(path_); }
 
 }  // namespace rovane::fuzz

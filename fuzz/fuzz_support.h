@@ -29,7 +29,20 @@ class Input {
   std::string_view rest_;
 };
 
-// Writes `bytes` to this process's scratch file and returns its path.
-const std::string& ScratchFile(std::string_view bytes);
+// The input as a file, for the parsers that read files: written on
+// construction to a name of this process's own (parallel jobs keep
+// apart), removed on destruction, so that nothing is left behind however
+// the fuzzer ends.
+class ScratchFile {
+ public:
+  explicit ScratchFile(std::string_view bytes);
+  ~ScratchFile();
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace rovane::fuzz

@@ -5,9 +5,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace rovane;
+  const fuzz::ScratchFile file({reinterpret_cast<const char*>(data), size});
   File queue;
-  if (!queue.Open(fuzz::ScratchFile({reinterpret_cast<const char*>(data), size}), OpenMode::Read))
-    __builtin_trap();
+  if (!queue.Open(file.path(), OpenMode::Read)) __builtin_trap();
   std::vector<QueueEntry> entries;
   if (!IndexQueue(queue, entries)) return 0;
   std::string body;

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rs.export_flag = in.Byte() & 1;
   rs.LocalNode = 0;
   rs.LineCount = 0;
-  if (!OpenConfig(rs, fuzz::ScratchFile(in.rest()))) __builtin_trap();
+  const fuzz::ScratchFile file(in.rest());
+  if (!OpenConfig(rs, file.path())) __builtin_trap();
   try {
     while (NextEnt(rs) == 0) {
       // Directories are kept whole; no text can outgrow one line piece.
