@@ -25,8 +25,9 @@ void ResetPass(RunState& rs, const std::string& datadir) {
 void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   const std::string dir = ResolveDir(rs.Path);
   std::int32_t msgs = 0, bytes = 0;
+  FileReplacer marker(dir);
   for (const DirEntry& entry : FindStoredMessages(dir)) {
-    if (!ImportStoredMessage(rs, packet, dir, entry, s)) continue;
+    if (!ImportStoredMessage(rs, packet, dir, entry, marker, s)) continue;
     if (msgs == 0) PrintImportHeading(rs);
     PrintImportLine(rs, s.date, s.size, s.to, s.sender);
     ++msgs;

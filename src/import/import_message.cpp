@@ -89,13 +89,13 @@ void BuildRecord(RunState& rs, const FidoMsgHeader& h, bool with_addressee, Impo
 // Header bytes kept raw (tossers leave garbage after the NULs), the gate
 // mark, then the old text; swapped in whole so the file is never half done.
 void MarkGated(RunState& rs, Packet& packet, std::int64_t old_size, const std::string& path,
-               ImportScratch& s) {
+               FileReplacer& marker, ImportScratch& s) {
   const std::string_view file(s.file);
   s.marked.assign(file.substr(0, kFidoHeaderSize));
   s.marked.append(ImportGateMark(rs.LocalNode));
   s.marked.append(file.substr(kFidoHeaderSize));
   std::string error;
-  if (!ReplaceFile(path, s.marked, error)) {
+  if (!marker.Replace(path, s.marked, error)) {
     TakeBackRecord(rs, packet, old_size);
     Die(rs, 255, "Error marking %s as gated: %s\n", path.c_str(), error.c_str());
   }
@@ -104,7 +104,7 @@ void MarkGated(RunState& rs, Packet& packet, std::int64_t old_size, const std::s
 }  // namespace
 
 bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
-                         const DirEntry& entry, ImportScratch& s) {
+                         const DirEntry& entry, FileReplacer& marker, ImportScratch& s) {
   if (SkipByEntry(rs, entry)) return false;
   const std::string path = JoinPath(dir, entry.name);
   if (!ReadStoredMessage(path, s.file)) Die(rs, 255, "Error opening file %s\n", path.c_str());
@@ -132,7 +132,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
 
   const std::int64_t old_size = packet.size;
   AppendRecord(rs, packet, s.record);
-  MarkGated(rs, packet, old_size, path, s);
+  MarkGated(rs, packet, old_size, path, marker, s);
 
   s.date = h.DateTime;
   s.to = h.toUserName;

@@ -8,6 +8,7 @@
 #include "driver/run_state.h"
 #include "import/packet_file.h"
 #include "platform/fs.h"
+#include "platform/replacer.h"
 
 namespace rovane {
 
@@ -28,10 +29,11 @@ struct ImportScratch {
 };
 
 // Imports `entry` of the area directory `dir` when it is meant for the
-// gateway and not gated yet; true when it was. Its record is in the packet
+// gateway and not gated yet; true when it was. `marker` rewrites the
+// stored messages of `dir`. Its record is in the packet
 // and it is marked before this returns; any failure on the way is fatal and
 // leaves the packet as it was before the record.
 bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
-                         const DirEntry& entry, ImportScratch& s);
+                         const DirEntry& entry, FileReplacer& marker, ImportScratch& s);
 
 }  // namespace rovane

@@ -7,6 +7,7 @@
 
 #include "platform/fault.h"
 #include "platform/file.h"
+#include "platform/replacer.h"
 
 namespace fsys = std::filesystem;
 
@@ -169,32 +170,8 @@ std::vector<NameEntry> ListNames(const std::string& dir) {
 }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error) {
-  fsys::path p(path);
-  std::string tmpname(1, '.');
-  tmpname.append(p.filename().string()).append(".rovane-tmp");
-  std::string tmp = (p.parent_path() / tmpname).string();
-  File f;
-  if (!f.Open(tmp, OpenMode::Truncate)) {
-    error = "can't create " + tmp;
-    return false;
-  }
-  // The new contents keep the old file's permissions.
-  std::error_code ec;
-  const fsys::file_status old = fsys::status(p, ec);
-  if (!ec && fsys::is_regular_file(old)) fsys::permissions(tmp, old.permissions(), ec);
-  bool ok = f.Write(bytes);
-  ok = f.Close() && ok;
-  if (!ok) {
-    RemoveFile(tmp);
-    error = "can't write " + tmp;
-    return false;
-  }
-  if (fault::Hit(fault::Op::Rename) || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    RemoveFile(tmp);
-    error = "can't rename " + tmp + " to " + path;
-    return false;
-  }
-  return true;
+  FileReplacer replacer(fsys::path(path).parent_path().string());
+  return replacer.Replace(path, bytes, error);
 }
 
 bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }

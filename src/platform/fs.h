@@ -54,7 +54,8 @@ std::vector<NameEntry> ListNames(const std::string& dir);
 std::int32_t LeadingNumber(std::string_view text);
 
 // Writes `bytes` to a temporary file beside `path` (a hidden name that no
-// "*.MSG" search matches) and renames it over `path`. On failure the
+// "*.MSG" search matches) and renames it over `path` (see FileReplacer for
+// many files of one directory). On failure the
 // temporary is removed and `path` is untouched; `error` says what failed.
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error);
 

@@ -79,7 +79,9 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 class ImportFaultTable : public ImportFaults, public ::testing::WithParamInterface<FaultCase> {};
 
 // Per message: read (open), packet write and flush, then the marked copy
-// is created, written, closed (a flush) and renamed over the original.
+// is written, closed (a flush) and renamed over the original. The first
+// message's copy is a new file; the second's reuses the first's old file
+// (opened for update).
 TEST_P(ImportFaultTable, SecondMessageFailsFirstStands) {
   const FaultCase& c = GetParam();
   fault::FailNth(c.op, c.nth);
@@ -94,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FaultCase{"PacketWriteShort", fault::Op::Write, 3, "packet"},
                       FaultCase{"PacketFlush", fault::Op::Flush, 3, "packet"},
                       FaultCase{"MarkedCopyWrite", fault::Op::Write, 4, "message"},
-                      FaultCase{"MarkedCopyCreate", fault::Op::Create, 3, "message"},
+                      FaultCase{"MarkedCopyOpen", fault::Op::Open, 4, "message"},
                       FaultCase{"Rename", fault::Op::Rename, 2, "message"},
                       FaultCase{"ReadMessage", fault::Op::Open, 3, "message"}),
     [](const auto& info) { return std::string(info.param.name); });

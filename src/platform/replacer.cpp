@@ -1,0 +1,71 @@
+#include "platform/replacer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/fault.h"
+#include "platform/file.h"
+#include "platform/fs.h"
+
+namespace fsys = std::filesystem;
+
+namespace rovane {
+
+FileReplacer::FileReplacer(std::string dir) : dir_(std::move(dir)) {}
+
+FileReplacer::~FileReplacer() {
+  if (spare_ >= 0) RemoveFile(SpareName(spare_));
+}
+
+std::string FileReplacer::SpareName(int which) const {
+  return JoinPath(dir_, which == 0 ? ".rovane-spare-0" : ".rovane-spare-1");
+}
+
+// The spare is overwritten from its start and cut to the new size, so its
+// blocks are reused instead of freed and allocated again.
+bool FileReplacer::WriteTemporary(const std::string& tmp, bool reuse, const std::string& bytes,
+                                  std::string& error) {
+  File f;
+  if (!f.Open(tmp, reuse ? OpenMode::Update : OpenMode::Truncate)) {
+    error = "can't create " + tmp;
+    return false;
+  }
+  bool ok = f.Write(bytes);
+  if (reuse) ok = ok && f.Truncate(static_cast<std::int64_t>(bytes.size()));
+  ok = f.Close() && ok;
+  if (!ok) error = "can't write " + tmp;
+  return ok;
+}
+
+bool FileReplacer::Replace(const std::string& path, const std::string& bytes, std::string& error) {
+  const bool reuse = spare_ >= 0;
+  const int tmp_slot = reuse ? spare_ : 0;
+  const std::string tmp = SpareName(tmp_slot);
+  spare_ = -1;  // whatever happens below, the old spare is used up
+  if (!WriteTemporary(tmp, reuse, bytes, error)) {
+    RemoveFile(tmp);
+    return false;
+  }
+  std::error_code ec;
+  const fsys::file_status old = fsys::status(fsys::path(path), ec);
+  if (!ec && fsys::is_regular_file(old)) fsys::permissions(tmp, old.permissions(), ec);
+
+  // Keep the file about to be replaced as the next spare. Without hard
+  // links this is skipped, and the replace still works.
+  const std::string next = SpareName(1 - tmp_slot);
+  RemoveFile(next);  // a spare left by a run that was stopped
+  fsys::create_hard_link(fsys::path(path), fsys::path(next), ec);
+  const bool kept = !ec;
+
+  if (fault::Hit(fault::Op::Rename) || std::rename(tmp.c_str(), path.c_str()) != 0) {
+    RemoveFile(tmp);
+    if (kept) RemoveFile(next);  // only a second name of the untouched original
+    error = "can't rename " + tmp + " to " + path;
+    return false;
+  }
+  if (kept) spare_ = 1 - tmp_slot;
+  return true;
+}
+
+}  // namespace rovane

@@ -1,0 +1,77 @@
+// Many files of one directory replaced in turn, each replaced file's old
+// storage reused as the next temporary.
+#include "platform/replacer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/fault.h"
+#include "support/temp_dir.h"
+
+namespace rovane {
+namespace {
+
+namespace fsys = std::filesystem;
+
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fsys::directory_iterator(dir)) names.insert(e.path().filename());
+  return names;
+}
+
+class ReplacerTest : public ::testing::Test {
+ protected:
+  void TearDown() override { fault::Reset(); }
+  std::string msg(int n) const { return t_ / (std::to_string(n) + ".msg"); }
+  test::TempDir t_;
+};
+
+TEST_F(ReplacerTest, EachFileGetsExactlyItsNewBytesAndNothingIsLeftBeside) {
+  // Long, short, long again: a reused spare is cut to the new size.
+  const std::string news[] = {std::string(5000, 'a'), "b", std::string(3000, 'c'),
+                              std::string("d\0e", 3)};
+  for (int n = 2; n <= 5; ++n) test::WriteFile(msg(n), "old " + std::to_string(n) + std::string(n * 700, 'o'));
+  {
+    FileReplacer r(t_.path());
+    for (int n = 2; n <= 5; ++n) {
+      std::string error;
+      ASSERT_TRUE(r.Replace(msg(n), news[n - 2], error)) << error;
+      EXPECT_EQ(test::ReadFile(msg(n)), news[n - 2]);
+    }
+    for (int n = 2; n <= 5; ++n) EXPECT_EQ(test::ReadFile(msg(n)), news[n - 2]) << n;
+  }
+  EXPECT_EQ(Names(t_.path()), (std::set<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
+}
+
+TEST_F(ReplacerTest, AFailedRenameLeavesThatFileWholeAndLaterOnesStillWork) {
+  for (int n = 2; n <= 4; ++n) test::WriteFile(msg(n), "old " + std::to_string(n));
+  FileReplacer r(t_.path());
+  std::string error;
+  ASSERT_TRUE(r.Replace(msg(2), "new 2", error)) << error;
+  fault::FailNth(fault::Op::Rename, 1);
+  EXPECT_FALSE(r.Replace(msg(3), "new 3", error));
+  EXPECT_EQ(error.rfind("can't rename", 0), 0u) << error;
+  EXPECT_EQ(test::ReadFile(msg(3)), "old 3");
+  EXPECT_EQ(test::ReadFile(msg(2)), "new 2");
+  ASSERT_TRUE(r.Replace(msg(4), "new 4", error)) << error;
+  EXPECT_EQ(test::ReadFile(msg(4)), "new 4");
+  EXPECT_EQ(test::ReadFile(msg(3)), "old 3");
+}
+
+TEST_F(ReplacerTest, ASpareLeftByAStoppedRunIsTakenOver) {
+  test::WriteFile(t_ / ".rovane-spare-1", "left over");
+  test::WriteFile(msg(2), "old");
+  {
+    FileReplacer r(t_.path());
+    std::string error;
+    ASSERT_TRUE(r.Replace(msg(2), "new", error)) << error;
+  }
+  EXPECT_EQ(test::ReadFile(msg(2)), "new");
+  EXPECT_EQ(Names(t_.path()), std::set<std::string>{"2.msg"});
+}
+
+}  // namespace
+}  // namespace rovane
