@@ -26,8 +26,11 @@ std::string FileReplacer::SpareName(int which) const {
 // blocks are reused instead of freed and allocated again.
 bool FileReplacer::WriteTemporary(const std::string& tmp, bool reuse, const std::string& bytes,
                                   std::string& error) {
+  // A spare left by a stopped run may be a second name of a live file:
+  // unlink it and start a new one rather than write through it.
+  if (!reuse) RemoveFile(tmp);
   File f;
-  if (!f.Open(tmp, reuse ? OpenMode::Update : OpenMode::Truncate)) {
+  if (!f.Open(tmp, reuse ? OpenMode::Update : OpenMode::CreateNew)) {
     error = "can't create " + tmp;
     return false;
   }
@@ -52,11 +55,15 @@ bool FileReplacer::Replace(const std::string& path, const std::string& bytes, st
   if (!ec && fsys::is_regular_file(old)) fsys::permissions(tmp, old.permissions(), ec);
 
   // Keep the file about to be replaced as the next spare. Without hard
-  // links this is skipped, and the replace still works.
+  // links this is skipped, and the replace still works. A file with other
+  // names (a link, a hard-linked backup) is never kept: writing the next
+  // temporary into it would change those too.
   const std::string next = SpareName(1 - tmp_slot);
   RemoveFile(next);  // a spare left by a run that was stopped
-  fsys::create_hard_link(fsys::path(path), fsys::path(next), ec);
-  const bool kept = !ec;
+  const fsys::file_status own = fsys::symlink_status(fsys::path(path), ec);
+  const bool sole = !ec && fsys::is_regular_file(own) && fsys::hard_link_count(path, ec) == 1;
+  if (sole) fsys::create_hard_link(fsys::path(path), fsys::path(next), ec);
+  const bool kept = sole && !ec;
 
   if (fault::Hit(fault::Op::Rename) || std::rename(tmp.c_str(), path.c_str()) != 0) {
     RemoveFile(tmp);

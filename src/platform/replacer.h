@@ -8,7 +8,7 @@
 // next temporary. Every step is still a whole-file rename: the original is
 // always either untouched or completely replaced. A crash leaves at most a
 // hidden spare behind, which no "*.MSG" search matches and the next run
-// reuses.
+// unlinks before it makes its own.
 #pragma once
 
 #include <string>

@@ -2,6 +2,8 @@
 // records, and how each imported one is marked.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "e2e/import_fixture.h"
 #include "formats/bytes.h"
 #include "stats/area_stats.h"
@@ -198,6 +200,37 @@ TEST_F(ImportRun, ManyShortLinesImportedWhole) {
   const auto recs = Packet();
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(SplitBody(5, recs[0].body).text.size(), want);
+}
+
+TEST_F(ImportRun, MarkingNeverWritesThroughAnotherNameOfAFile) {
+  // A hard-linked backup of 2.msg, a 3.msg that is a link to a file
+  // elsewhere, and a hidden spare left by a stopped run that is a second
+  // name of 6.msg (gated already, so left alone): only the stored messages
+  // themselves change.
+  namespace fsys = std::filesystem;
+  Put("fido/echo/2.msg", NetmailTo("A"));
+  Put("fido/echo/4.msg", NetmailTo("C"));
+  Put("fido/echo/6.msg", NetmailTo("D", "\x01" "DUZODUZE: 1\r" + kHello));
+  Put("elsewhere/3.txt", NetmailTo("B"));
+  Put("elsewhere/2.bak", NetmailTo("A"));
+  const std::string linked = ReadFile(dir_ / "elsewhere/3.txt");
+  const std::string backup = ReadFile(dir_ / "elsewhere/2.bak");
+  const std::string gated = ReadFile(dir_ / "fido/echo/6.msg");
+  fsys::remove(dir_ / "elsewhere/2.bak");
+  fsys::create_hard_link(dir_ / "fido/echo/2.msg", dir_ / "elsewhere/2.bak");
+  fsys::create_symlink(dir_ / "elsewhere/3.txt", dir_ / "fido/echo/3.msg");
+  fsys::create_hard_link(dir_ / "fido/echo/6.msg", dir_ / "fido/echo/.rovane-spare-0");
+  const RunResult r = Run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Packet().size(), 3u);
+  EXPECT_EQ(ReadFile(dir_ / "elsewhere/2.bak"), backup);
+  EXPECT_EQ(ReadFile(dir_ / "elsewhere/3.txt"), linked);
+  EXPECT_EQ(ReadFile(dir_ / "fido/echo/6.msg"), gated);
+  for (const char* n : {"2", "3", "4"}) {
+    EXPECT_NE(ReadFile(dir_ / ("fido/echo/" + std::string(n) + ".msg")).find(kMark),
+              std::string::npos)
+        << n;
+  }
 }
 
 TEST_F(ImportRun, SecondRunImportsNothing) {
