@@ -17,6 +17,13 @@ std::string Name(const MsgDir& d, std::int32_t n) {
   return JoinPath(d.dir, std::to_string(n) + "." + d.suffix);
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
 // "<anything>.msg" in any case, not hidden.
 bool IsMsgName(const std::string& name) {
   if (name.size() < 5 || name[0] == '.' || name[name.size() - 4] != '.') return false;
@@ -50,18 +57,17 @@ std::int32_t HighWater(const std::string& dir, const std::vector<NameEntry>& nam
 MsgDir ScanMsgDir(const std::string& dir) {
   MsgDir d;
   d.dir = dir;
-  // Every entry counts for the highest number, whatever it is, so that no
-  // number above it is taken in any case when the scan is done; the suffix
-  // comes from the highest-numbered stored message file.
+  // Only files count for the highest number and the suffix; the names of
+  // other entries are kept so that the numbers they take are stepped over.
   std::int32_t highest = 0;
   const std::string* top = nullptr;
   std::int32_t top_n = 0;
   const std::vector<NameEntry> names = ListNames(dir);
   for (const NameEntry& e : names) {
-    if (!IsMsgName(e.name)) continue;
+    if (!IsMsgName(e.name) || !e.file) continue;
     const std::int32_t n = LeadingNumber(e.name);
     highest = std::max(highest, n);
-    if (e.file && (!top || n > top_n || (n == top_n && e.name > *top))) {
+    if (!top || n > top_n || (n == top_n && e.name > *top)) {
       top = &e.name;
       top_n = n;
     }
@@ -70,6 +76,11 @@ MsgDir ScanMsgDir(const std::string& dir) {
   else d.suffix = NamesAreCaseSensitive(dir) ? "msg" : "MSG";
   d.last = std::max(highest, HighWater(dir, names));
   if (d.last == 0) d.last = 1;
+  for (const NameEntry& e : names) {
+    if (!e.file && IsMsgName(e.name) && LeadingNumber(e.name) > d.last) {
+      d.taken.insert(Lower(e.name));
+    }
+  }
   return d;
 }
 
@@ -79,6 +90,7 @@ void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
   for (;;) {
     if (d.last == INT32_MAX) Die(rs, 255, "Can't write to %s\n", Name(d, d.last).c_str());
     path = Name(d, ++d.last);
+    if (d.taken.count(Lower(std::to_string(d.last) + "." + d.suffix))) continue;
     if (f.Open(path, OpenMode::CreateNew)) break;
     // Taken since the scan: step over it.
     if (!PathExists(path)) Die(rs, 255, "Can't write to %s\n", path.c_str());

@@ -1,18 +1,19 @@
 // Numbering of the new stored messages of one area directory.
 //
 // A new message gets the number one above the larger of the highest
-// numbered "*.msg" name (any case, any kind of entry) and the high-water
-// mark that a FidoNet scanner keeps in the replyTo word of 1.msg; a
-// directory where both are 0 starts at 2, since 1.msg belongs to the
-// scanner. Its suffix takes the case of the highest-numbered file; without
-// any, "msg" in lower case where names are case-sensitive (what FidoNet
-// tools there look for), else "MSG".
-// Since every name counts, no number above the highest is taken in any
-// case when the scan is done; files are still created exclusively, and a
-// name taken since is stepped over: nothing existing is ever overwritten.
+// numbered "*.msg" file (any case; folders and other entries do not count)
+// and the high-water mark that a FidoNet scanner keeps in the replyTo word
+// of 1.msg; a directory where both are 0 starts at 2, since 1.msg belongs
+// to the scanner. Its suffix takes the case of the highest-numbered file;
+// without any, "msg" in lower case where names are case-sensitive (what
+// FidoNet tools there look for), else "MSG".
+// A number whose name is taken in any case (by a folder found in the scan,
+// or by anything since) is stepped over; files are created exclusively, so
+// nothing existing is ever overwritten.
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "driver/run_state.h"
@@ -23,6 +24,7 @@ struct MsgDir {
   std::string dir;        // the directory as found on disk
   std::string suffix;     // "msg", "MSG", ...
   std::int32_t last = 1;  // the number after which new messages go
+  std::set<std::string> taken;  // lower-case names above `last` that are no file
 };
 
 // Scans `dir` once: no directory is read again per message.

@@ -39,6 +39,7 @@ TEST_F(ExportRun, NewMessageNumbers) {
       {"1.msg too short to hold a mark", {{"1.msg"}, {"3.msg"}}, 1, {"4.msg"}},
       {"taken names in any case skipped", {{"7.msg"}, {"8.msg", 1}, {"9.MSG", 1}}, 2,
        {"10.msg", "11.msg"}},
+      {"a folder is no stored message", {{"3.msg"}, {"20.MSG", 1}}, 1, {"4.msg"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
