@@ -47,7 +47,7 @@ std::int32_t ExportMessage(RunState& rs, PassQueue& q, QueueEntry& e, MsgDir& di
   try {
     n = Fidoize(rs, body, h);
   } catch (const Fatal&) {
-    MarkConsumed(q.file, e);
+    if (!MarkConsumed(q.file, e)) Say(rs, "Can't write to %s\n", q.path.c_str());
     throw;
   }
   if (rs.Zone != rs.FidoZone) {  // to the zone gate; INTL carries the real address

@@ -146,5 +146,25 @@ TEST_F(ExportFaults, FailedStoredMessageLeavesNoFileAndTheMessageQueued) {
   }
 }
 
+TEST_F(ExportFaults, FailedMarkOfAQueueEndingInsideAMessageIsReported) {
+  const std::string whole = QueuedPost(12, "Hello, world\r\n");
+  WriteFile(dir_ / "data/s2.NET", whole.substr(0, kNetHeaderSize + 20));
+  std::ostringstream out;
+  RunState rs;
+  rs.out = &out;
+  fault::FailNth(fault::Op::Write, 1);
+  int status = -1;
+  try {
+    Export(rs, {"rovane", dir_ / "data"});
+  } catch (const Fatal& f) {
+    status = f.status;
+  }
+  fault::Reset();
+  EXPECT_EQ(status, 255);
+  const std::string tail = "Error in file\nCan't write to " + dir_ / "data/s2.NET" + "\n";
+  EXPECT_EQ(out.str().substr(out.str().size() - std::min(out.str().size(), tail.size())), tail)
+      << out.str();
+}
+
 }  // namespace
 }  // namespace rovane::test
