@@ -1,5 +1,7 @@
 #include "platform/replacer.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -57,11 +59,13 @@ bool FileReplacer::Replace(const std::string& path, const std::string& bytes, st
   // Keep the file about to be replaced as the next spare. Without hard
   // links this is skipped, and the replace still works. A file with other
   // names (a link, a hard-linked backup) is never kept: writing the next
-  // temporary into it would change those too.
+  // temporary into it would change those too. Nor is one that could not be
+  // opened again to be written (a read-only message).
   const std::string next = SpareName(1 - tmp_slot);
   RemoveFile(next);  // a spare left by a run that was stopped
   const fsys::file_status own = fsys::symlink_status(fsys::path(path), ec);
-  const bool sole = !ec && fsys::is_regular_file(own) && fsys::hard_link_count(path, ec) == 1;
+  const bool sole = !ec && fsys::is_regular_file(own) && fsys::hard_link_count(path, ec) == 1 &&
+                    ::access(path.c_str(), W_OK) == 0;
   if (sole) fsys::create_hard_link(fsys::path(path), fsys::path(next), ec);
   const bool kept = sole && !ec;
 

@@ -2,6 +2,8 @@
 // records, and how each imported one is marked.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "e2e/import_fixture.h"
@@ -227,6 +229,21 @@ TEST_F(ImportRun, MarkingNeverWritesThroughAnotherNameOfAFile) {
   EXPECT_EQ(ReadFile(dir_ / "elsewhere/3.txt"), linked);
   EXPECT_EQ(ReadFile(dir_ / "fido/echo/6.msg"), gated);
   for (const char* n : {"2", "3", "4"}) {
+    EXPECT_NE(ReadFile(dir_ / ("fido/echo/" + std::string(n) + ".msg")).find(kMark),
+              std::string::npos)
+        << n;
+  }
+}
+
+TEST_F(ImportRun, ReadOnlyMessageDoesNotStopTheNext) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind this user";
+  Put("fido/echo/2.msg", NetmailTo("A"));
+  Put("fido/echo/3.msg", NetmailTo("B"));
+  std::filesystem::permissions(dir_ / "fido/echo/2.msg", std::filesystem::perms::owner_read);
+  const RunResult r = Run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Packet().size(), 2u);
+  for (const char* n : {"2", "3"}) {
     EXPECT_NE(ReadFile(dir_ / ("fido/echo/" + std::string(n) + ".msg")).find(kMark),
               std::string::npos)
         << n;
