@@ -87,13 +87,18 @@ void BuildRecord(RunState& rs, const FidoMsgHeader& h, bool with_addressee, Impo
 }
 
 // Header bytes kept raw (tossers leave garbage after the NULs), the gate
-// mark, then the old text; swapped in whole so the file is never half done.
-void MarkGated(RunState& rs, Packet& packet, std::int64_t old_size, const std::string& path,
-               FileReplacer& marker, ImportScratch& s) {
+// mark, then the old text. Built before the record goes out, so nothing
+// can fail between the append and the mark but the mark itself.
+void BuildMarked(const RunState& rs, ImportScratch& s) {
   const std::string_view file(s.file);
   s.marked.assign(file.substr(0, kFidoHeaderSize));
   s.marked.append(ImportGateMark(rs.LocalNode));
   s.marked.append(file.substr(kFidoHeaderSize));
+}
+
+// Swapped in whole, so the stored message is never half done.
+void MarkGated(RunState& rs, Packet& packet, std::int64_t old_size, const std::string& path,
+               FileReplacer& marker, ImportScratch& s) {
   std::string error;
   if (!marker.Replace(path, s.marked, error)) {
     TakeBackRecord(rs, packet, old_size);
@@ -131,6 +136,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
   BuildRecord(rs, h, with_addressee, s);
 
   const std::int64_t old_size = packet.size;
+  BuildMarked(rs, s);
   AppendRecord(rs, packet, s.record);
   MarkGated(rs, packet, old_size, path, marker, s);
 
