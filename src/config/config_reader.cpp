@@ -33,6 +33,7 @@
 #include "config/config_text.h"
 #include "config/config_values.h"
 #include "formats/number.h"
+#include "platform/ascii.h"
 #include "platform/file.h"
 
 namespace rovane {

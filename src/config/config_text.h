@@ -20,9 +20,6 @@ std::string ToTextMode(std::string_view raw);
 // it ends any C text. False at the end of the file.
 bool NextPiece(ConfigFile& file, std::string& piece);
 
-// A copy with the ASCII letters a to z made capitals, every other byte kept.
-std::string UpperAscii(std::string_view text);
-
 // The text without the line feed that ends it, if any.
 std::string_view WithoutLineEnd(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include "config/alias.h"
 #include "formats/address.h"
 #include "formats/date.h"
+#include "platform/ascii.h"
 
 namespace rovane {
 namespace {
@@ -40,13 +41,6 @@ std::string TakeUntil(RunState& rs, BodyCursor& c, char stop) {
   std::string text(c.body.substr(c.pos, at - c.pos));
   c.pos = at + 1;
   return text;
-}
-
-std::string Upper(std::string s) {
-  for (char& ch : s) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return s;
 }
 
 std::string Cut(std::string s, std::size_t max) {
@@ -169,7 +163,7 @@ std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
   const bool netmail = rs.sub_type == 0;
   BodyCursor c{body, rs.header.length};
 
-  std::string to = netmail ? Upper(TakeUntil(rs, c, '\0')) : std::string("All");
+  std::string to = netmail ? UpperAscii(TakeUntil(rs, c, '\0')) : std::string("All");
   std::string subject = Cut(TakeUntil(rs, c, '\0'), kSubjectMax);
   rs.tname = SenderName(TakeUntil(rs, c, '\r'));
   ++c.pos;  // the LF, not looked at

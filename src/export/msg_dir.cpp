@@ -5,6 +5,7 @@
 
 #include "formats/bytes.h"
 #include "formats/fido_msg_header.h"
+#include "platform/ascii.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 
@@ -15,13 +16,6 @@ constexpr std::size_t kReplyToOffset = 184;
 
 std::string Name(const MsgDir& d, std::int32_t n) {
   return JoinPath(d.dir, std::to_string(n) + "." + d.suffix);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
 }
 
 // "<anything>.msg" in any case, not hidden.
@@ -78,7 +72,7 @@ MsgDir ScanMsgDir(const std::string& dir) {
   if (d.last == 0) d.last = 1;
   for (const NameEntry& e : names) {
     if (!e.file && IsMsgName(e.name) && LeadingNumber(e.name) > d.last) {
-      d.taken.insert(Lower(e.name));
+      d.taken.insert(LowerAscii(e.name));
     }
   }
   return d;
@@ -90,7 +84,7 @@ void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
   for (;;) {
     if (d.last == INT32_MAX) Die(rs, 255, "Can't write to %s\n", Name(d, d.last).c_str());
     path = Name(d, ++d.last);
-    if (d.taken.count(Lower(std::to_string(d.last) + "." + d.suffix))) continue;
+    if (d.taken.count(LowerAscii(std::to_string(d.last) + "." + d.suffix))) continue;
     if (f.Open(path, OpenMode::CreateNew)) break;
     // Taken since the scan: step over it.
     if (!PathExists(path)) Die(rs, 255, "Can't write to %s\n", path.c_str());

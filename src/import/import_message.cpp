@@ -7,27 +7,18 @@
 #include "formats/kludge.h"
 #include "import/parse_name.h"
 #include "import/proc_mess.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 
 namespace rovane {
 namespace {
 
-bool IsNameNoCase(const std::string& name, std::string_view want) {
-  if (name.size() != want.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != want[i]) return false;
-  }
-  return true;
-}
-
 // Filters that need only the directory entry. In echomail areas 1.msg is a
 // scanner's high-water record, not a message.
 bool SkipByEntry(const RunState& rs, const DirEntry& entry) {
   if (entry.size >= kMaxStoredMessage) return true;
-  return rs.sub_type != 0 && IsNameNoCase(entry.name, "1.msg");
+  return rs.sub_type != 0 && EqualNoCase(entry.name, "1.msg");
 }
 
 // The whole stored message, read once; at most the size limit, since a

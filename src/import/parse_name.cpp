@@ -4,15 +4,10 @@
 
 #include "config/alias.h"
 #include "formats/number.h"
+#include "platform/ascii.h"
 
 namespace rovane {
 namespace {
-
-void UpperCase(std::string& s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
 
 std::int16_t ByName(RunState& rs, const std::string& addressee, std::int16_t node) {
   rs.header.msg_type = kMsgEmailByName;
@@ -25,10 +20,10 @@ std::int16_t ByName(RunState& rs, const std::string& addressee, std::int16_t nod
 }  // namespace
 
 std::int16_t ParseName(RunState& rs, std::string& addressee) {
-  UpperCase(addressee);
+  addressee = UpperAscii(addressee);
   if (const std::string* alias = FindAlias(rs, addressee)) {
     addressee = *alias;
-    UpperCase(addressee);
+    addressee = UpperAscii(addressee);
   }
   const std::string_view text(addressee);
   const std::int16_t node = text.starts_with('N') ? Atoi16(text.substr(1)) : 0;

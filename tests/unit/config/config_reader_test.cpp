@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "config/config_text.h"
+#include "platform/ascii.h"
 #include "config_fixture.h"
 
 namespace rovane {
