@@ -35,6 +35,7 @@
 #include "formats/number.h"
 #include "platform/ascii.h"
 #include "platform/file.h"
+#include "platform/fs.h"
 
 namespace rovane {
 namespace {
@@ -162,6 +163,16 @@ bool OpenConfig(RunState& rs, const std::string& path) {
 }
 
 void CloseConfig(RunState& rs) { rs.Net = ConfigFile{}; }
+
+void StartConfigPass(RunState& rs) {
+  rs.MailDir.clear();
+  rs.Banner.clear();
+  rs.LocalNode = 0;
+  rs.Alias.clear();
+  rs.LineCount = 0;
+  const std::string path = DataFile(rs.wwivpath, "FIDO.NET");
+  if (!OpenConfig(rs, path)) Die(rs, 255, "Can't Find %s\n", path.c_str());
+}
 
 std::int16_t NextEnt(RunState& rs) {
   std::string line;

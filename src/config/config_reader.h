@@ -14,6 +14,12 @@ namespace rovane {
 bool OpenConfig(RunState& rs, const std::string& path);
 void CloseConfig(RunState& rs);
 
+// The start of a pass, once export_flag and wwivpath are set: the values
+// that each pass reads afresh are reset (LocalNode, the alias table,
+// LineCount, MailDir, Banner) and <wwivpath>/FIDO.NET, found in any case,
+// is opened; when it cannot be, "Can't Find" ends the run (255).
+void StartConfigPass(RunState& rs);
+
 // 0 when the next area entry of this pass is ready in area, Path,
 // sub_type, bd_flag (and host_system for a SUB: entry); -1 at the end of
 // the file or after a line error, whose message it has printed (and then

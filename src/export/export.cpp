@@ -18,14 +18,6 @@ namespace {
 const char kRule[] =
     "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n";
 
-void ResetForPass(RunState& rs) {
-  rs.MailDir.clear();
-  rs.Banner.clear();
-  rs.LocalNode = 0;
-  rs.Alias.clear();
-  rs.LineCount = 0;
-}
-
 void PrintHeading(RunState& rs) {
   if (rs.sub_type == 0) Say(rs, "Mail:\n");
   else Say(rs, "Sub %ld:\n", static_cast<long>(rs.sub_type));
@@ -100,9 +92,7 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
   Say(rs, "Exporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   LoadNodeList(rs);
-  ResetForPass(rs);
-  const std::string config = DataFile(rs.wwivpath, "FIDO.NET");
-  if (!OpenConfig(rs, config)) Die(rs, 255, "Can't Find %s\n", config.c_str());
+  StartConfigPass(rs);
 
   PassQueue q;
   FidoMsgHeader h;

@@ -10,17 +10,6 @@
 namespace rovane {
 namespace {
 
-// What the configuration reader must see afresh on every pass.
-void ResetPass(RunState& rs, const std::string& datadir) {
-  rs.wwivpath = datadir;
-  rs.export_flag = 0;
-  rs.LocalNode = 0;
-  rs.Alias.clear();
-  rs.LineCount = 0;
-  rs.MailDir.clear();
-  rs.Banner.clear();
-}
-
 // All messages of the current area entry, its listing and its counts.
 void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   const std::string dir = ResolveDir(rs.Path);
@@ -43,9 +32,9 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
 
 void Import(RunState& rs, const std::vector<std::string>& args) {
   Say(rs, "\n\nImporting...\n");
-  ResetPass(rs, args.size() > 1 ? args[1] : std::string());
-  const std::string config = DataFile(rs.wwivpath, "FIDO.NET");
-  if (!OpenConfig(rs, config)) Die(rs, 255, "Can't Find %s\n", config.c_str());
+  rs.wwivpath = args.size() > 1 ? args[1] : std::string();
+  rs.export_flag = 0;
+  StartConfigPass(rs);
 
   Packet packet;
   if (!OpenNewPacket(rs, rs.wwivpath, packet)) {
