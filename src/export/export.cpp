@@ -9,21 +9,12 @@
 #include "export/msg_dir.h"
 #include "export/node_list_load.h"
 #include "export/pass_queue.h"
+#include "formats/listing.h"
 #include "platform/fs.h"
 #include "stats/stats.h"
 
 namespace rovane {
 namespace {
-
-const char kRule[] =
-    "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~\n";
-
-void PrintHeading(RunState& rs) {
-  if (rs.sub_type == 0) Say(rs, "Mail:\n");
-  else Say(rs, "Sub %ld:\n", static_cast<long>(rs.sub_type));
-  Say(rs, "Date       Time     %-5s %-13.13s %s\n", "Size", "From", "To");
-  Say(rs, "%s", kRule);
-}
 
 // Converts and writes one queued message; returns its text length. The
 // message is marked consumed only once its stored message is safely on
@@ -60,7 +51,7 @@ void ExportEntry(RunState& rs, PassQueue& q, FidoMsgHeader& h, std::string& body
     QueueEntry& e = q.entries[i];
     if (e.consumed()) continue;
     if (!dir) {
-      PrintHeading(rs);
+      PrintAreaHeading(rs, "From", "To");
       dir = ScanMsgDir(ResolveDir(rs.Path));
     }
     const std::int32_t n = ExportMessage(rs, q, e, *dir, h, body);
@@ -68,8 +59,7 @@ void ExportEntry(RunState& rs, PassQueue& q, FidoMsgHeader& h, std::string& body
     bytes += static_cast<std::uint32_t>(n);
   }
   if (!dir) return;
-  Say(rs, "%s", kRule);
-  Say(rs, "%ld Messages, %ld Bytes\n\n", static_cast<long>(msgs), static_cast<long>(bytes));
+  PrintAreaFooter(rs, msgs, bytes);
   Add_Log(rs, msgs, bytes, Direction::Out);
 }
 

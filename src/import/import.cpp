@@ -1,6 +1,7 @@
 #include "import/import.h"
 
 #include "config/config_reader.h"
+#include "formats/listing.h"
 #include "import/import_listing.h"
 #include "import/import_message.h"
 #include "import/packet_file.h"
@@ -13,19 +14,18 @@ namespace {
 // All messages of the current area entry, its listing and its counts.
 void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   const std::string dir = ResolveDir(rs.Path);
-  std::int32_t msgs = 0, bytes = 0;
+  std::uint32_t msgs = 0, bytes = 0;
   FileReplacer marker(dir);
   for (const DirEntry& entry : FindStoredMessages(dir)) {
     if (!ImportStoredMessage(rs, packet, dir, entry, marker, s)) continue;
-    if (msgs == 0) PrintImportHeading(rs);
+    if (msgs == 0) PrintAreaHeading(rs, "To", "From");
     PrintImportLine(rs, s.date, s.size, s.to, s.sender);
     ++msgs;
-    bytes = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes) +
-                                      static_cast<std::uint32_t>(s.size));
+    bytes += static_cast<std::uint32_t>(s.size);
   }
   if (msgs == 0) return;
-  PrintImportFooter(rs, msgs, bytes);
-  Add_Log(rs, static_cast<std::uint32_t>(msgs), static_cast<std::uint32_t>(bytes), Direction::In);
+  PrintAreaFooter(rs, msgs, bytes);
+  Add_Log(rs, msgs, bytes, Direction::In);
 }
 
 }  // namespace

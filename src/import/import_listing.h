@@ -1,13 +1,5 @@
-// The import listing on standard output, per area entry that imported at
-// least one message:
-//
-//   Mail:                  (or "Sub <sub_type>:")
-//   Date       Time     Size  To            From
-//   ~~~~~~...~~~~~~        (78 tildes)
-//   <date> <size> <to, 13 wide> <sender line>
-//   ~~~~~~...~~~~~~
-//   <n> Messages, <bytes> Bytes
-//   (empty line)
+// The import listing's line for one message: date text, converted size,
+// addressee (13 wide) and sender line. Heading and footer: formats/listing.h.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +9,7 @@
 
 namespace rovane {
 
-void PrintImportHeading(RunState& rs);
 void PrintImportLine(RunState& rs, const std::string& date, std::int32_t size,
                      const std::string& to, const std::string& sender);
-void PrintImportFooter(RunState& rs, std::int32_t msgs, std::int32_t bytes);
 
 }  // namespace rovane

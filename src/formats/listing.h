@@ -1,0 +1,23 @@
+// The listing that both passes print on standard output for every area
+// entry that moved at least one message:
+//
+//   Mail:                  (or "Sub <sub_type>:")
+//   Date       Time     Size  To            From      (export: From, To)
+//   ~~~~~~...~~~~~~        (78 tildes)
+//   one line per message
+//   ~~~~~~...~~~~~~
+//   <n> Messages, <bytes> Bytes
+//   (empty line)
+#pragma once
+
+#include <cstdint>
+
+#include "driver/run_state.h"
+
+namespace rovane {
+
+void PrintAreaHeading(RunState& rs, const char* first_name, const char* second_name);
+// The counts print as the signed 32-bit numbers they are kept in.
+void PrintAreaFooter(RunState& rs, std::uint32_t msgs, std::uint32_t bytes);
+
+}  // namespace rovane
