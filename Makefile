@@ -8,8 +8,9 @@ DEB_TEST   := crashmail
 
 .PHONY: all deps test demo asan bench fuzz clean
 
+# The program alone (build/rovane); the tests need GoogleTest, see `make test`.
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Installs missing Debian packages; needs root, does nothing when all are there.
