@@ -81,7 +81,6 @@ struct RunState {
 };
 
 inline std::size_t NumAlias(const RunState& rs) { return rs.Alias.size(); }
-inline std::size_t Log_Count(const RunState& rs) { return rs.Ldata.size(); }
 
 // A fatal condition: its message is printed already; `main` ends the
 // process with `status`.

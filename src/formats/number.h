@@ -6,12 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/fs.h"
-
 namespace rovane {
 
-// The value as a 32-bit number (saturating instead of overflowing).
-inline std::int32_t Atol(std::string_view text) { return LeadingNumber(text); }
 // Only the low 16 bits count, as for every node, net, zone and point: the
 // value is taken modulo 65536 however many digits it has.
 std::int16_t Atoi16(std::string_view text);

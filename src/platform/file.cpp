@@ -76,12 +76,6 @@ std::size_t File::Read(void* dst, std::size_t n) {
   return std::fread(dst, 1, n, fp_);
 }
 
-int File::ReadByte() {
-  if (!fp_) return -1;
-  int c = std::getc(fp_);
-  return c == EOF ? -1 : c;
-}
-
 bool File::Write(const void* src, std::size_t n) {
   if (!fp_) return false;
   if (n == 0) return true;

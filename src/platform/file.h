@@ -38,8 +38,6 @@ class File {
   std::size_t Read(void* dst, std::size_t n);
   // True only when exactly n bytes were read.
   bool ReadExact(void* dst, std::size_t n) { return Read(dst, n) == n; }
-  // Reads one byte; -1 at end of file or on error.
-  int ReadByte();
   bool Write(const void* src, std::size_t n);
   bool Write(const std::string& s) { return Write(s.data(), s.size()); }
   bool Seek(std::int64_t offset, int whence = SEEK_SET);

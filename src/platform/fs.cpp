@@ -105,13 +105,6 @@ bool PathExists(const std::string& path) {
   return fsys::exists(fsys::symlink_status(fsys::path(path), ec));
 }
 
-std::int64_t FileSize(const std::string& path) {
-  std::error_code ec;
-  auto size = fsys::file_size(fsys::path(path), ec);
-  if (ec) return -1;
-  return static_cast<std::int64_t>(size);
-}
-
 std::int32_t LeadingNumber(std::string_view name) {
   std::size_t i = 0;
   while (i < name.size() && (name[i] == ' ' || (name[i] >= '\t' && name[i] <= '\r'))) ++i;

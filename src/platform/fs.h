@@ -28,8 +28,6 @@ std::string DataFile(const std::string& dir, const std::string& name);
 bool FileExists(const std::string& path);
 // True when anything at all has that name: a file, a folder, a dangling link.
 bool PathExists(const std::string& path);
-// -1 when the file does not exist or its size cannot be had.
-std::int64_t FileSize(const std::string& path);
 
 struct DirEntry {
   std::string name;
