@@ -18,15 +18,6 @@ std::string Name(const MsgDir& d, std::int32_t n) {
   return JoinPath(d.dir, std::to_string(n) + "." + d.suffix);
 }
 
-// "<anything>.msg" in any case, not hidden.
-bool IsMsgName(const std::string& name) {
-  if (name.size() < 5 || name[0] == '.' || name[name.size() - 4] != '.') return false;
-  for (std::size_t i = name.size() - 3, k = 0; k < 3; ++i, ++k) {
-    if ((name[i] | 0x20) != "msg"[k]) return false;
-  }
-  return true;
-}
-
 // The scanner's high-water mark, from 1.msg in any case (the exact name
 // first); 0 when there is none or it is too short.
 std::int32_t HighWater(const std::string& dir, const std::vector<NameEntry>& names) {
@@ -37,7 +28,7 @@ std::int32_t HighWater(const std::string& dir, const std::vector<NameEntry>& nam
       found = &e.name;
       break;
     }
-    if (!found && e.name.size() == 5 && e.name[0] == '1' && IsMsgName(e.name)) found = &e.name;
+    if (!found && EqualNoCase(e.name, "1.msg")) found = &e.name;
   }
   if (!found) return 0;
   File f;
@@ -58,7 +49,7 @@ MsgDir ScanMsgDir(const std::string& dir) {
   std::int32_t top_n = 0;
   const std::vector<NameEntry> names = ListNames(dir);
   for (const NameEntry& e : names) {
-    if (!IsMsgName(e.name) || !e.file) continue;
+    if (!IsStoredMessageName(e.name) || !e.file) continue;
     const std::int32_t n = LeadingNumber(e.name);
     highest = std::max(highest, n);
     if (!top || n > top_n || (n == top_n && e.name > *top)) {
@@ -71,7 +62,7 @@ MsgDir ScanMsgDir(const std::string& dir) {
   d.last = std::max(highest, HighWater(dir, names));
   if (d.last == 0) d.last = 1;
   for (const NameEntry& e : names) {
-    if (!e.file && IsMsgName(e.name) && LeadingNumber(e.name) > d.last) {
+    if (!e.file && IsStoredMessageName(e.name) && LeadingNumber(e.name) > d.last) {
       d.taken.insert(LowerAscii(e.name));
     }
   }

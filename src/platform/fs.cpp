@@ -120,14 +120,17 @@ std::int32_t LeadingNumber(std::string_view name) {
   return static_cast<std::int32_t>(neg ? -v : v);
 }
 
+bool IsStoredMessageName(std::string_view name) {
+  return name.size() >= 5 && name[0] != '.' && EqualNoCase(name.substr(name.size() - 4), ".msg");
+}
+
 std::vector<DirEntry> FindStoredMessages(const std::string& dir) {
   std::vector<DirEntry> found;
   std::error_code ec;
   fsys::directory_iterator it(fsys::path(dir.empty() ? "." : dir), ec), end;
   for (; !ec && it != end; it.increment(ec)) {
     std::string n = it->path().filename().string();
-    if (n.size() < 5 || n[0] == '.') continue;
-    if (!EqualNoCase(n.substr(n.size() - 4), ".msg")) continue;
+    if (!IsStoredMessageName(n)) continue;
     std::error_code fec;
     if (!it->is_regular_file(fec)) continue;
     auto size = it->file_size(fec);

@@ -34,6 +34,10 @@ struct DirEntry {
   std::int64_t size = 0;
 };
 
+// A stored message's name: "<something>.msg", the suffix in any case, not
+// hidden (a leading "." is how this system hides its own temporaries).
+bool IsStoredMessageName(std::string_view name);
+
 // Ordinary, non-hidden files of `dir` whose name ends in ".msg" in any case,
 // in ascending message number (the leading decimal number, leniently read),
 // then by name. A directory that does not exist or cannot be read gives none.
