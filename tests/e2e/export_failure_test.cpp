@@ -118,16 +118,12 @@ class ExportFaults : public ::testing::Test {
   }
   void TearDown() override { fault::Reset(); }
 
-  test::TempDir dir_;
-};
-
-TEST_F(ExportFaults, FailedStoredMessageLeavesNoFileAndTheMessageQueued) {
-  for (fault::Op op : {fault::Op::Create, fault::Op::Write, fault::Op::Flush}) {
-    SCOPED_TRACE(static_cast<int>(op));
-    std::ostringstream out;
+  // Runs the pass with the `nth` operation `op` failing; the status of its
+  // fatal end (-1 when it returned) and what it printed.
+  int RunExport(fault::Op op, int nth, std::ostringstream& out) {
     RunState rs;
     rs.out = &out;
-    fault::FailNth(op, 1);
+    fault::FailNth(op, nth);
     int status = -1;
     try {
       Export(rs, {"rovane", dir_ / "data"});
@@ -135,9 +131,22 @@ TEST_F(ExportFaults, FailedStoredMessageLeavesNoFileAndTheMessageQueued) {
       status = f.status;
     }
     fault::Reset();
-    EXPECT_EQ(status, 255);
-    const std::string tail = "Can't write to " + ResolveDir(dir_ / "fido/echo") + "/2.msg\n";
-    EXPECT_EQ(out.str().substr(out.str().size() - std::min(out.str().size(), tail.size())), tail)
+    return status;
+  }
+
+  static bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(ExportFaults, FailedStoredMessageLeavesNoFileAndTheMessageQueued) {
+  for (fault::Op op : {fault::Op::Create, fault::Op::Write, fault::Op::Flush}) {
+    SCOPED_TRACE(static_cast<int>(op));
+    std::ostringstream out;
+    EXPECT_EQ(RunExport(op, 1, out), 255);
+    EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + ResolveDir(dir_ / "fido/echo") + "/2.msg\n"))
         << out.str();
     EXPECT_TRUE(FindStoredMessages(dir_ / "fido/echo").empty());
     EXPECT_FALSE(PathExists(dir_ / "fido/echo/2.msg"));
@@ -150,19 +159,8 @@ TEST_F(ExportFaults, FailedMarkOfAQueueEndingInsideAMessageIsReported) {
   const std::string whole = QueuedPost(12, "Hello, world\r\n");
   WriteFile(dir_ / "data/s2.NET", whole.substr(0, kNetHeaderSize + 20));
   std::ostringstream out;
-  RunState rs;
-  rs.out = &out;
-  fault::FailNth(fault::Op::Write, 1);
-  int status = -1;
-  try {
-    Export(rs, {"rovane", dir_ / "data"});
-  } catch (const Fatal& f) {
-    status = f.status;
-  }
-  fault::Reset();
-  EXPECT_EQ(status, 255);
-  const std::string tail = "Error in file\nCan't write to " + dir_ / "data/s2.NET" + "\n";
-  EXPECT_EQ(out.str().substr(out.str().size() - std::min(out.str().size(), tail.size())), tail)
+  EXPECT_EQ(RunExport(fault::Op::Write, 1, out), 255);
+  EXPECT_TRUE(EndsWith(out.str(), "Error in file\nCan't write to " + dir_ / "data/s2.NET" + "\n"))
       << out.str();
 }
 
