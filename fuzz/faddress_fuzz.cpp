@@ -1,6 +1,6 @@
 // Faddress over any address text (it may hold NULs: the text ends at the
 // first), then Fname of what it parsed.
-#include "formats/address.h"
+#include "core/address.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,6 @@
 #include "export/compose.h"
 
+#include "core/address.h"
 #include "formats/kludge.h"
 #include "formats/node_list.h"
 
@@ -24,8 +25,8 @@ std::string ComposeStoredMessage(const RunState& rs, const FidoMsgHeader& h,
   EncodeFidoMsgHeader(h, raw);
   file.append(reinterpret_cast<const char*>(raw), sizeof raw);
   if (rs.Point != 0) file += ToptLine(rs.Point);
-  if (rs.Zone != rs.FidoZone) file += IntlLine(rs, rs.Zone, rs.FNet, rs.FNode);
-  file += ExportGateMark(rs, static_cast<std::int16_t>(rs.header.from_system),
+  if (rs.Zone != rs.FidoZone) file += IntlLine(CurrentAddress(rs), OwnAddress(rs));
+  file += ExportGateMark(rs.LocalNode, rs.NetString, static_cast<std::int16_t>(rs.header.from_system),
                          static_cast<std::int16_t>(rs.header.from_user));
   if (rs.NETID_FLAG == 1) file += origin;
   file.append(text);

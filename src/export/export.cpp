@@ -9,7 +9,7 @@
 #include "export/msg_dir.h"
 #include "export/node_list_load.h"
 #include "export/pass_queue.h"
-#include "formats/listing.h"
+#include "core/listing.h"
 #include "platform/fs.h"
 #include "stats/stats.h"
 

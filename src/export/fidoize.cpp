@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/alias.h"
-#include "formats/address.h"
+#include "core/address.h"
 #include "formats/date.h"
 #include "platform/ascii.h"
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 #include "formats/fido_msg_header.h"
 
 namespace rovane {

@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace rovane {
 

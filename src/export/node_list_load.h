@@ -2,7 +2,7 @@
 // lines of the export pass.
 #pragma once
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace rovane {
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 #include "formats/queue.h"
 #include "platform/file.h"
 

@@ -3,14 +3,12 @@
 #include <string_view>
 
 #include "formats/number.h"
+#include "platform/format.h"
 
 namespace rovane {
 
-void Faddress(RunState& rs, std::string& text) {
-  rs.Zone = rs.FidoZone;
-  rs.FNet = rs.FidoNet;
-  rs.FNode = rs.FidoNode;
-  rs.Point = 0;
+FidoAddress Faddress(std::string& text, const FidoAddress& own) {
+  FidoAddress a{own.zone, own.net, own.node, 0};
   bool point = false;
   std::size_t start = 0;
   auto piece = [&](std::size_t end) {
@@ -18,31 +16,29 @@ void Faddress(RunState& rs, std::string& text) {
   };
   for (std::size_t i = 0;; ++i) {
     if (i >= text.size() || text[i] == '\0') {
-      (point ? rs.Point : rs.FNode) = piece(i);
-      return;
+      (point ? a.point : a.node) = piece(i);
+      return a;
     }
     char c = text[i];
     if (c != ':' && c != '/' && c != '.') continue;
     text[i] = '\0';
     std::int16_t v = piece(i);
-    if (c == ':') rs.Zone = v;
-    if (c == '/') rs.FNet = v;
+    if (c == ':') a.zone = v;
+    if (c == '/') a.net = v;
     if (c == '.') {
       point = true;
-      rs.FNode = v;
+      a.node = v;
     }
     start = i + 1;
   }
 }
 
-std::string Fname(const RunState& rs, const std::string& name) {
-  const bool own_zone = rs.Zone == rs.FidoZone;
-  if (own_zone && rs.Point == 0) return Format("%s OF %d/%d", name.c_str(), rs.FNet, rs.FNode);
-  if (own_zone) return Format("%s OF %d/%d.%d", name.c_str(), rs.FNet, rs.FNode, rs.Point);
-  if (rs.Point == 0) {
-    return Format("%s OF %d:%d/%d", name.c_str(), rs.Zone, rs.FNet, rs.FNode);
-  }
-  return Format("%s OF %d:%d/%d.%d", name.c_str(), rs.Zone, rs.FNet, rs.FNode, rs.Point);
+std::string Fname(const std::string& name, const FidoAddress& a, std::int16_t own_zone) {
+  const bool own = a.zone == own_zone;
+  if (own && a.point == 0) return Format("%s OF %d/%d", name.c_str(), a.net, a.node);
+  if (own) return Format("%s OF %d/%d.%d", name.c_str(), a.net, a.node, a.point);
+  if (a.point == 0) return Format("%s OF %d:%d/%d", name.c_str(), a.zone, a.net, a.node);
+  return Format("%s OF %d:%d/%d.%d", name.c_str(), a.zone, a.net, a.node, a.point);
 }
 
 }  // namespace rovane

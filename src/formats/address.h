@@ -2,20 +2,24 @@
 // the "name OF address" form of a netmail name.
 #pragma once
 
+#include <cstdint>
 #include <string>
-
-#include "driver/run_state.h"
 
 namespace rovane {
 
-// Parses `text` into rs.Zone, rs.FNet, rs.FNode and rs.Point, starting from
-// the gateway's own zone, net and node and point 0. Each separator of the
-// text (':', '/', '.') is overwritten with a NUL, as callers of old expect.
-// The text ends at its first NUL.
-void Faddress(RunState& rs, std::string& text);
+struct FidoAddress {
+  std::int16_t zone = 0, net = 0, node = 0, point = 0;
+};
+
+// Parses `text`, starting from `own` with point 0: each piece before ':'
+// is the zone, before '/' the net, before '.' the node, and the last piece
+// the node (or the point after a '.'). Each separator of the text is
+// overwritten with a NUL, as callers of old expect. The text ends at its
+// first NUL.
+FidoAddress Faddress(std::string& text, const FidoAddress& own);
 
 // "name OF net/node", with ".point" when the point is not 0 and "zone:"
-// in front when the zone is not the gateway's own.
-std::string Fname(const RunState& rs, const std::string& name);
+// in front when the zone is not `own_zone`.
+std::string Fname(const std::string& name, const FidoAddress& a, std::int16_t own_zone);
 
 }  // namespace rovane

@@ -1,6 +1,6 @@
 #include "formats/date.h"
 
-#include "driver/run_state.h"
+#include "platform/format.h"
 #include "platform/clock.h"
 
 namespace rovane {

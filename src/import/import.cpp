@@ -1,7 +1,7 @@
 #include "import/import.h"
 
 #include "config/config_reader.h"
-#include "formats/listing.h"
+#include "core/listing.h"
 #include "import/import_listing.h"
 #include "import/import_message.h"
 #include "import/packet_file.h"

@@ -1,11 +1,11 @@
 // The import listing's line for one message: date text, converted size,
-// addressee (13 wide) and sender line. Heading and footer: formats/listing.h.
+// addressee (13 wide) and sender line. Heading and footer: core/listing.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace rovane {
 

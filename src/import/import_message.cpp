@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "formats/address.h"
+#include "core/address.h"
 #include "formats/fido_msg_header.h"
 #include "formats/kludge.h"
 #include "import/parse_name.h"

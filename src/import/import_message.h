@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 #include "import/packet_file.h"
 #include "platform/fs.h"
 #include "platform/replacer.h"

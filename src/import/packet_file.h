@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 #include "platform/file.h"
 
 namespace rovane {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace rovane {
 

@@ -1,6 +1,6 @@
 #include "import/proc_mess.h"
 
-#include "formats/address.h"
+#include "core/address.h"
 #include "formats/number.h"
 
 namespace rovane {

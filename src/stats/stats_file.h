@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "stats/area_stats.h"
+#include "formats/area_stats.h"
 
 namespace rovane {
 

@@ -5,7 +5,7 @@
 #include "e2e/export_fixture.h"
 #include "formats/bytes.h"
 #include "platform/fs.h"
-#include "stats/area_stats.h"
+#include "formats/area_stats.h"
 
 namespace rovane::test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 #include "platform/fs.h"
 #include "support/packet.h"
 #include "support/run_binary.h"

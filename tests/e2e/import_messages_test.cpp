@@ -8,7 +8,7 @@
 
 #include "e2e/import_fixture.h"
 #include "formats/bytes.h"
-#include "stats/area_stats.h"
+#include "formats/area_stats.h"
 
 namespace rovane::test {
 namespace {

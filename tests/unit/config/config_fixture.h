@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "config/config_reader.h"
-#include "driver/run_state.h"
+#include "core/run_state.h"
 #include "support/temp_dir.h"
 
 namespace rovane {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "formats/address.h"
+#include "core/address.h"
 #include "formats/number.h"
 
 namespace rovane {

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "driver/run_state.h"
+#include "core/run_state.h"
 
 namespace rovane {
 

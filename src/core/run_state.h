@@ -1,5 +1,7 @@
-// The one run state that every operation of a run shares. Members keep the
-// names the gateway's documentation uses; every test builds a fresh one.
+// The one run state that every operation of a run shares: the values read
+// from FIDO.NET, the area entry in hand, the fields of the message in work,
+// the traffic statistics, and where the listing goes. Every pass and
+// service takes it by reference; every test builds a fresh one.
 //
 // Resets at the start of each pass (Import and Export): LocalNode,
 // NumAlias (the Alias table), LineCount, MailDir and Banner. Everything
@@ -11,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "config/alias_entry.h"
+#include "core/alias_entry.h"
+#include "formats/area_stats.h"
 #include "formats/net_header.h"
 #include "formats/node_list.h"
-#include "stats/area_stats.h"
+#include "platform/format.h"
 
 namespace rovane {
 
@@ -38,17 +41,24 @@ struct RunState {
   std::int16_t NETID_FLAG = 2;    // 0 OFF, 1 TOP, 2 BOTTOM
   std::string Banner;             // appended to every imported message
   std::vector<AliasEntry> Alias;  // NumAlias is Alias.size()
+  std::int16_t WWIV_Version = 4;  // the board's WWIV: 4, or 5 (type 26 posts)
+  std::uint8_t FTS_FLAG = 0;      // 1: MSGID, PID, tear and origin lines on export
 
   // Configuration reading state.
   std::uint8_t export_flag = 0;  // 0 import pass, 1 export pass
   ConfigFile Net;
   std::int32_t LineCount = 0;
   std::string MailDir;
+  // This pass's reading of FIDO.NET stopped early (a line error or a
+  // required keyword missing): the export pass then keeps its queue.
+  bool ConfigStopped = false;
 
   // Current area entry.
   std::string area;   // at most 39 characters; "Mail" for netmail
   std::string Path;   // the area's directory as configured (upper case)
-  std::uint16_t sub_type = 0;
+  std::uint16_t sub_type = 0;  // 0 for the netmail entry and for a text sub type
+  std::string sub_name;        // a SUB: line's sub type field as written ("12", "GENCHAT")
+  bool sub_is_text = false;    // the sub type is a WWIV 5 text, not a number
   std::int16_t host_system = 0;
   std::uint8_t bd_flag = 0;
 
@@ -77,10 +87,17 @@ struct RunState {
   // Where the listing and every message go, and whether a non-fatal error
   // happened (the run then ends with status 1).
   std::ostream* out = &std::cout;
+  // Where the system's reason for a failure goes, beside its message on
+  // `out`, so the listing keeps its form.
+  std::ostream* err = &std::cerr;
   bool failed = false;
 };
 
 inline std::size_t NumAlias(const RunState& rs) { return rs.Alias.size(); }
+
+// The netmail entry (MAIL:) is in hand; a sub type 0 SUB: line counts as
+// one too, a text sub type does not.
+inline bool IsNetmailEntry(const RunState& rs) { return rs.sub_type == 0 && !rs.sub_is_text; }
 
 // A fatal condition: its message is printed already; `main` ends the
 // process with `status`.
@@ -93,7 +110,8 @@ void Say(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)
 // Prints, then throws Fatal{status}.
 [[noreturn]] void Die(RunState& rs, int status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
-// printf into a string.
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Writes "rovane: <what>: <strerror(errnum)>" to the run's error stream;
+// nothing when errnum is 0.
+void Reason(RunState& rs, const std::string& what, int errnum);
 
 }  // namespace rovane

@@ -1,4 +1,4 @@
-#include "stats/area_stats.h"
+#include "formats/area_stats.h"
 
 #include "formats/bytes.h"
 

@@ -1,4 +1,4 @@
-#include "formats/listing.h"
+#include "core/listing.h"
 
 #include <string>
 

@@ -1,10 +1,9 @@
-#include "driver/run_state.h"
+#include "platform/format.h"
 
 #include <cstdarg>
 #include <cstdio>
 
 namespace rovane {
-namespace {
 
 std::string VFormat(const char* fmt, va_list ap) {
   va_list copy;
@@ -20,32 +19,12 @@ std::string VFormat(const char* fmt, va_list ap) {
   return big;
 }
 
-}  // namespace
-
 std::string Format(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   std::string s = VFormat(fmt, ap);
   va_end(ap);
   return s;
-}
-
-void Say(RunState& rs, const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  std::string s = VFormat(fmt, ap);
-  va_end(ap);
-  rs.out->write(s.data(), static_cast<std::streamsize>(s.size()));
-}
-
-void Die(RunState& rs, int status, const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  std::string s = VFormat(fmt, ap);
-  va_end(ap);
-  rs.out->write(s.data(), static_cast<std::streamsize>(s.size()));
-  rs.out->flush();
-  throw Fatal{status};
 }
 
 }  // namespace rovane
