@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/crash_point.h"
 #include "platform/fault.h"
 
 namespace rovane {
@@ -57,6 +58,7 @@ bool File::Open(const std::string& path, OpenMode mode) {
     case OpenMode::Append: m = "a+b"; break;
   }
   const bool existing = mode == OpenMode::Read || mode == OpenMode::Update;
+  crash::Point();
   if (fault::Hit(existing ? fault::Op::Open : fault::Op::Create)) return false;
   if (NamesOtherThanFile(path)) {
     errno = EISDIR;
@@ -79,6 +81,7 @@ std::size_t File::Read(void* dst, std::size_t n) {
 bool File::Write(const void* src, std::size_t n) {
   if (!fp_) return false;
   if (n == 0) return true;
+  crash::Point();
   if (fault::Hit(fault::Op::Write)) {
     // A short write, as a full disk gives: half the bytes land.
     std::fwrite(src, 1, n / 2, fp_);
@@ -108,18 +111,22 @@ std::int64_t File::Size() {
 
 bool File::Flush() {
   if (!fp_) return false;
+  crash::Point();
   if (fault::Hit(fault::Op::Flush)) return false;
   return std::fflush(fp_) == 0;
 }
 
 bool File::Truncate(std::int64_t size) {
-  if (!fp_ || std::fflush(fp_) != 0) return false;
+  if (!fp_) return false;
+  crash::Point();
+  if (std::fflush(fp_) != 0) return false;
   if (ftruncate(fileno(fp_), static_cast<off_t>(size)) != 0) return false;
   return fseeko(fp_, static_cast<off_t>(size), SEEK_SET) == 0;
 }
 
 bool File::Close() {
   if (!fp_) return false;
+  crash::Point();
   bool ok = !std::ferror(fp_);
   if (fault::Hit(fault::Op::Flush)) ok = false;
   ok = (std::fclose(fp_) == 0) && ok;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/ascii.h"
+#include "platform/crash_point.h"
 #include "platform/fault.h"
 #include "platform/file.h"
 #include "platform/replacer.h"
@@ -161,9 +162,13 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string&
   return replacer.Replace(path, bytes, error);
 }
 
-bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+  crash::Point();
+  return std::remove(path.c_str()) == 0;
+}
 
 bool TruncateFile(const std::string& path, std::int64_t size) {
+  crash::Point();
   std::error_code ec;
   fsys::resize_file(fsys::path(path), static_cast<std::uintmax_t>(size), ec);
   return !ec;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/crash_point.h"
 #include "platform/fault.h"
 #include "platform/file.h"
 #include "platform/fs.h"
@@ -66,9 +67,11 @@ bool FileReplacer::Replace(const std::string& path, const std::string& bytes, st
   const fsys::file_status own = fsys::symlink_status(fsys::path(path), ec);
   const bool sole = !ec && fsys::is_regular_file(own) && fsys::hard_link_count(path, ec) == 1 &&
                     ::access(path.c_str(), W_OK) == 0;
+  if (sole) crash::Point();
   if (sole) fsys::create_hard_link(fsys::path(path), fsys::path(next), ec);
   const bool kept = sole && !ec;
 
+  crash::Point();
   if (fault::Hit(fault::Op::Rename) || std::rename(tmp.c_str(), path.c_str()) != 0) {
     RemoveFile(tmp);
     if (kept) RemoveFile(next);  // only a second name of the untouched original

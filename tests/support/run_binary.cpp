@@ -1,9 +1,13 @@
 #include "support/run_binary.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace rovane::test {
 namespace {
@@ -19,22 +23,44 @@ std::string Quote(const std::string& s) {
 
 }  // namespace
 
-RunResult RunRovane(const std::vector<std::string>& args, const std::string& cwd,
-                    unsigned long now) {
-  std::string cmd = "cd " + Quote(cwd) + " && TZ=UTC ";
+RunResult RunProgram(const std::string& binary, const std::vector<std::string>& env,
+                     const std::vector<std::string>& args, const std::string& cwd,
+                     unsigned long now) {
+  char err_name[] = "/tmp/rovane-stderr-XXXXXX";
+  const int fd = mkstemp(err_name);
+  if (fd >= 0) close(fd);
+  std::string cmd = "cd " + Quote(cwd) + " && exec env TZ=UTC ";
   if (now != 0) cmd += "ROVANE_FAKE_TIME=" + std::to_string(now) + " ";
-  cmd += Quote(ROVANE_BINARY);
+  for (const std::string& e : env) cmd += Quote(e) + " ";
+  cmd += Quote(binary);
   for (const std::string& a : args) cmd += " " + Quote(a);
-  cmd += " 2>&1";
+  cmd += " 2>" + Quote(err_name);
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  if (p) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    const int st = pclose(p);
+    if (WIFEXITED(st)) {
+      r.status = WEXITSTATUS(st);
+      // The shell reports a child killed by a signal as 128 + the signal.
+      if (r.status > 128 && r.status < 128 + 65) r.signal = r.status - 128;
+    } else if (WIFSIGNALED(st)) {
+      r.signal = WTERMSIG(st);
+    }
+    if (r.signal != 0) r.status = -1;
+  }
+  if (fd >= 0) {
+    r.errors = ReadFile(err_name);
+    std::remove(err_name);
+  }
   return r;
+}
+
+RunResult RunRovane(const std::vector<std::string>& args, const std::string& cwd,
+                    unsigned long now) {
+  return RunProgram(ROVANE_BINARY, {}, args, cwd, now);
 }
 
 }  // namespace rovane::test

@@ -7,13 +7,20 @@
 namespace rovane::test {
 
 struct RunResult {
-  int status = -1;     // exit status
-  std::string output;  // standard output and standard error together
+  int status = -1;     // exit status; -1 when a signal ended it
+  int signal = 0;      // the signal that ended it, if any
+  std::string output;  // standard output (the listing and every message)
+  std::string errors;  // standard error (the system's reasons for failures)
 };
 
 // Runs `rovane args...` in `cwd` with TZ=UTC and ROVANE_FAKE_TIME=`now`
 // (when `now` is not 0), so output and files are the same on every run.
 RunResult RunRovane(const std::vector<std::string>& args, const std::string& cwd,
                     unsigned long now = 0);
+
+// The same for any `binary`, with `env` (NAME=value words) set for it.
+RunResult RunProgram(const std::string& binary, const std::vector<std::string>& env,
+                     const std::vector<std::string>& args, const std::string& cwd,
+                     unsigned long now = 0);
 
 }  // namespace rovane::test

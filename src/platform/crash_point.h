@@ -1,0 +1,17 @@
+// Crash points: a test build (tests/crash) can end the process abruptly,
+// with SIGKILL, right before the Nth file-system operation that opens or
+// changes a file, to show that a run killed at any moment loses and
+// damages nothing. The program itself never arms it.
+#pragma once
+
+namespace rovane::crash {
+
+// Kill the process at the `nth` (1-based) operation from now on; 0 disarms.
+void Arm(long nth);
+// Called by the platform before each such operation.
+void Point();
+// Operations seen since the process started (for the test to learn how
+// many points a run has).
+long Count();
+
+}  // namespace rovane::crash
