@@ -16,7 +16,13 @@
 //   COORDINATOR: <n>                               node that receives the weekly report
 //   NETWORK: <name>                                network name, 10 characters
 //   NETID: TOP|BOTTOM|OFF                          place of the origin line
+//   WWIV: 4|5                                      the board's WWIV (5: text sub types, type 26 posts)
+//   FTS: Y|N                                       MSGID, PID, tear and origin lines on export
 //   ;...  or an empty line                         ignored
+//
+// WWIV node numbers (NODE:, LOCAL:, a SUB: host) must lie in 1..32767,
+// COORDINATOR: in 0..32767; a sub type is a number, or with WWIV: 5 also
+// a text of up to 7 letters and digits; a directory must not be empty.
 //
 // Anything else is a line error that ends this pass's reading. Numbers,
 // SUB: fields, the MAIL: directory, the NETID: value and alias names come
@@ -24,7 +30,9 @@
 // replacements keep the case as written.
 #include "config/config_reader.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -45,6 +53,62 @@ enum class LineResult { Next, Entry, Error };
 void LineError(RunState& rs) {
   Say(rs, "Error in FIDO.NET file Line %d\n", static_cast<int>(rs.LineCount));
   rs.failed = true;
+  rs.ConfigStopped = true;
+}
+
+// The keywords a pass needs above its first entry, as bits of ConfigSeen.
+struct Required {
+  std::string_view keyword;
+  std::uint8_t bit;
+};
+constexpr Required kRequired[] = {
+    {"NODE:", 1}, {"LOCAL:", 2}, {"FZONE:", 4}, {"FNET:", 8}, {"FNODE:", 16}};
+
+std::uint8_t RequiredBit(std::string_view keyword) {
+  for (const Required& r : kRequired) {
+    if (keyword.starts_with(r.keyword)) return r.bit;
+  }
+  return 0;
+}
+
+constexpr long kMaxNode = 32767;
+
+// The whole number at `pos`, read as atol reads it, before its low 16 bits
+// are taken: a range check must see 99999 as it was written.
+long WholeNumberAt(std::string_view upper, std::size_t pos) {
+  std::string text(pos < upper.size() ? upper.substr(pos) : std::string_view{});
+  return std::strtol(text.c_str(), nullptr, 10);
+}
+
+bool IsDigits(std::string_view t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsWwiv5SubName(std::string_view t) {
+  return !t.empty() && t.size() <= 7 && std::all_of(t.begin(), t.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+}
+
+// The sub type field: a number; with WWIV: 5 also a short text, kept as
+// written since the board names its subs with it.
+bool SubTypeField(RunState& rs, std::string_view field, std::string_view as_written) {
+  rs.sub_is_text = false;
+  rs.sub_name = std::string(as_written);
+  if (IsDigits(field)) {
+    rs.sub_type = static_cast<std::uint16_t>(Atoi16(field));
+    return true;
+  }
+  if (rs.WWIV_Version != 5 || !IsWwiv5SubName(field)) return false;
+  rs.sub_type = 0;
+  rs.sub_is_text = true;
+  return true;
+}
+
+// The field that starts at `pos`: up to the next blank or the line end.
+std::string_view FieldAt(std::string_view text, std::size_t pos) {
+  std::string_view rest = text.substr(std::min(pos, text.size()));
+  return rest.substr(0, std::min(rest.find(' '), rest.find('\n')));
 }
 
 bool ImportPass(const RunState& rs) { return rs.export_flag == 0; }
@@ -54,13 +118,22 @@ std::int16_t NumberAt(std::string_view upper, std::size_t pos) {
 }
 
 // The five fields of a SUB: line, each stored as soon as it is known.
-LineResult SubLine(RunState& rs, const std::string& upper) {
+LineResult SubLine(RunState& rs, const std::string& line, const std::string& upper) {
   std::int32_t type = Parse(rs, 3, upper);
   if (type < 0) return LineResult::Error;
-  rs.sub_type = static_cast<std::uint16_t>(NumberAt(upper, static_cast<std::size_t>(type)));
+  const auto type_at = static_cast<std::size_t>(type);
+  if (!SubTypeField(rs, FieldAt(upper, type_at), FieldAt(line, type_at))) {
+    LineError(rs);
+    return LineResult::Error;
+  }
   std::int32_t host = Parse(rs, type, upper);
   if (host < 0) return LineResult::Error;
-  rs.host_system = NumberAt(upper, static_cast<std::size_t>(host));
+  const long host_number = WholeNumberAt(upper, static_cast<std::size_t>(host));
+  if (host_number < 1 || host_number > kMaxNode) {
+    LineError(rs);
+    return LineResult::Error;
+  }
+  rs.host_system = static_cast<std::int16_t>(host_number);
   std::int32_t dir = Parse(rs, host, upper);
   if (dir < 0) return LineResult::Error;
   std::int32_t name = Parse(rs, dir, upper);
@@ -79,9 +152,16 @@ LineResult SubLine(RunState& rs, const std::string& upper) {
 
 LineResult MailLine(RunState& rs, const std::string& upper) {
   rs.MailDir = WithoutLineEnd(std::string_view(upper).substr(6));
+  if (TrimTrailingBlanks(rs.MailDir).empty()) {
+    rs.MailDir.clear();
+    LineError(rs);
+    return LineResult::Error;
+  }
   rs.area = "Mail";
   rs.Path = rs.MailDir;
   rs.sub_type = 0;
+  rs.sub_name.clear();
+  rs.sub_is_text = false;
   rs.bd_flag = 1;
   rs.MailDir.clear();
   return LineResult::Entry;
@@ -97,26 +177,58 @@ void AliasLine(RunState& rs, const std::string& line, const std::string& upper,
   SetAlias(rs, pair->name, pair->alias);
 }
 
-// Keywords whose value is one number.
+// Keywords whose value is one number; WWIV node numbers are range-checked.
 struct NumberKeyword {
   std::string_view text;
   std::int16_t RunState::*member;
+  long min = 0, max = 0;  // both 0: any number, its low 16 bits
 };
 
-bool NumberLine(RunState& rs, std::string_view upper,
-                std::initializer_list<NumberKeyword> keywords) {
+enum class Match { None, Taken, Error };
+
+Match NumberLine(RunState& rs, std::string_view upper,
+                 std::initializer_list<NumberKeyword> keywords) {
   for (const NumberKeyword& k : keywords) {
-    if (upper.starts_with(k.text)) {
-      rs.*k.member = NumberAt(upper, k.text.size());
-      return true;
+    if (!upper.starts_with(k.text)) continue;
+    if (k.max != 0) {
+      const long v = WholeNumberAt(upper, k.text.size());
+      if (v < k.min || v > k.max) return Match::Error;
     }
+    rs.*k.member = NumberAt(upper, k.text.size());
+    rs.ConfigSeen |= RequiredBit(k.text);
+    return Match::Taken;
   }
-  return false;
+  return Match::None;
+}
+
+// WWIV: 4 or 5, FTS: Y or N; anything else is a line error.
+Match ChoiceLine(RunState& rs, std::string_view u) {
+  if (u.starts_with("WWIV: ")) {
+    const std::string_view v = TrimTrailingBlanks(WithoutLineEnd(u.substr(6)));
+    if (v != "4" && v != "5") return Match::Error;
+    rs.WWIV_Version = static_cast<std::int16_t>(v[0] - '0');
+    return Match::Taken;
+  }
+  if (u.starts_with("FTS: ")) {
+    const std::string_view v = TrimTrailingBlanks(WithoutLineEnd(u.substr(5)));
+    if (v != "Y" && v != "N") return Match::Error;
+    rs.FTS_FLAG = v == "Y" ? 1 : 0;
+    return Match::Taken;
+  }
+  return Match::None;
+}
+
+LineResult Taken(RunState& rs, Match m) {
+  if (m == Match::Error) {
+    LineError(rs);
+    return LineResult::Error;
+  }
+  return LineResult::Next;
 }
 
 LineResult ApplyLine(RunState& rs, const std::string& line, const std::string& upper) {
   std::string_view u(upper);
-  if (u.starts_with("SUB: ")) return SubLine(rs, upper);
+  if (u.starts_with("SUB: ")) return SubLine(rs, line, upper);
   if (u.starts_with("IN_ALIA")) {
     if (ImportPass(rs)) AliasLine(rs, line, upper, 10);
     return LineResult::Next;
@@ -129,15 +241,19 @@ LineResult ApplyLine(RunState& rs, const std::string& line, const std::string& u
     rs.Banner = CutBanner(std::string_view(line).substr(8));
     return LineResult::Next;
   }
-  if (NumberLine(rs, u, {{"NODE: ", &RunState::MyNode},
-                         {"FNODE: ", &RunState::FidoNode},
-                         {"FNET: ", &RunState::FidoNet},
-                         {"FZONE: ", &RunState::FidoZone},
-                         {"LOCAL: ", &RunState::LocalNode}})) {
-    return LineResult::Next;
+  if (Match m = NumberLine(rs, u, {{"NODE: ", &RunState::MyNode, 1, kMaxNode},
+                                   {"FNODE: ", &RunState::FidoNode},
+                                   {"FNET: ", &RunState::FidoNet},
+                                   {"FZONE: ", &RunState::FidoZone},
+                                   {"LOCAL: ", &RunState::LocalNode, 1, kMaxNode}});
+      m != Match::None) {
+    return Taken(rs, m);
   }
   if (u.starts_with("MAIL: ")) return MailLine(rs, upper);
-  if (NumberLine(rs, u, {{"COORDINATOR: ", &RunState::CNode}})) return LineResult::Next;
+  if (Match m = NumberLine(rs, u, {{"COORDINATOR: ", &RunState::CNode, 0, kMaxNode}});
+      m != Match::None) {
+    return Taken(rs, m);
+  }
   if (u.starts_with("NETWORK: ")) {
     rs.NetString = NetworkName(std::string_view(line).substr(9));
     return LineResult::Next;
@@ -146,6 +262,7 @@ LineResult ApplyLine(RunState& rs, const std::string& line, const std::string& u
     rs.NETID_FLAG = NetIdFlag(u.substr(7), rs.NETID_FLAG);
     return LineResult::Next;
   }
+  if (Match m = ChoiceLine(rs, u); m != Match::None) return Taken(rs, m);
   if (u.starts_with(";") || u == "\n") return LineResult::Next;
   LineError(rs);
   return LineResult::Error;
@@ -170,6 +287,8 @@ void StartConfigPass(RunState& rs) {
   rs.LocalNode = 0;
   rs.Alias.clear();
   rs.LineCount = 0;
+  rs.ConfigStopped = false;
+  rs.ConfigSeen = 0;
   const std::string path = DataFile(rs.wwivpath, "FIDO.NET");
   if (!OpenConfig(rs, path)) Die(rs, 255, "Can't Find %s\n", path.c_str());
 }
@@ -185,6 +304,21 @@ std::int16_t NextEnt(RunState& rs) {
       case LineResult::Next: break;
     }
   }
+}
+
+bool CheckRequired(RunState& rs) {
+  bool ok = true;
+  for (const Required& r : kRequired) {
+    if (rs.ConfigSeen & r.bit) continue;
+    Say(rs, "Error in FIDO.NET file: no %.*s line above the first area entry (Line %d)\n",
+        static_cast<int>(r.keyword.size()), r.keyword.data(), static_cast<int>(rs.LineCount));
+    ok = false;
+  }
+  if (!ok) {
+    rs.failed = true;
+    rs.ConfigStopped = true;
+  }
+  return ok;
 }
 
 std::int32_t Parse(RunState& rs, std::int32_t pos, const std::string& line) {

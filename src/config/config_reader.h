@@ -23,9 +23,14 @@ void StartConfigPass(RunState& rs);
 // 0 when the next area entry of this pass is ready in area, Path,
 // sub_type, bd_flag (and host_system for a SUB: entry); -1 at the end of
 // the file or after a line error, whose message it has printed (and then
-// rs.failed is set). An alias line of this pass without "=" is fatal
+// rs.failed and rs.ConfigStopped are set). An alias line of this pass without "=" is fatal
 // (status 255). Directories are kept whole and upper case, as read.
 std::int16_t NextEnt(RunState& rs);
+
+// Called by a pass on the first entry NextEnt hands it: each of NODE:,
+// LOCAL:, FZONE:, FNET: and FNODE: that no line above it set is named;
+// false (the pass then touches no file) when any is missing.
+bool CheckRequired(RunState& rs);
 
 // From `pos` in the upper-cased `line`: the position of the next field,
 // or -1 after printing the line error.

@@ -12,8 +12,10 @@ long Signed32(std::uint32_t v) { return static_cast<long>(static_cast<std::int32
 }  // namespace
 
 void PrintAreaHeading(RunState& rs, const char* first_name, const char* second_name) {
-  if (rs.sub_type == 0) {
+  if (IsNetmailEntry(rs)) {
     Say(rs, "Mail:\n");
+  } else if (rs.sub_is_text) {
+    Say(rs, "Sub %s:\n", rs.sub_name.c_str());
   } else {
     Say(rs, "Sub %ld:\n", static_cast<long>(rs.sub_type));
   }

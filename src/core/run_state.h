@@ -52,6 +52,7 @@ struct RunState {
   // This pass's reading of FIDO.NET stopped early (a line error or a
   // required keyword missing): the export pass then keeps its queue.
   bool ConfigStopped = false;
+  std::uint8_t ConfigSeen = 0;  // which required keywords this pass has read (config reader)
 
   // Current area entry.
   std::string area;   // at most 39 characters; "Mail" for netmail

@@ -88,7 +88,8 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
   FidoMsgHeader h;
   h.gatewayTag = RovaneGatewayTag();
   std::string body;
-  while (NextEnt(rs) == 0) {
+  for (bool first = true; NextEnt(rs) == 0; first = false) {
+    if (first && !CheckRequired(rs)) break;
     if (rs.bd_flag != 1) continue;
     ExportEntry(rs, q, h, body);
   }

@@ -160,7 +160,7 @@ void PrintLine(RunState& rs, const FidoMsgHeader& h, std::int32_t len, bool netm
 }  // namespace
 
 std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
-  const bool netmail = rs.sub_type == 0;
+  const bool netmail = IsNetmailEntry(rs);
   BodyCursor c{body, rs.header.length};
 
   std::string to = netmail ? UpperAscii(TakeUntil(rs, c, '\0')) : std::string("All");

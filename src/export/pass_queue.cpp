@@ -41,7 +41,7 @@ void UseQueue(RunState& rs, PassQueue& q) {
 
 const std::vector<std::size_t>& EntryMessages(const RunState& rs, const PassQueue& q) {
   static const std::vector<std::size_t> none;
-  if (rs.sub_type == 0) return q.mail;
+  if (IsNetmailEntry(rs)) return q.mail;
   auto it = q.posts.find(rs.sub_type);
   return it == q.posts.end() ? none : it->second;
 }

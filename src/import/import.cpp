@@ -44,7 +44,10 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
     return;
   }
   ImportScratch scratch;
-  while (NextEnt(rs) == 0) ImportEntry(rs, packet, scratch);
+  for (bool first = true; NextEnt(rs) == 0; first = false) {
+    if (first && !CheckRequired(rs)) break;
+    ImportEntry(rs, packet, scratch);
+  }
   ClosePacket(rs, packet);
   CloseConfig(rs);
 }

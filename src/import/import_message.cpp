@@ -18,7 +18,7 @@ namespace {
 // scanner's high-water record, not a message.
 bool SkipByEntry(const RunState& rs, const DirEntry& entry) {
   if (entry.size >= kMaxStoredMessage) return true;
-  return rs.sub_type != 0 && EqualNoCase(entry.name, "1.msg");
+  return !IsNetmailEntry(rs) && EqualNoCase(entry.name, "1.msg");
 }
 
 // The whole stored message, read once; at most the size limit, since a
@@ -54,7 +54,7 @@ void StartMessage(RunState& rs, const FidoMsgHeader& h) {
 // Echomail is for the gateway whatever its address; netmail only when it
 // is for this node itself (not one of its points). Never what is gated.
 bool IsCandidate(const RunState& rs) {
-  const bool for_us = rs.sub_type != 0 ||
+  const bool for_us = !IsNetmailEntry(rs) ||
                       (rs.destNet == rs.FidoNet && rs.destNode == rs.FidoNode && rs.ToPoint == 0);
   return for_us && rs.DUZOduze != rs.LocalNode;
 }
@@ -118,11 +118,11 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
   if (!IsCandidate(rs)) return false;
   rs.header.length = static_cast<std::uint32_t>(rs.MLength);
 
-  s.sender = rs.sub_type != 0 ? h.fromUserName : Fname(rs, h.fromUserName);
+  s.sender = !IsNetmailEntry(rs) ? h.fromUserName : Fname(rs, h.fromUserName);
   rs.header.length +=
       static_cast<std::uint32_t>(h.subject.size() + s.sender.size() + h.DateTime.size() + 5);
   s.addressee = h.toUserName;
-  const bool with_addressee = rs.sub_type == 0 && ParseName(rs, s.addressee) == 1;
+  const bool with_addressee = IsNetmailEntry(rs) && ParseName(rs, s.addressee) == 1;
   rs.header.length += static_cast<std::uint32_t>(rs.Banner.size());
   BuildRecord(rs, h, with_addressee, s);
 

@@ -86,7 +86,7 @@ std::int16_t ReadLine(std::string_view text, std::size_t& pos, std::string& line
 std::int32_t ProcMess(RunState& rs, std::string_view text) {
   std::string& out = rs.MBuf;
   out.clear();
-  if (rs.sub_type != 0) out.append("To: ").append(rs.tname).append("\r\n\r\n");
+  if (!IsNetmailEntry(rs)) out.append("To: ").append(rs.tname).append("\r\n\r\n");
   std::string line;
   line.reserve(kLinePiece + 1);
   std::size_t pos = 0;

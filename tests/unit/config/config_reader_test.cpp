@@ -65,7 +65,7 @@ TEST_F(ConfigTest, SubLineFields) {
       {"SUB: 1 2 DIR AREA \n", {"AREA", "DIR", 1, 2, 0}},
       {"SUB: 1 2 DIR AREA yes\n", {"AREA", "DIR", 1, 2, 1}},
       {"SUB: 1 2 DIR AREA N", {"AREA", "DIR", 1, 2, 0}},
-      {"SUB:  x7 -1 A\tB AREA Y\n", {"AREA", "A\tB", 0, -1, 1}},
+      {"SUB:  7 32767 A\tB AREA Y\n", {"AREA", "A\tB", 7, 32767, 1}},
       {"SUB: 65537 2 DIR " + std::string(50, 'a') + " Y\n",
        {std::string(39, 'A'), "DIR", 1, 2, 1}},
       {"SUB: 1 2 " + long_dir + " AREA Y\n", {"AREA", UpperAscii(long_dir), 1, 2, 1}},
@@ -79,12 +79,12 @@ TEST_F(ConfigTest, SubLineFields) {
 }
 
 TEST_F(ConfigTest, NumberKeywords) {
-  Walk("node: 5\nFNODE:   7\nFNET: -3\nFZONE: x\nLOCAL: 70000\nCOORDINATOR: 12\n", kImport);
+  Walk("node: 5\nFNODE:   7\nFNET: -3\nFZONE: x\nLOCAL: 3\nCOORDINATOR: 12\n", kImport);
   EXPECT_EQ(rs_.MyNode, 5);
   EXPECT_EQ(rs_.FidoNode, 7);
   EXPECT_EQ(rs_.FidoNet, -3);
   EXPECT_EQ(rs_.FidoZone, 0);
-  EXPECT_EQ(rs_.LocalNode, 4464);  // low 16 bits of 70000
+  EXPECT_EQ(rs_.LocalNode, 3);
   EXPECT_EQ(rs_.CNode, 12);
   EXPECT_EQ(out_.str(), "");
   EXPECT_FALSE(rs_.failed);
@@ -99,6 +99,13 @@ TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
       {" NODE: 1\n", rest},       {"NODE:1\n", rest}, {"SUB: 1 2 DIR AREA\n", rest},
       {"SUB: 1 2 DIR\n", rest},    {"SUB:\n", rest},   {"FOO\n", rest},
       {"\t\n", rest},              {"MAIL:C:\\M\n", rest},
+      // WWIV node numbers out of 1..32767, an empty directory, a sub type
+      // that is no number, values of no known form.
+      {"NODE: 99999\n", rest},    {"NODE: 0\n", rest}, {"LOCAL: x\n", rest},
+      {"COORDINATOR: -1\n", rest}, {"SUB: 1 0 DIR AREA Y\n", rest},
+      {"SUB: 1 40000 DIR AREA Y\n", rest}, {"SUB: GENCHAT 1 DIR AREA Y\n", rest},
+      {"SUB: 12x 1 DIR AREA Y\n", rest}, {"MAIL: \n", rest}, {"MAIL:   \n", rest},
+      {"WWIV: 6\n", rest},         {"FTS: maybe\n", rest},
       {"SUB: 1 2 DIR AREA ", ""},  // the end of the file before the flag
   };
   for (const auto& [line, tail] : bad) {
@@ -111,6 +118,42 @@ TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
     EXPECT_TRUE(rs_.failed) << line;
     EXPECT_EQ(rs_.MyNode, 0) << line;
   }
+}
+
+TEST_F(ConfigTest, Wwiv5SubTypesAreTextsKeptAsWritten) {
+  const std::vector<Entry> entries =
+      Walk("WWIV: 5\nSUB: 12 1 D2 A2 Y\nSUB: GenChat 1 D1 A1 Y\n", kImport);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0], (Entry{"A2", "D2", 12, 1, 1}));
+  EXPECT_EQ(entries[1], (Entry{"A1", "D1", 0, 1, 1}));
+  EXPECT_TRUE(rs_.sub_is_text);
+  EXPECT_EQ(rs_.sub_name, "GenChat");
+  EXPECT_FALSE(IsNetmailEntry(rs_));
+  EXPECT_EQ(rs_.WWIV_Version, 5);
+  // Longer than 7, or with other characters: a line error even on WWIV 5.
+  for (const std::string bad : {"GENCHAT8", "GEN-CH"}) {
+    out_.str("");
+    EXPECT_TRUE(Walk("WWIV: 5\nSUB: " + bad + " 1 D1 A1 Y\n", kImport).empty()) << bad;
+    EXPECT_EQ(out_.str(), kLineError2) << bad;
+  }
+}
+
+TEST_F(ConfigTest, RequiredKeywordsAboveTheFirstEntry) {
+  const std::string all = "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 5\n";
+  Walk(all + "MAIL: M\n", kImport);  // leaves the reader at the entry
+  rs_.ConfigSeen = 0;
+  test::WriteFile(dir_ / "FIDO.NET", "NODE: 2\nFNET: 100\nMAIL: M\nLOCAL: 1\n");
+  ASSERT_TRUE(OpenConfig(rs_, dir_ / "FIDO.NET"));
+  rs_.LineCount = 0;
+  ASSERT_EQ(NextEnt(rs_), 0);
+  out_.str("");
+  EXPECT_FALSE(CheckRequired(rs_));
+  EXPECT_EQ(out_.str(),
+            "Error in FIDO.NET file: no LOCAL: line above the first area entry (Line 3)\n"
+            "Error in FIDO.NET file: no FZONE: line above the first area entry (Line 3)\n"
+            "Error in FIDO.NET file: no FNODE: line above the first area entry (Line 3)\n");
+  EXPECT_TRUE(rs_.ConfigStopped);
+  EXPECT_TRUE(rs_.failed);
 }
 
 TEST_F(ConfigTest, PassesChooseEntries) {

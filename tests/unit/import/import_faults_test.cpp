@@ -29,7 +29,7 @@ test::StoredMessage Netmail(const std::string& text) {
 class ImportFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::WriteFile(dir_ / "data/FIDO.NET", "LOCAL: 1\nFNET: 100\nFNODE: 1\nMAIL: " +
+    test::WriteFile(dir_ / "data/FIDO.NET", "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 1\nMAIL: " +
                                                 (dir_ / "fido/netmail") + "\n");
     test::WriteStoredMessage(msg(2), Netmail("first\r\0"s));
     test::WriteStoredMessage(msg(3), Netmail("second\r\0"s));
