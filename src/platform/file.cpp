@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,22 +11,6 @@
 #include "platform/fault.h"
 
 namespace rovane {
-namespace {
-
-// Only ordinary files are opened: a folder opens for reading on some
-// systems and then reports an absurd size, and a pipe or a device can
-// block or never end.
-bool NamesOtherThanFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
-bool IsOrdinaryFile(std::FILE* fp) {
-  struct stat st;
-  return ::fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-}  // namespace
 
 File::File(File&& other) noexcept
     : fp_(std::exchange(other.fp_, nullptr)), path_(std::move(other.path_)) {}
@@ -49,26 +34,46 @@ bool File::Open(const std::string& path, OpenMode mode) {
     fp_ = nullptr;
   }
   path_ = path;
+  // Whatever writes never follows a symbolic link at the last component:
+  // a link planted in the data directory must not redirect a packet, the
+  // queue or the statistics to a file elsewhere.
+  int flags = O_RDONLY;
   const char* m = "rb";
   switch (mode) {
-    case OpenMode::Read: m = "rb"; break;
-    case OpenMode::Update: m = "r+b"; break;
-    case OpenMode::CreateNew: m = "wbx"; break;
-    case OpenMode::Truncate: m = "w+b"; break;
-    case OpenMode::Append: m = "a+b"; break;
+    case OpenMode::Read: flags = O_RDONLY; m = "rb"; break;
+    case OpenMode::Update: flags = O_RDWR | O_NOFOLLOW; m = "r+b"; break;
+    case OpenMode::CreateNew: flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; m = "wb"; break;
+    case OpenMode::Truncate: flags = O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW; m = "w+b"; break;
+    case OpenMode::Append: flags = O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW; m = "a+b"; break;
   }
   const bool existing = mode == OpenMode::Read || mode == OpenMode::Update;
   crash::Point();
-  if (fault::Hit(existing ? fault::Op::Open : fault::Op::Create)) return false;
-  if (NamesOtherThanFile(path)) {
+  if (fault::Hit(existing ? fault::Op::Open : fault::Op::Create)) {
+    errno = EIO;
+    return false;
+  }
+  // O_NONBLOCK: a FIFO named like a data file must not hang the open; the
+  // type check below then refuses it.
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
     errno = EISDIR;
     return false;
   }
-  fp_ = std::fopen(path.c_str(), m);
-  if (fp_ && !IsOrdinaryFile(fp_)) {
-    std::fclose(fp_);
-    fp_ = nullptr;
-    errno = EISDIR;
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return false;
+  }
+  fp_ = ::fdopen(fd, m);
+  if (!fp_) {
+    const int e = errno;
+    ::close(fd);
+    errno = e;
   }
   return fp_ != nullptr;
 }

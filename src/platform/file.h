@@ -28,7 +28,9 @@ class File {
   ~File();  // closes without checking; call Close() where the result matters
 
   // Opens `path`; on failure the handle stays closed and false is returned.
-  // Anything but an ordinary file (a folder, a pipe, a device) is refused.
+  // Anything but an ordinary file (a folder, a pipe, a device) is refused,
+  // and a mode that writes never follows a symbolic link at the last
+  // component. errno tells why it failed.
   bool Open(const std::string& path, OpenMode mode);
   bool IsOpen() const { return fp_ != nullptr; }
   const std::string& path() const { return path_; }

@@ -2,6 +2,8 @@
 // only.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/fault.h"
@@ -74,6 +76,29 @@ TEST_F(FileTest, InjectedFaultsFailTheNthOperation) {
   EXPECT_FALSE(f.Write("QUEUE"));
   fault::FailNth(fault::Op::Flush, 1);
   EXPECT_FALSE(f.Close());
+}
+
+}  // namespace
+}  // namespace rovane
+
+namespace rovane {
+namespace {
+
+// A link planted where a data file belongs is read through, never written
+// through: the file it points at stays as it was.
+TEST(FileLinks, WritingModesDoNotFollowALinkAtTheLastComponent) {
+  test::TempDir t;
+  test::WriteFile(t / "outside/target", "keep");
+  test::MakeDirs(t / "data");
+  ASSERT_EQ(::symlink((t / "outside/target").c_str(), (t / "data/P1.NET").c_str()), 0);
+  for (OpenMode mode : {OpenMode::Update, OpenMode::CreateNew, OpenMode::Truncate,
+                        OpenMode::Append}) {
+    File f;
+    EXPECT_FALSE(f.Open(t / "data/P1.NET", mode)) << static_cast<int>(mode);
+  }
+  EXPECT_EQ(test::ReadFile(t / "outside/target"), "keep");
+  File r;
+  EXPECT_TRUE(r.Open(t / "data/P1.NET", OpenMode::Read));
 }
 
 }  // namespace
