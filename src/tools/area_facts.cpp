@@ -1,0 +1,60 @@
+#include "tools/area_facts.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "export/msg_dir.h"
+#include "formats/fido_msg_header.h"
+#include "platform/ascii.h"
+#include "platform/file.h"
+#include "platform/fs.h"
+
+namespace rovane::tools {
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// As the program itself would be allowed: its effective user.
+bool CanCreateIn(const std::string& dir) {
+  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+void ReadHighWater(const std::string& dir, AreaFacts& f) {
+  const auto name = FindNameInDir(dir, "1.msg");
+  if (!name) return;
+  File file;
+  std::uint8_t raw[kFidoHeaderSize];
+  if (!file.Open(JoinPath(dir, *name), OpenMode::Read) || !file.ReadExact(raw, sizeof raw)) {
+    return;
+  }
+  f.has_high_water = true;
+  f.high_water = DecodeFidoMsgHeader(raw).replyTo;
+}
+
+}  // namespace
+
+AreaFacts LookAtArea(const std::string& configured, bool netmail) {
+  AreaFacts f;
+  f.found = ResolveDir(configured);
+  f.relative = f.found.empty() || f.found[0] != '/';
+  f.exists = IsDirectory(f.found);
+  if (!f.exists) return f;
+  f.writable = CanCreateIn(f.found);
+  for (const DirEntry& e : FindStoredMessages(f.found)) {
+    if (!netmail && EqualNoCase(e.name, "1.msg")) continue;
+    ++f.messages;
+    f.highest = std::max(f.highest, LeadingNumber(e.name));
+  }
+  ReadHighWater(f.found, f);
+  const MsgDir d = ScanMsgDir(f.found);
+  f.next_name = std::to_string(d.last + 1) + "." + d.suffix;
+  return f;
+}
+
+}  // namespace rovane::tools

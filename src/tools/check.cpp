@@ -1,0 +1,84 @@
+#include "tools/check.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "core/run_state.h"
+#include "export/pass_queue.h"
+#include "platform/fs.h"
+#include "tools/check_config.h"
+#include "tools/check_files.h"
+#include "tools/check_report.h"
+#include "tools/config_walk.h"
+#include "tools/show.h"
+
+namespace rovane::tools {
+namespace {
+
+std::string WorkingDirectory() {
+  std::string buf(4096, '\0');
+  if (!::getcwd(buf.data(), buf.size())) return "(unknown)";
+  return buf.c_str();
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void PrintStart(CheckReport& r, const std::string& given, const std::string& datadir) {
+  *r.out << "rovane --check " << Visible(given) << ": nothing is changed\n"
+         << "Data directory " << Visible(datadir) << ", working directory "
+         << WorkingDirectory() << "\n";
+  if (!IsDirectory(datadir)) Problem(r, "the data directory does not exist");
+  if (datadir.empty() || datadir[0] != '/') {
+    Note(r, "the data directory is relative to the working directory: under cron or a board "
+            "event give it as an absolute path");
+  }
+  *r.out << "\n";
+}
+
+void PrintEnd(CheckReport& r) {
+  *r.out << "\n";
+  if (r.problems == 0) *r.out << "No problems";
+  else *r.out << r.problems << (r.problems == 1 ? " problem" : " problems");
+  *r.out << ", " << r.notes << (r.notes == 1 ? " note.\n" : " notes.\n");
+}
+
+}  // namespace
+
+int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) {
+  CheckReport r;
+  r.out = &out;
+  // Found in any case, once, as a run finds it.
+  const std::string datadir = ResolveDir(datapath);
+  PrintStart(r, datapath, datadir);
+
+  RunState rs;
+  rs.out = &out;
+  rs.err = &err;
+  const PassView imp = WalkPass(rs, datadir, 0);
+  const PassView exp = WalkPass(rs, datadir, 1);
+  if (!imp.opened) {
+    *r.out << "FIDO.NET " << imp.config << ":\n";
+    Problem(r, imp.open_said.substr(0, imp.open_said.find('\n')));
+  } else {
+    PrintConfigLines(r, imp, exp);
+    PrintAreas(r, imp, exp);
+    PrintAliases(r, imp, exp);
+  }
+  std::vector<NodeEntry> nodes;
+  const bool have_nodes = PrintNodeList(r, datadir, nodes);
+  // The queue the export pass deletes at its end: that of the last NODE:.
+  rs.wwivpath = datadir;
+  PrintQueue(r, QueuePath(rs), nodes, have_nodes, imp, exp);
+  PrintPackets(r, datadir);
+  PrintStatistics(r, datadir);
+  PrintEnd(r);
+  out.flush();
+  return r.problems > 0 ? 1 : 0;
+}
+
+}  // namespace rovane::tools

@@ -1,0 +1,146 @@
+#include "tools/check_config.h"
+
+#include <map>
+
+#include "platform/ascii.h"
+#include "platform/format.h"
+#include "tools/area_facts.h"
+#include "tools/config_forms.h"
+#include "tools/show.h"
+
+namespace rovane::tools {
+namespace {
+
+const ConfigLine* LineAt(const PassView& v, std::size_t i) {
+  return i < v.lines.size() ? &v.lines[i] : nullptr;
+}
+
+void PrintError(CheckReport& r, const ConfigLine& l, const char* passes) {
+  const std::string said(l.said.substr(0, l.said.find('\n')));
+  Problem(r, Format("%s (%s%s)", said.c_str(), passes, l.fatal ? ": the run ends here" : ""),
+          Format("  Line %3d  ", l.number));
+  *r.out << "              " << Visible(l.text) << "\n";
+  Indented(r, Explain(UpperAscii(l.text)), "              ");
+}
+
+// The line as the pass it belongs to took it: an alias line of either
+// pass shows in the walk of its own pass.
+const ConfigLine* Shown(const ConfigLine* a, const ConfigLine* b) {
+  if (a && a->kind != LineKind::Ignored) return a;
+  if (b && b->kind != LineKind::Ignored) return b;
+  return nullptr;
+}
+
+std::string PassesOf(bool in_import, bool in_export) {
+  if (in_import && in_export) return "import and export";
+  return in_import ? "import only" : "export only";
+}
+
+void PrintFacts(CheckReport& r, const ConfigEntry& e, bool exported, int& relative) {
+  const AreaFacts f = LookAtArea(e.path, e.netmail);
+  *r.out << "    directory " << Visible(e.path) << ", found as " << Visible(f.found)
+         << (f.relative ? " (relative to the working directory)" : "") << "\n";
+  if (f.relative) ++relative;
+  if (!f.exists) {
+    Problem(r, "the directory does not exist", "    ");
+    return;
+  }
+  if (!f.writable) Problem(r, "the directory cannot be written to", "    ");
+  std::string held = Format("    %zu stored message%s", f.messages, f.messages == 1 ? "" : "s");
+  if (f.messages > 0) held += Format(", highest number %d", f.highest);
+  held += f.has_high_water ? Format("; high-water mark %u in 1.msg", f.high_water)
+                           : std::string("; no high-water mark (no 1.msg)");
+  if (exported) held += "; the next exported message is " + f.next_name;
+  *r.out << held << "\n";
+}
+
+void PrintEntry(CheckReport& r, const ConfigEntry& e, bool in_import, bool in_export,
+                const PassView& imp, const PassView& exp, int& relative) {
+  const std::string name = e.netmail ? "netmail (MAIL:)"
+                                     : Format("sub %s, area %s, host %d",
+                                              Visible(e.sub_name).c_str(),
+                                              Visible(e.area).c_str(), e.host);
+  *r.out << Format("  Line %3d  ", e.line) << name << ": " << PassesOf(in_import, in_export)
+         << "\n";
+  const bool past_imp = imp.stops_at != 0 && e.line >= imp.stops_at;
+  const bool past_exp = exp.stops_at != 0 && e.line >= exp.stops_at;
+  if (past_imp && past_exp && imp.stops_at == exp.stops_at) {
+    *r.out << Format("    a run's passes stop at line %d and never handle it\n", imp.stops_at);
+  } else {
+    if (past_imp) *r.out << Format("    a run's import pass stops at line %d and never handles it\n", imp.stops_at);
+    if (past_exp) *r.out << Format("    a run's export pass stops at line %d and never handles it\n", exp.stops_at);
+  }
+  PrintFacts(r, e, in_export, relative);
+}
+
+void PrintAliasTable(CheckReport& r, const char* title, const PassView& v) {
+  *r.out << "  " << title << ":";
+  if (v.aliases.empty()) *r.out << " empty";
+  *r.out << "\n";
+  for (const AliasEntry& a : v.aliases) {
+    *r.out << "    \"" << Visible(a.name) << "\" -> \"" << Visible(a.alias) << "\"\n";
+  }
+}
+
+}  // namespace
+
+void PrintConfigLines(CheckReport& r, const PassView& imp, const PassView& exp) {
+  *r.out << "FIDO.NET " << imp.config << ", " << imp.lines.size() << " lines:\n";
+  const std::size_t n = std::max(imp.lines.size(), exp.lines.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const ConfigLine* a = LineAt(imp, i);
+    const ConfigLine* b = LineAt(exp, i);
+    const bool bad_a = a && a->kind == LineKind::Error;
+    const bool bad_b = b && b->kind == LineKind::Error;
+    if (bad_a || bad_b) {
+      PrintError(r, bad_a ? *a : *b,
+                 bad_a && bad_b ? "both passes" : bad_a ? "import pass" : "export pass");
+      continue;
+    }
+    if (const ConfigLine* l = Shown(a, b)) {
+      *r.out << Format("  Line %3d  ", l->number) << l->value << "\n";
+    }
+  }
+  const std::string& required = !imp.required_said.empty() ? imp.required_said : exp.required_said;
+  if (!required.empty()) {
+    std::string_view rest = required;
+    while (!rest.empty()) {
+      const std::size_t nl = rest.find('\n');
+      Problem(r, std::string(rest.substr(0, nl)));
+      if (nl == std::string_view::npos) break;
+      rest.remove_prefix(nl + 1);
+    }
+  }
+}
+
+void PrintAreas(CheckReport& r, const PassView& imp, const PassView& exp) {
+  std::map<std::int32_t, const ConfigEntry*> all;
+  std::map<std::int32_t, bool> in_import, in_export;
+  for (const ConfigEntry& e : imp.entries) all[e.line] = &e, in_import[e.line] = true;
+  for (const ConfigEntry& e : exp.entries) {
+    if (!all.count(e.line)) all[e.line] = &e;
+    in_export[e.line] = true;
+  }
+  *r.out << "\nArea entries:\n";
+  if (all.empty()) {
+    Problem(r, "FIDO.NET has no MAIL: and no SUB: line: a run moves no mail");
+    return;
+  }
+  int relative = 0;
+  for (const auto& [line, e] : all) {
+    PrintEntry(r, *e, in_import[line], in_export[line], imp, exp, relative);
+  }
+  if (relative > 0) {
+    Note(r, "relative directories are found from the working directory of the run, which "
+            "under cron or a board event is not the data directory: start rovane from the "
+            "folder they are relative to, or give them absolute");
+  }
+}
+
+void PrintAliases(CheckReport& r, const PassView& imp, const PassView& exp) {
+  *r.out << "\nAlias tables at the end of FIDO.NET:\n";
+  PrintAliasTable(r, "import pass (IN_ALIAS:)", imp);
+  PrintAliasTable(r, "export pass (OUT_ALIAS:)", exp);
+}
+
+}  // namespace rovane::tools

@@ -1,0 +1,148 @@
+#include "tools/check_files.h"
+
+#include "formats/net_header.h"
+#include "platform/file.h"
+#include "platform/format.h"
+#include "platform/fs.h"
+#include "stats/stats_file.h"
+#include "tools/net_body.h"
+#include "tools/net_walk.h"
+#include "tools/queue_view.h"
+#include "tools/show.h"
+
+namespace rovane::tools {
+namespace {
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+  return Format("%zu %s", n, n == 1 ? one : many);
+}
+
+std::string GroupName(const QueueGroup& g) {
+  const char* name = TypeName(g.msg_type);
+  std::string s = Format("type %u", static_cast<unsigned>(g.msg_type));
+  if (*name) s += std::string(" ") + name;
+  if (g.msg_type == kMsgPost || g.msg_type == kMsgPostToHost) {
+    s += Format(", sub type %u", static_cast<unsigned>(g.msg_subtype));
+  }
+  if (g.msg_type == kTypeSubTextPost) s += ", sub type " + Visible(g.sub_text);
+  return s;
+}
+
+void PrintSenders(CheckReport& r, const QueueView& v, const std::vector<NodeEntry>& nodes,
+                  bool have_nodes) {
+  if (v.senders.empty()) return;
+  *r.out << "  sent from:";
+  for (std::size_t i = 0; i < v.senders.size(); ++i) {
+    const std::uint16_t n = v.senders[i];
+    *r.out << (i > 0 ? ", " : " ") << Format("node %u", static_cast<unsigned>(n));
+    if (!have_nodes) continue;
+    *r.out << (FindNode(nodes, n) ? " (in the node list)" : " (not in the node list: no origin line)");
+  }
+  *r.out << "\n";
+}
+
+void NoteDeleted(CheckReport& r, const QueueView& v) {
+  const std::size_t posts = v.by_fate[static_cast<int>(Fate::Post)];
+  const std::size_t by_number = v.by_fate[static_cast<int>(Fate::ByNumber)];
+  const std::size_t other = v.by_fate[static_cast<int>(Fate::Other)];
+  const std::size_t all = posts + by_number + other;
+  if (all == 0) return;
+  Note(r, Plural(all, "message", "messages") +
+              " would be deleted with the queue unexported: " +
+              Plural(posts, "post", "posts") + " of subs not configured or not flagged Y, " +
+              Plural(by_number, "email", "emails") + " by user number, " +
+              Format("%zu of other types", other));
+}
+
+}  // namespace
+
+bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeEntry>& list) {
+  const std::string path = DataFile(datadir, "BBSDATA.NET");
+  *r.out << "\nNode list " << path << ": ";
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    *r.out << "cannot be read\n";
+    Problem(r, "every export pass ends the run at its start without a node list (the board's "
+               "network software compiles it)");
+    return false;
+  }
+  list = DecodeNodeList(bytes);
+  *r.out << Plural(list.size(), "entry", "entries") << "\n";
+  if (const std::size_t rest = bytes.size() % kNodeRecordSize; rest != 0) {
+    Note(r, Format("%zu bytes after the last whole record are not read", rest));
+  }
+  return true;
+}
+
+void PrintQueue(CheckReport& r, const std::string& queue, const std::vector<NodeEntry>& nodes,
+                bool have_nodes, const PassView& imp, const PassView& exp) {
+  *r.out << "\nQueue " << queue << ": ";
+  if (!FileExists(queue)) {
+    *r.out << "none, nothing waits for export\n";
+    return;
+  }
+  std::string bytes;
+  if (!ReadWholeFile(queue, bytes)) {
+    *r.out << "cannot be read\n";
+    Problem(r, "the export pass cannot read the queue");
+    return;
+  }
+  const NetWalk walk = WalkNetFile(bytes);
+  *r.out << Format("%zu bytes, ", bytes.size()) << Plural(walk.records.size(), "message", "messages")
+         << "\n";
+  const QueueView v = ViewQueue(walk, exp.entries, imp.entries);
+  for (const QueueGroup& g : v.groups) {
+    *r.out << "  " << GroupName(g) << ": " << Plural(g.count, "message", "messages") << ", "
+           << g.why << "\n";
+  }
+  PrintSenders(r, v, nodes, have_nodes);
+  if (!walk.problem.empty()) {
+    Problem(r, Format("the queue is damaged at offset %lld: %s",
+                      static_cast<long long>(walk.problem_at), walk.problem.c_str()));
+  }
+  NoteDeleted(r, v);
+}
+
+void PrintPackets(CheckReport& r, const std::string& datadir) {
+  std::string there;
+  int free_one = 0;
+  for (int n = 1; n <= 10; ++n) {
+    // As the import pass looks: any name in any case takes the number.
+    if (PathExists(ResolveDir(JoinPath(datadir, Format("P%d.NET", n))))) {
+      there += Format(" P%d.NET", n);
+    } else if (free_one == 0) {
+      free_one = n;
+    }
+  }
+  *r.out << "\nPackets:" << (there.empty() ? " none waiting" : there + " waiting for the board") << "\n";
+  if (free_one == 0) {
+    Problem(r, "all of P1.NET to P10.NET exist: the import pass finds no free packet name");
+  } else {
+    *r.out << Format("  the import pass would write P%d.NET\n", free_one);
+  }
+}
+
+void PrintStatistics(CheckReport& r, const std::string& datadir) {
+  const std::string path = DataFile(datadir, kStatsFileName);
+  *r.out << "\nStatistics " << path << ": ";
+  if (!FileExists(path)) {
+    *r.out << "none yet, the next run starts a period\n";
+    return;
+  }
+  std::string bytes;
+  std::uint32_t ltime = 0;
+  std::vector<AreaStats> records;
+  if (!ReadWholeFile(path, bytes)) {
+    *r.out << "cannot be read\n";
+    Problem(r, "a run cannot read the statistics file and keeps it as it is");
+    return;
+  }
+  if (!DecodeStatsFile(bytes, ltime, records)) {
+    *r.out << "too short for a period start\n";
+    return;
+  }
+  *r.out << Plural(records.size(), "area", "areas") << " counted since " << StampText(ltime)
+         << "\n";
+}
+
+}  // namespace rovane::tools

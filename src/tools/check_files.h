@@ -1,0 +1,25 @@
+// The data directory sections of rovane --check: the node list, the queue
+// for the gateway's node, the packets and the statistics file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "formats/node_list.h"
+#include "tools/check_report.h"
+#include "tools/config_walk.h"
+
+namespace rovane::tools {
+
+// The node list, loaded as the export pass loads it; false when there is
+// none, which ends every export pass at its start.
+bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeEntry>& list);
+
+// `queue` is the queue's name as the export pass finds it.
+void PrintQueue(CheckReport& r, const std::string& queue, const std::vector<NodeEntry>& nodes,
+                bool have_nodes, const PassView& imp, const PassView& exp);
+
+void PrintPackets(CheckReport& r, const std::string& datadir);
+void PrintStatistics(CheckReport& r, const std::string& datadir);
+
+}  // namespace rovane::tools

@@ -1,0 +1,25 @@
+#include "tools/check_report.h"
+
+namespace rovane::tools {
+
+void Problem(CheckReport& r, const std::string& text, std::string_view indent) {
+  *r.out << indent << "PROBLEM: " << text << "\n";
+  ++r.problems;
+}
+
+void Note(CheckReport& r, const std::string& text, std::string_view indent) {
+  *r.out << indent << "note: " << text << "\n";
+  ++r.notes;
+}
+
+void Indented(CheckReport& r, std::string_view text, std::string_view indent) {
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    const std::string_view line = text.substr(0, nl);
+    *r.out << indent << line << "\n";
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+}
+
+}  // namespace rovane::tools

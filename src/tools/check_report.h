@@ -1,0 +1,25 @@
+// The listing of rovane --check: sections of plain lines, with each
+// finding marked, so that a sysop can grep for them. A problem would make
+// a run fail or lose mail; a note needs no change.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace rovane::tools {
+
+struct CheckReport {
+  std::ostream* out = nullptr;
+  int problems = 0;
+  int notes = 0;
+};
+
+// "<indent>PROBLEM: <text>" and "<indent>note: <text>", each one line.
+void Problem(CheckReport& r, const std::string& text, std::string_view indent = "  ");
+void Note(CheckReport& r, const std::string& text, std::string_view indent = "  ");
+
+// Each line of `text` (what the reader printed) with `indent` in front.
+void Indented(CheckReport& r, std::string_view text, std::string_view indent);
+
+}  // namespace rovane::tools

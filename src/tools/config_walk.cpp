@@ -1,0 +1,180 @@
+#include "tools/config_walk.h"
+
+#include <sstream>
+
+#include "config/alias.h"
+#include "config/config_reader.h"
+#include "config/config_text.h"
+#include "config/config_values.h"
+#include "platform/ascii.h"
+#include "platform/format.h"
+#include "platform/fs.h"
+#include "tools/config_forms.h"
+#include "tools/show.h"
+
+namespace rovane::tools {
+namespace {
+
+const char* NetIdName(std::int16_t flag) {
+  switch (flag) {
+    case 0: return "OFF";
+    case 1: return "TOP";
+    default: return "BOTTOM";
+  }
+}
+
+std::string AliasValue(const RunState& rs, const Keyword& k, const std::string& line,
+                       const std::string& upper) {
+  const std::size_t start = k.name.size() + 1;
+  const auto pair = SplitAliasLine(line, upper, start);
+  if (!pair) return std::string(k.name);
+  // The table keeps 36 characters of a name.
+  const std::string* alias = FindAlias(rs, pair->name.substr(0, 36));
+  std::string v = std::string(k.name) + " \"" + Visible(pair->name) + "\"";
+  if (!alias) return v + " (entry deleted)";
+  return v + " -> \"" + Visible(*alias) + "\"";
+}
+
+std::string BannerValue(const RunState& rs) {
+  const std::string_view b = rs.Banner;
+  std::string v = "BANNER: " + Visible(WithoutLineEnd(b));
+  if (b == "\n") return "BANNER: (no text: a line end is added to imported mail)";
+  if (b.empty() || b.back() != '\n') v += " (cut after 80 characters)";
+  return v;
+}
+
+std::string SettingValue(const RunState& rs, const Keyword& k, const std::string& line,
+                         const std::string& upper) {
+  const std::string_view n = k.name;
+  if (n == "NODE:") return Format("NODE: %d", rs.MyNode);
+  if (n == "LOCAL:") return Format("LOCAL: %d", rs.LocalNode);
+  if (n == "FZONE:") return Format("FZONE: %d", rs.FidoZone);
+  if (n == "FNET:") return Format("FNET: %d", rs.FidoNet);
+  if (n == "FNODE:") return Format("FNODE: %d", rs.FidoNode);
+  if (n == "COORDINATOR:") {
+    return Format("COORDINATOR: %d%s", rs.CNode, rs.CNode == 0 ? " (no weekly report)" : "");
+  }
+  if (n == "NETWORK:") return "NETWORK: " + Visible(rs.NetString);
+  if (n == "NETID:") {
+    std::string v = std::string("NETID: ") + NetIdName(rs.NETID_FLAG);
+    if (NetIdFlag(std::string_view(upper).substr(7), -1) == -1) {
+      v += " (the value is none of TOP, BOTTOM, OFF: the place stays as it was)";
+    }
+    return v;
+  }
+  if (n == "BANNER:") return BannerValue(rs);
+  if (n == "WWIV:") return Format("WWIV: %d", rs.WWIV_Version);
+  if (n == "FTS:") return rs.FTS_FLAG ? "FTS: Y" : "FTS: N";
+  return AliasValue(rs, k, line, upper);
+}
+
+std::string EntryValue(const RunState& rs) {
+  if (IsNetmailEntry(rs) && rs.area == "Mail" && rs.sub_name.empty()) {
+    return "MAIL: " + Visible(rs.Path);
+  }
+  return Format("SUB: sub type %s, host %d, directory %s, area %s, %s",
+                Visible(rs.sub_name).c_str(), rs.host_system, Visible(rs.Path).c_str(),
+                Visible(rs.area).c_str(), rs.bd_flag == 1 ? "exported" : "import only");
+}
+
+ConfigEntry TakeEntry(const RunState& rs, std::int32_t line) {
+  ConfigEntry e;
+  e.line = line;
+  e.area = rs.area;
+  e.path = rs.Path;
+  e.sub_type = rs.sub_type;
+  e.sub_name = rs.sub_name;
+  e.sub_is_text = rs.sub_is_text;
+  e.netmail = IsNetmailEntry(rs);
+  e.exported = rs.bd_flag == 1;
+  e.host = rs.host_system;
+  e.my_node = rs.MyNode;
+  return e;
+}
+
+// The pieces the reader hands out, each a line of its own.
+std::vector<std::string> Pieces(const ConfigFile& file) {
+  ConfigFile copy = file;
+  std::vector<std::string> pieces;
+  std::string piece;
+  while (NextPiece(copy, piece)) pieces.push_back(piece);
+  return pieces;
+}
+
+// Feeds one piece to the reader as if it were the file's line `number`.
+void ReadOneLine(RunState& rs, std::ostringstream& said, PassView& v, const std::string& piece,
+                 std::int32_t number) {
+  ConfigLine l;
+  l.number = number;
+  l.text = WithoutLineEnd(piece);
+  said.str("");
+  rs.Net = ConfigFile{true, piece, 0};
+  rs.LineCount = number - 1;  // the reader counts the line it reads
+  rs.ConfigStopped = false;
+  std::int16_t got = -1;
+  try {
+    got = NextEnt(rs);
+  } catch (const Fatal&) {
+    l.fatal = true;  // an alias line without "=": a run ends here
+  }
+  const bool refused = l.fatal || rs.ConfigStopped;
+  const std::string upper = UpperAscii(piece);
+  const Keyword* k = KeywordOf(upper);
+  if (refused) {
+    l.kind = LineKind::Error;
+  } else if (got == 0) {
+    l.kind = LineKind::Entry;
+    l.value = EntryValue(rs);
+    v.entries.push_back(TakeEntry(rs, number));
+    if (v.entries.size() == 1) {
+      said.str("");
+      if (!CheckRequired(rs)) {
+        v.required_said = said.str();
+        if (v.stops_at == 0) v.stops_at = number;
+      }
+    }
+  } else if (k && k->name == "SUB:") {
+    l.kind = LineKind::Passed;
+    l.value = EntryValue(rs);
+  } else if (k && !(k->name == "IN_ALIAS:" && rs.export_flag == 1) &&
+             !(k->name == "OUT_ALIAS:" && rs.export_flag == 0)) {
+    l.kind = LineKind::Setting;
+    l.value = SettingValue(rs, *k, piece, upper);
+  }
+  if (l.kind == LineKind::Error) {
+    l.said = said.str();
+    if (v.stops_at == 0) v.stops_at = number;
+  }
+  v.lines.push_back(std::move(l));
+}
+
+}  // namespace
+
+PassView WalkPass(RunState& rs, const std::string& datadir, std::uint8_t export_flag) {
+  PassView v;
+  std::ostringstream said, reasons;
+  std::ostream* out = rs.out;
+  std::ostream* err = rs.err;
+  rs.out = &said;
+  rs.err = &reasons;
+  rs.export_flag = export_flag;
+  rs.wwivpath = datadir;
+  v.config = DataFile(datadir, "FIDO.NET");
+  try {
+    StartConfigPass(rs);
+    v.opened = true;
+    const std::vector<std::string> pieces = Pieces(rs.Net);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      ReadOneLine(rs, said, v, pieces[i], static_cast<std::int32_t>(i + 1));
+    }
+  } catch (const Fatal&) {
+    v.open_said = said.str();
+  }
+  CloseConfig(rs);
+  v.aliases = rs.Alias;
+  rs.out = out;
+  rs.err = err;
+  return v;
+}
+
+}  // namespace rovane::tools

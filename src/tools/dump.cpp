@@ -1,0 +1,74 @@
+#include "tools/dump.h"
+
+#include <cerrno>
+
+#include "core/run_state.h"
+#include "platform/ascii.h"
+#include "platform/file.h"
+#include "platform/format.h"
+#include "tools/dump_parts.h"
+#include "tools/net_walk.h"
+
+namespace rovane::tools {
+namespace {
+
+bool DumpBytes(std::ostream& out, DumpKind kind, std::string_view bytes) {
+  switch (kind) {
+    case DumpKind::StoredMessage: return DumpStoredMessage(out, bytes);
+    case DumpKind::Packet: return DumpNetFile(out, bytes, "WWIV packet");
+    case DumpKind::Queue: return DumpNetFile(out, bytes, "WWIV queue");
+    case DumpKind::NodeList: return DumpNodeList(out, bytes);
+    case DumpKind::Statistics: return DumpStatistics(out, bytes);
+    case DumpKind::Unknown: break;
+  }
+  if (LooksLikeNetFile(bytes)) return DumpNetFile(out, bytes, "WWIV network messages");
+  out << Format("%zu bytes: not a file of the gateway by its name, and no run of WWIV network "
+                "messages\n",
+                bytes.size());
+  return false;
+}
+
+bool DumpOne(RunState& rs, const std::string& path) {
+  std::string bytes;
+  *rs.out << path << ": ";
+  if (!ReadWholeFile(path, bytes)) {
+    const int e = errno;
+    *rs.out << "can't read it\n";
+    Reason(rs, path, e);
+    return false;
+  }
+  return DumpBytes(*rs.out, KindOfName(path), bytes);
+}
+
+}  // namespace
+
+void Damaged(std::ostream& out, std::int64_t offset, const std::string& what) {
+  out << Format("  DAMAGED at offset %lld: %s\n", static_cast<long long>(offset), what.c_str());
+}
+
+DumpKind KindOfName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string name = UpperAscii(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  const std::string_view n = name;
+  if (n.size() > 4 && n.ends_with(".MSG")) return DumpKind::StoredMessage;
+  if (n == "BBSDATA.NET") return DumpKind::NodeList;
+  if (n == "ROVANE.DAT") return DumpKind::Statistics;
+  if (n.size() > 5 && n.ends_with(".NET") && n[0] == 'P') return DumpKind::Packet;
+  if (n.size() > 5 && n.ends_with(".NET") && n[0] == 'S') return DumpKind::Queue;
+  return DumpKind::Unknown;
+}
+
+int RunDump(std::ostream& out, std::ostream& err, const std::vector<std::string>& files) {
+  RunState rs;
+  rs.out = &out;
+  rs.err = &err;
+  bool ok = true;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i > 0) out << "\n";
+    ok = DumpOne(rs, files[i]) && ok;
+  }
+  out.flush();
+  return ok ? 0 : 1;
+}
+
+}  // namespace rovane::tools

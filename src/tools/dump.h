@@ -1,0 +1,29 @@
+// rovane --dump FILE...: every file of the gateway in readable form. The
+// format comes from the file's name (any case) and is checked against its
+// contents:
+//
+//   *.MSG          a FidoNet stored message
+//   P*.NET         a WWIV packet
+//   S*.NET         a WWIV queue
+//   BBSDATA.NET    the WWIV node list
+//   ROVANE.DAT     the traffic statistics
+//   anything else  a packet or queue when its contents walk as one
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rovane::tools {
+
+enum class DumpKind { StoredMessage, Packet, Queue, NodeList, Statistics, Unknown };
+
+// The kind a file's name (its last component) says.
+DumpKind KindOfName(std::string_view path);
+
+// Prints each file to `out` (the system's reasons to `err`); 0 when every
+// file could be read and was whole, else 1.
+int RunDump(std::ostream& out, std::ostream& err, const std::vector<std::string>& files);
+
+}  // namespace rovane::tools

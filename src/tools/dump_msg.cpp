@@ -1,0 +1,91 @@
+// A stored message (*.MSG): its header field by field at their offsets,
+// the attribute bits by their FTS-0001 names, the kludge lines, and the
+// text with every control byte shown.
+#include "formats/bytes.h"
+#include "formats/fido_msg_header.h"
+#include "platform/format.h"
+#include "tools/dump_parts.h"
+#include "tools/show.h"
+
+namespace rovane::tools {
+namespace {
+
+constexpr const char* kAttributeNames[16] = {
+    "Private", "Crash",        "Recd",    "Sent",          "FileAttached", "InTransit",
+    "Orphan",  "KillSent",     "Local",   "HoldForPickup", "unused",       "FileRequest",
+    "ReturnReceiptRequest", "IsReturnReceipt", "AuditRequest", "FileUpdateReq"};
+
+std::string AttributeNames(std::uint16_t attr) {
+  std::string s = Format("0x%04X", static_cast<unsigned>(attr));
+  for (int bit = 0; bit < 16; ++bit) {
+    if (attr & (1u << bit)) s += std::string(" ") + kAttributeNames[bit];
+  }
+  return s;
+}
+
+std::string TagText(const std::array<std::uint8_t, 8>& tag) {
+  std::string raw(tag.begin(), tag.end());
+  if (raw.find_first_not_of('\0') == std::string::npos) return "(empty)";
+  return "\"" + Visible(raw) + "\"";
+}
+
+void Field(std::ostream& out, int offset, const char* name, const std::string& value) {
+  out << Format("  %4d  %-13s %s\n", offset, name, value.c_str());
+}
+
+void Number(std::ostream& out, int offset, const char* name, std::uint16_t v) {
+  Field(out, offset, name, std::to_string(v));
+}
+
+// The lines that begin with byte 1; LF bytes between lines are noise.
+std::vector<std::string> KludgeLines(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    while (start < text.size() && text[start] == '\n') ++start;
+    std::size_t end = text.find('\r', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line[0] == '\x01') out.push_back(Visible(line.substr(1)));
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool DumpStoredMessage(std::ostream& out, std::string_view bytes) {
+  out << Format("stored message, %zu bytes\n", bytes.size());
+  if (bytes.size() < kFidoHeaderSize) {
+    Damaged(out, static_cast<std::int64_t>(bytes.size()),
+            Format("the file ends inside the %zu-byte header", kFidoHeaderSize));
+    return false;
+  }
+  const FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  out << "  offset field\n";
+  Field(out, 0, "fromUserName", Visible(h.fromUserName));
+  Field(out, 36, "toUserName", Visible(h.toUserName));
+  Field(out, 72, "subject", Visible(h.subject));
+  Field(out, 144, "DateTime", Visible(h.DateTime));
+  Number(out, 164, "timesRead", h.timesRead);
+  Number(out, 166, "destNode", h.destNode);
+  Number(out, 168, "origNode", h.origNode);
+  Number(out, 170, "cost", h.cost);
+  Number(out, 172, "origNet", h.origNet);
+  Number(out, 174, "destNet", h.destNet);
+  Field(out, 176, "gatewayTag", TagText(h.gatewayTag));
+  Number(out, 184, "replyTo", h.replyTo);
+  Field(out, 186, "Attribute", AttributeNames(h.Attribute));
+  Number(out, 188, "nextReply", h.nextReply);
+  const std::string_view text = bytes.substr(kFidoHeaderSize);
+  const std::vector<std::string> kludges = KludgeLines(text);
+  out << "  kludge lines:" << (kludges.empty() ? " none" : "") << "\n";
+  for (const std::string& k : kludges) out << "    " << k << "\n";
+  out << Format("  text, %zu bytes from offset %zu (lines end in CR; ^M^J and ^J mark other "
+                "line ends):\n",
+                text.size(), kFidoHeaderSize);
+  for (const std::string& line : VisibleLines(text, LineEnd::Cr)) out << "    " << line << "\n";
+  return true;
+}
+
+}  // namespace rovane::tools

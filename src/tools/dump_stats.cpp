@@ -1,0 +1,55 @@
+// ROVANE.DAT as a traffic viewer shows it: the period, then one line per
+// area with its counts in each direction, and the totals.
+#include <cstdint>
+
+#include "formats/bytes.h"
+#include "platform/format.h"
+#include "stats/stats_file.h"
+#include "tools/dump_parts.h"
+#include "tools/show.h"
+
+namespace rovane::tools {
+
+void PrintAreaTable(std::ostream& out, const std::vector<AreaStats>& records) {
+  out << Format("  %-39s %8s %5s %9s %9s %11s %11s\n", "area", "sub type", "host", "msgs in",
+                "msgs out", "bytes in", "bytes out");
+  std::uint64_t total[4] = {};
+  for (const AreaStats& s : records) {
+    out << Format("  %-39s %8u %5u %9lu %9lu %11lu %11lu\n", Visible(s.area).c_str(),
+                  static_cast<unsigned>(s.sub_type), static_cast<unsigned>(s.host_system),
+                  static_cast<unsigned long>(s.msgs_in), static_cast<unsigned long>(s.msgs_out),
+                  static_cast<unsigned long>(s.bytes_in),
+                  static_cast<unsigned long>(s.bytes_out));
+    total[0] += s.msgs_in;
+    total[1] += s.msgs_out;
+    total[2] += s.bytes_in;
+    total[3] += s.bytes_out;
+  }
+  out << Format("  %-39s %8s %5s %9llu %9llu %11llu %11llu\n", "total", "", "",
+                static_cast<unsigned long long>(total[0]),
+                static_cast<unsigned long long>(total[1]),
+                static_cast<unsigned long long>(total[2]),
+                static_cast<unsigned long long>(total[3]));
+}
+
+bool DumpStatistics(std::ostream& out, std::string_view bytes) {
+  const std::string file(bytes);
+  std::uint32_t ltime = 0;
+  std::vector<AreaStats> records;
+  out << Format("traffic statistics, %zu bytes", bytes.size());
+  if (!DecodeStatsFile(file, ltime, records)) {
+    out << "\n";
+    Damaged(out, 0, Format("%zu bytes are too few for the 4-byte period start", bytes.size()));
+    return false;
+  }
+  out << Format(", %zu area%s\n", records.size(), records.size() == 1 ? "" : "s");
+  out << "  period since " << StampText(ltime) << "\n";
+  PrintAreaTable(out, records);
+  const std::size_t whole = kStatsHeadSize + records.size() * kAreaStatsSize;
+  if (whole == bytes.size()) return true;
+  Damaged(out, static_cast<std::int64_t>(whole),
+          Format("%zu bytes after the last whole 60-byte record", bytes.size() - whole));
+  return false;
+}
+
+}  // namespace rovane::tools

@@ -1,0 +1,50 @@
+#include "tools/help.h"
+
+namespace rovane::tools {
+
+void PrintHelp(std::ostream& out, const std::string& p, const char* version) {
+  out << "rovane " << version
+      << " - a two-way mail gateway between the network files of a WWIV board\n"
+         "(P*.NET, s<node>.NET, BBSDATA.NET) and FidoNet stored messages (*.MSG).\n"
+         "\n"
+         "Usage: "
+      << p << " <DATAPATH> [/WF | /FW | /W | /F]\n"
+      << "       " << p << " --check <DATAPATH>\n"
+      << "       " << p << " --dump <FILE>...\n"
+      << "       " << p << " --help | --version\n"
+      << "\n"
+         "  DATAPATH     the WWIV data directory that holds FIDO.NET\n"
+         "  /WF          import (FidoNet to WWIV), then export (WWIV to FidoNet); the default\n"
+         "  /FW          export, then import\n"
+         "  /W           import only\n"
+         "  /F           export only\n"
+         "  --check      read FIDO.NET as both passes do and show what a run would find:\n"
+         "               every keyword, each area's directory, the queue, the node list;\n"
+         "               changes nothing and takes no lock\n"
+         "  --dump       show stored messages, packets, queues, BBSDATA.NET or ROVANE.DAT\n"
+         "               in readable form, checking them as they are read\n"
+         "  -h, --help   this text\n"
+         "  --version    the name and version\n"
+         "\n"
+         "Exit status of a run:\n"
+         "  0    the run went through cleanly\n"
+         "  1    the usage line; or the run went on to its end after a reported error:\n"
+         "       a configuration line error or missing required keyword, a directory\n"
+         "       that cannot be found, no free packet name, a report or statistics file\n"
+         "       that could not be written, a queue that could not be deleted\n"
+         "  3    another run holds the data directory: this one waited up to 60 seconds\n"
+         "       (ROVANE_LOCK_WAIT seconds) and touched nothing\n"
+         "  255  a fatal error, reported on standard output\n"
+         "--check ends with 1 when something would make a run fail or lose mail, and\n"
+         "--dump with 1 when a file cannot be read or is damaged; both else with 0.\n"
+         "\n"
+         "Environment: TZ (local times), ROVANE_FAKE_TIME (a fixed clock, seconds since\n"
+         "1970, for test runs), ROVANE_LOCK_WAIT (seconds to wait for another run).\n"
+         "See rovane(1).\n";
+}
+
+void PrintVersion(std::ostream& out, const char* version) {
+  out << "rovane " << version << "\n";
+}
+
+}  // namespace rovane::tools

@@ -1,0 +1,38 @@
+// The parts of a WWIV network message body, by its main type:
+//
+//   7 email by name      addressee NUL, title NUL, sender CR LF, date CR LF, text
+//   2, 3, 5              title NUL, sender CR LF, date CR LF, text
+//   26 post (WWIV 5)     sub type text NUL, then as type 3
+//
+// Other types (6, the report; 0xFFFF, a consumed message whose type is
+// gone) have no such parts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace rovane::tools {
+
+inline constexpr std::uint16_t kTypeSubTextPost = 26;
+
+// The name of a main type: "post", "email by name", ... or "" when unknown.
+const char* TypeName(std::uint16_t msg_type);
+
+// Whether bodies of `msg_type` are made of the parts above.
+bool HasTextParts(std::uint16_t msg_type);
+
+struct NetBody {
+  std::string sub_text;   // type 26
+  std::string addressee;  // type 7
+  std::string title;
+  std::string sender;     // without its CR LF
+  std::string date;       // without its CR LF
+  std::string_view text;  // the rest, as it is
+  std::string cut;        // the part the body ends inside; empty when whole
+};
+
+// Splits a body of a type with text parts.
+NetBody SplitNetBody(std::uint16_t msg_type, std::string_view body);
+
+}  // namespace rovane::tools

@@ -1,0 +1,100 @@
+#include "tools/queue_view.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "formats/number.h"
+#include "platform/ascii.h"
+#include "platform/format.h"
+#include "tools/net_body.h"
+#include "tools/show.h"
+
+namespace rovane::tools {
+namespace {
+
+bool IsDigits(std::string_view t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether `e` takes the post; the sub type of a type 26 post is matched as
+// a number against a numbered sub, and in any case against a text one.
+bool TakesPost(const ConfigEntry& e, const NetRecord& r, const std::string& sub_text) {
+  if (e.netmail) return false;
+  if (r.header.msg_type == kMsgPost) {
+    return !e.sub_is_text && r.header.msg_subtype != 0 && e.sub_type == r.header.msg_subtype;
+  }
+  if (e.sub_is_text) return EqualNoCase(e.sub_name, sub_text);
+  return IsDigits(sub_text) && e.sub_type != 0 &&
+         e.sub_type == static_cast<std::uint16_t>(Atoi16(sub_text));
+}
+
+const ConfigEntry* Taker(const NetRecord& r, const std::string& sub_text,
+                         const std::vector<ConfigEntry>& entries) {
+  const std::uint16_t t = r.header.msg_type;
+  for (const ConfigEntry& e : entries) {
+    if (t == kMsgEmailByName && e.netmail) return &e;
+    if ((t == kMsgPost || t == kTypeSubTextPost) && TakesPost(e, r, sub_text)) return &e;
+  }
+  return nullptr;
+}
+
+std::string EntryName(const ConfigEntry& e) {
+  if (e.netmail) return Format("line %d, the netmail entry %s", e.line, Visible(e.path).c_str());
+  return Format("line %d, sub %s %s", e.line, Visible(e.sub_name).c_str(),
+                Visible(e.area).c_str());
+}
+
+void Decide(QueueGroup& g, const NetRecord& r, const std::string& sub_text,
+            const std::vector<ConfigEntry>& exported,
+            const std::vector<ConfigEntry>& configured) {
+  const std::uint16_t t = r.header.msg_type;
+  if (t == kMsgConsumed) {
+    g.fate = Fate::Consumed;
+    g.why = "taken by an earlier run";
+  } else if (const ConfigEntry* e = Taker(r, sub_text, exported)) {
+    g.fate = Fate::Taken;
+    g.why = "taken by " + EntryName(*e);
+  } else if ((t == kMsgPost && r.header.msg_subtype != 0) || t == kTypeSubTextPost) {
+    g.fate = Fate::Post;
+    const ConfigEntry* c = Taker(r, sub_text, configured);
+    g.why = c ? Format("deleted with the queue: the SUB: line %d is not flagged Y", c->line)
+              : std::string("deleted with the queue: no SUB: line for this sub");
+  } else if (t == kMsgEmailByNumber) {
+    g.fate = Fate::ByNumber;
+    g.why = "deleted with the queue: email by user number is not exported";
+  } else {
+    g.fate = Fate::Other;
+    g.why = t == kMsgEmailByName ? "deleted with the queue: there is no MAIL: line"
+                                 : "deleted with the queue: no entry takes this type";
+  }
+}
+
+}  // namespace
+
+QueueView ViewQueue(const NetWalk& walk, const std::vector<ConfigEntry>& exported,
+                    const std::vector<ConfigEntry>& configured) {
+  QueueView v;
+  std::map<std::tuple<std::uint16_t, std::uint16_t, std::string>, QueueGroup> groups;
+  for (const NetRecord& r : walk.records) {
+    const std::uint16_t t = r.header.msg_type;
+    const std::string sub_text =
+        t == kTypeSubTextPost ? SplitNetBody(t, r.body).sub_text : std::string();
+    const std::uint16_t subtype = t == kMsgPost || t == kMsgPostToHost ? r.header.msg_subtype : 0;
+    QueueGroup& g = groups[{t, subtype, sub_text}];
+    if (g.count++ == 0) {
+      g.msg_type = t;
+      g.msg_subtype = subtype;
+      g.sub_text = sub_text;
+      Decide(g, r, sub_text, exported, configured);
+    }
+    ++v.by_fate[static_cast<int>(g.fate)];
+    if (t != kMsgConsumed) v.senders.push_back(r.header.from_system);
+  }
+  for (auto& [key, g] : groups) v.groups.push_back(std::move(g));
+  std::sort(v.senders.begin(), v.senders.end());
+  v.senders.erase(std::unique(v.senders.begin(), v.senders.end()), v.senders.end());
+  return v;
+}
+
+}  // namespace rovane::tools

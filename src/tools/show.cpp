@@ -1,0 +1,50 @@
+#include "tools/show.h"
+
+#include "formats/date.h"
+#include "platform/format.h"
+
+namespace rovane::tools {
+
+std::string Visible(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char ch : bytes) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20) {
+      out += '^';
+      out += static_cast<char>('@' + c);
+    } else if (c == 0x7F) {
+      out += "^?";
+    } else if (c >= 0x80) {
+      out += Format("\\x%02X", c);
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> VisibleLines(std::string_view text, LineEnd natural) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    const bool crlf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    std::string line = Visible(text.substr(start, i - start));
+    if (crlf && natural != LineEnd::CrLf) line += "^M^J";
+    if (!crlf && c == '\r' && natural != LineEnd::Cr) line += "^M";
+    if (c == '\n') line += "^J";
+    lines.push_back(std::move(line));
+    if (crlf) ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(Visible(text.substr(start)));
+  return lines;
+}
+
+std::string StampText(std::uint32_t stamp) {
+  return Format("%lu (%s)", static_cast<unsigned long>(stamp), CalendarText(stamp).c_str());
+}
+
+}  // namespace rovane::tools
