@@ -25,6 +25,8 @@ bool DumpBytes(std::ostream& out, DumpKind kind, std::string_view bytes) {
   out << Format("%zu bytes: not a file of the gateway by its name, and no run of WWIV network "
                 "messages\n",
                 bytes.size());
+  const NetWalk w = WalkNetFile(bytes);
+  if (!w.problem.empty()) Damaged(out, w.problem_at, "read as one, " + w.problem);
   return false;
 }
 

@@ -1,0 +1,94 @@
+// rovane --check on the example site and on broken setups: what it names,
+// its status, and that it leaves every file as it was.
+#include <gtest/gtest.h>
+
+#include "e2e/tools_fixture.h"
+
+namespace rovane::test {
+namespace {
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(ToolsRun, CheckOfTheExamplesFindsNoProblemAndChangesNothing) {
+  const auto before = Snapshot(tmp_.path());
+  const RunResult r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Snapshot(tmp_.path()), before);
+  for (const char* part : {
+           "  Line   9  NODE: 7\n",
+           "  Line  35  IN_ALIAS: \"SYSOP\" -> \"N1 U1\"\n",
+           "directory FIDO/NETMAIL, found as fido/netmail (relative to the working directory)",
+           "directory FIDO/CHAT, found as fido/chat",
+           "directory FIDO/TECH, found as fido/tech",
+           "2 stored messages, highest number 3; high-water mark 3 in 1.msg; "
+           "the next exported message is 4.msg",
+           "Line  47  sub 13, area BBS.TECH, host 2: import only",
+           "Node list data/BBSDATA.NET: 3 entries",
+           "type 3 post, sub type 12: 2 messages, taken by line 46, sub 12 BBS.CHAT",
+           "type 3 post, sub type 13: 1 message, deleted with the queue: the SUB: line 47 is "
+           "not flagged Y",
+           "type 7 email by name: 2 messages, taken by line 42, the netmail entry",
+           "note: 1 message would be deleted with the queue unexported: 1 post of subs",
+           "the import pass would write P1.NET",
+           "No problems, 3 notes.\n",
+       }) {
+    EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
+  }
+  EXPECT_FALSE(Has(r.output, "PROBLEM")) << r.output;
+}
+
+TEST_F(ToolsRun, CheckNamesEveryMistakeOfABrokenSetup) {
+  WriteFile(At("data/FIDO.NET"),
+            "LOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 5\n"
+            "NDOE: 7\n"                            // misspelt: the passes would stop here
+            "MAIL: fido/netmail\n"
+            "SUB: 12 1 fido/gone BBS.CHAT Y\n"     // a directory that is not there
+            "NETID: BOTOM\n"                       // ignored by the reader: said so
+            "SUB: 13 1 fido/tech\n");              // a second error, after the first
+  std::filesystem::remove(At("data/BBSDATA.NET"));
+  const auto before = Snapshot(tmp_.path());
+  const RunResult r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_EQ(Snapshot(tmp_.path()), before);
+  for (const char* part : {
+           "  Line   5  PROBLEM: Error in FIDO.NET file Line 5 (both passes)\n"
+           "              NDOE: 7\n"
+           "              no keyword of that name; lines read:\n",
+           "  Line   8  NETID: BOTTOM (the value is none of TOP, BOTTOM, OFF",
+           "  Line   9  PROBLEM: Error in FIDO.NET file Line 9 (both passes)\n"
+           "              SUB: 13 1 fido/tech\n"
+           "              the value does not fit the form; the line reads:\n"
+           "                SUB: <sub type> <host node> <directory> <area name> <Y|N>\n",
+           "PROBLEM: Error in FIDO.NET file: no NODE: line above the first area entry (Line 6)",
+           "a run's passes stop at line 5 and never handle it",
+           "directory FIDO/GONE, found as fido/GONE (relative to the working directory)\n"
+           "    PROBLEM: the directory does not exist\n",
+           "PROBLEM: every export pass ends the run at its start without a node list",
+       }) {
+    EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
+  }
+}
+
+TEST_F(ToolsRun, CheckFollowsTheRunsOfTheQueueAndThePackets) {
+  // A damaged queue, all ten packet names taken, and a data directory
+  // without FIDO.NET: each is a problem of its own.
+  const std::string queue = ReadFile(At("data/s7.NET"));
+  WriteFile(At("data/s7.NET"), queue.substr(0, queue.size() - 10));
+  for (int n = 1; n <= 10; ++n) WriteFile(At("data/p" + std::to_string(n) + ".net"), "");
+  RunResult r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Has(r.output, "PROBLEM: the queue is damaged at offset 592: record 5: its length "
+                            "158 runs past the end of the file (148 body bytes follow)"))
+      << r.output;
+  EXPECT_TRUE(Has(r.output, "PROBLEM: all of P1.NET to P10.NET exist")) << r.output;
+
+  std::filesystem::remove(At("data/FIDO.NET"));
+  r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Has(r.output, "PROBLEM: Can't Find data/FIDO.NET")) << r.output;
+}
+
+}  // namespace
+}  // namespace rovane::test

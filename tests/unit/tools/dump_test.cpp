@@ -1,0 +1,98 @@
+// The dumpers on records the example site has none of, and on every kind
+// of damage: what they show and the offset they report it at.
+#include "tools/dump_parts.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/run_state.h"
+#include "formats/area_stats.h"
+#include "stats/report.h"
+#include "support/node_list.h"
+#include "support/packet.h"
+#include "support/stored_message.h"
+
+namespace rovane::tools {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Net(std::uint16_t type, const std::string& body, std::uint16_t list_len = 0) {
+  NetHeader h;
+  h.to_system = 7;
+  h.from_system = 1;
+  h.msg_type = type;
+  h.list_len = list_len;
+  return test::BuildNetMessageWithLength(h, body);
+}
+
+TEST(Dump, RoutedPostConsumedMarkAndReportAreShown) {
+  const std::string routed = Net(26, "12\0Multi\0Sysop #1\r\nTue\r\nHi\r\n"s, 2);
+  RunState rs;
+  rs.LocalNode = 1;
+  rs.FidoZone = 1;
+  rs.Ldata.push_back({"Mail", 0, 1, 2, 3, 40, 50});
+  FillReportHeader(rs, 1000);
+  const std::string report = EncodeNetMessage(rs.header, EncodeReportBody(rs));
+  const std::string bytes = routed.substr(0, 24) + "\x08\x00\x09\x00"s + routed.substr(24) +
+                            Net(0xFFFF, "gone\r\n") + report;
+  std::ostringstream out;
+  EXPECT_TRUE(DumpNetFile(out, bytes, "WWIV queue")) << out.str();
+  for (const char* part : {
+           "WWIV queue, 186 bytes, 3 records\n",
+           "record 1 at offset 0, 56 bytes\n",
+           "  msg_type 26 (post with its sub type as text), msg_subtype 0, list_len 2, method 0\n",
+           "  to the nodes: 8 9\n  sub type   12\n  title      Multi\n",
+           "record 2 at offset 56, 30 bytes\n",
+           "  msg_type 65535 (consumed)",
+           "  body (its type is gone), 6 bytes:\n    gone\n",
+           "  msg_type 6 (traffic report), msg_subtype 6969",
+           "LocalNode 1, FidoNode 0, FidoNet 0, FidoZone 1, version \"1.05\"\n",
+           "  Mail                                           0     1         2         3          40"
+           "          50\n",
+       }) {
+    EXPECT_NE(out.str().find(part), std::string::npos) << part << "\n" << out.str();
+  }
+}
+
+TEST(Dump, DamageIsReportedWithItsOffset) {
+  const std::string msg = test::BuildStoredMessage({test::MakeFidoHeader("a", "b", "c"), "x"});
+  const std::string stats(4 + 60 + 7, '\0');
+  struct Case {
+    const char* what;
+    bool (*dump)(std::ostream&, std::string_view);
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"short stored message", DumpStoredMessage, msg.substr(0, 100),
+       "DAMAGED at offset 100: the file ends inside the 190-byte header"},
+      {"node list of 141 bytes", DumpNodeList,
+       test::BuildNodeList({{1, "1", "A"}, {2, "2", "B"}}) + "12345",
+       "DAMAGED at offset 136: 5 bytes after the last whole record"},
+      {"statistics with a remainder", DumpStatistics, stats,
+       "DAMAGED at offset 64: 7 bytes after the last whole 60-byte record"},
+      {"statistics without a period", DumpStatistics, "abc",
+       "DAMAGED at offset 0: 3 bytes are too few"},
+      {"title without its NUL", [](std::ostream& o, std::string_view b) {
+         return DumpNetFile(o, b, "WWIV queue");
+       },
+       Net(3, "no title end"), "DAMAGED at offset 36: the body ends inside the title"},
+      {"email without its date line", [](std::ostream& o, std::string_view b) {
+         return DumpNetFile(o, b, "WWIV queue");
+       },
+       Net(7, "BOB\0Hi\0JOE #1\r\nMon"s), "DAMAGED at offset 42: the body ends inside the date line"},
+      {"report of 17 bytes", [](std::ostream& o, std::string_view b) {
+         return DumpNetFile(o, b, "WWIV packet");
+       },
+       Net(6, std::string(17, '\0')), "DAMAGED at offset 40: 1 bytes after the last whole"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    EXPECT_FALSE(c.dump(out, c.bytes)) << c.what;
+    EXPECT_NE(out.str().find(c.says), std::string::npos) << c.what << "\n" << out.str();
+  }
+}
+
+}  // namespace
+}  // namespace rovane::tools

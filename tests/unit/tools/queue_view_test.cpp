@@ -1,0 +1,93 @@
+// Which entry of the export pass takes each queued message, and why the
+// others go with the queue.
+#include "tools/queue_view.h"
+
+#include <gtest/gtest.h>
+
+#include "support/packet.h"
+
+namespace rovane::tools {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Record(std::uint16_t type, std::uint16_t subtype, const std::string& body = "T\0"s) {
+  NetHeader h;
+  h.to_system = 7;
+  h.from_system = 1;
+  h.msg_type = type;
+  h.msg_subtype = subtype;
+  return test::BuildNetMessageWithLength(h, body);
+}
+
+ConfigEntry Sub(std::int32_t line, std::uint16_t type, bool exported, const char* name = "") {
+  ConfigEntry e;
+  e.line = line;
+  e.sub_type = type;
+  e.sub_name = *name ? name : std::to_string(type);
+  e.sub_is_text = *name != 0;
+  e.exported = exported;
+  e.area = "AREA";
+  return e;
+}
+
+ConfigEntry Mail(std::int32_t line) {
+  ConfigEntry e;
+  e.line = line;
+  e.netmail = true;
+  e.exported = true;
+  return e;
+}
+
+TEST(QueueView, EachMessageGoesToItsEntryOrIsSaidToGo) {
+  const std::vector<ConfigEntry> all = {Mail(1), Sub(2, 12, true), Sub(3, 12, true),
+                                        Sub(4, 13, false), Sub(5, 0, true, "GENCHAT")};
+  std::vector<ConfigEntry> exported;
+  for (const ConfigEntry& e : all) {
+    if (e.exported) exported.push_back(e);
+  }
+  const std::string bytes = Record(3, 12) + Record(3, 12) + Record(7, 0) + Record(26, 0, "12\0T\0"s) +
+                            Record(26, 0, "genchat\0T\0"s) + Record(3, 13) + Record(3, 14) +
+                            Record(3, 0) + Record(2, 0) + Record(6, 6969) + Record(0xFFFF, 12);
+  const QueueView v = ViewQueue(WalkNetFile(bytes), exported, all);
+  struct Want {
+    std::uint16_t type, subtype;
+    const char* sub_text;
+    std::size_t count;
+    Fate fate;
+    const char* why;
+  } want[] = {
+      {2, 0, "", 1, Fate::ByNumber, "email by user number"},
+      {3, 0, "", 1, Fate::Other, "no entry takes this type"},
+      {3, 12, "", 2, Fate::Taken, "taken by line 2, sub 12"},  // the first of two
+      {3, 13, "", 1, Fate::Post, "the SUB: line 4 is not flagged Y"},
+      {3, 14, "", 1, Fate::Post, "no SUB: line for this sub"},
+      {6, 0, "", 1, Fate::Other, "no entry takes this type"},
+      {7, 0, "", 1, Fate::Taken, "taken by line 1, the netmail entry"},
+      {26, 0, "12", 1, Fate::Taken, "taken by line 2, sub 12"},
+      {26, 0, "genchat", 1, Fate::Taken, "taken by line 5, sub GENCHAT"},
+      {0xFFFF, 0, "", 1, Fate::Consumed, "taken by an earlier run"},
+  };
+  ASSERT_EQ(v.groups.size(), std::size(want));
+  for (std::size_t i = 0; i < v.groups.size(); ++i) {
+    const QueueGroup& g = v.groups[i];
+    EXPECT_EQ(g.msg_type, want[i].type) << i;
+    EXPECT_EQ(g.msg_subtype, want[i].subtype) << i;
+    EXPECT_EQ(g.sub_text, want[i].sub_text) << i;
+    EXPECT_EQ(g.count, want[i].count) << i;
+    EXPECT_EQ(g.fate, want[i].fate) << i;
+    EXPECT_NE(g.why.find(want[i].why), std::string::npos) << i << ": " << g.why;
+  }
+  EXPECT_EQ(v.by_fate[static_cast<int>(Fate::Post)], 2u);
+  EXPECT_EQ(v.senders, (std::vector<std::uint16_t>{1}));
+}
+
+TEST(QueueView, EmailByNameWithoutAMailEntryGoesWithTheQueue) {
+  const QueueView v = ViewQueue(WalkNetFile(Record(7, 0)), {}, {});
+  ASSERT_EQ(v.groups.size(), 1u);
+  EXPECT_EQ(v.groups[0].fate, Fate::Other);
+  EXPECT_NE(v.groups[0].why.find("there is no MAIL: line"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rovane::tools
