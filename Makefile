@@ -3,15 +3,22 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 DEB_PKGS   := cmake g++ make libgtest-dev libbenchmark-dev
 DEB_TEST   := crashmail
 
-.PHONY: all deps test demo asan bench fuzz clean
+.PHONY: all deps test demo asan bench fuzz install clean
 
 # The program alone (build/rovane); the tests need GoogleTest, see `make test`.
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program and its manual page: $(DESTDIR)$(PREFIX)/bin/rovane and
+# $(DESTDIR)$(PREFIX)/share/man/man1/rovane.1.
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # Installs missing Debian packages; needs root, does nothing when all are there.
 deps:
