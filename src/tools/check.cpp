@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <sys/stat.h>
 
 #include "core/run_state.h"
@@ -50,15 +49,16 @@ void PrintEnd(CheckReport& r) {
 }  // namespace
 
 int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) {
+  RunState rs;
+  rs.out = &out;
+  rs.err = &err;
   CheckReport r;
   r.out = &out;
+  r.rs = &rs;
   // Found in any case, once, as a run finds it.
   const std::string datadir = ResolveDir(datapath);
   PrintStart(r, datapath, datadir);
 
-  RunState rs;
-  rs.out = &out;
-  rs.err = &err;
   const PassView imp = WalkPass(rs, datadir, 0);
   const PassView exp = WalkPass(rs, datadir, 1);
   if (!imp.opened) {

@@ -116,7 +116,10 @@ void PrintConfigLines(CheckReport& r, const PassView& imp, const PassView& exp) 
 void PrintAreas(CheckReport& r, const PassView& imp, const PassView& exp) {
   std::map<std::int32_t, const ConfigEntry*> all;
   std::map<std::int32_t, bool> in_import, in_export;
-  for (const ConfigEntry& e : imp.entries) all[e.line] = &e, in_import[e.line] = true;
+  for (const ConfigEntry& e : imp.entries) {
+    all[e.line] = &e;
+    in_import[e.line] = true;
+  }
   for (const ConfigEntry& e : exp.entries) {
     if (!all.count(e.line)) all[e.line] = &e;
     in_export[e.line] = true;

@@ -1,5 +1,7 @@
 #include "tools/check_files.h"
 
+#include <cerrno>
+
 #include "formats/net_header.h"
 #include "platform/file.h"
 #include "platform/format.h"
@@ -61,7 +63,7 @@ bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeE
   *r.out << "\nNode list " << path << ": ";
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) {
-    *r.out << "cannot be read\n";
+    CannotRead(r, path, errno);
     Problem(r, "every export pass ends the run at its start without a node list (the board's "
                "network software compiles it)");
     return false;
@@ -83,14 +85,14 @@ void PrintQueue(CheckReport& r, const std::string& queue, const std::vector<Node
   }
   std::string bytes;
   if (!ReadWholeFile(queue, bytes)) {
-    *r.out << "cannot be read\n";
+    CannotRead(r, queue, errno);
     Problem(r, "the export pass cannot read the queue");
     return;
   }
   const NetWalk walk = WalkNetFile(bytes);
   *r.out << Format("%zu bytes, ", bytes.size()) << Plural(walk.records.size(), "message", "messages")
          << "\n";
-  const QueueView v = ViewQueue(walk, exp.entries, imp.entries);
+  const QueueView v = ViewQueue(walk, exp.entries, exp.stops_at, imp.entries);
   for (const QueueGroup& g : v.groups) {
     *r.out << "  " << GroupName(g) << ": " << Plural(g.count, "message", "messages") << ", "
            << g.why << "\n";
@@ -133,7 +135,7 @@ void PrintStatistics(CheckReport& r, const std::string& datadir) {
   std::uint32_t ltime = 0;
   std::vector<AreaStats> records;
   if (!ReadWholeFile(path, bytes)) {
-    *r.out << "cannot be read\n";
+    CannotRead(r, path, errno);
     Problem(r, "a run cannot read the statistics file and keeps it as it is");
     return;
   }

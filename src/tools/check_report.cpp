@@ -12,6 +12,11 @@ void Note(CheckReport& r, const std::string& text, std::string_view indent) {
   ++r.notes;
 }
 
+void CannotRead(CheckReport& r, const std::string& path, int errnum) {
+  *r.out << "can't read it\n";
+  if (r.rs) Reason(*r.rs, path, errnum);
+}
+
 void Indented(CheckReport& r, std::string_view text, std::string_view indent) {
   while (!text.empty()) {
     const std::size_t nl = text.find('\n');

@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/run_state.h"
+
 namespace rovane::tools {
 
 struct CheckReport {
   std::ostream* out = nullptr;
+  RunState* rs = nullptr;  // where the system's reasons go (Reason)
   int problems = 0;
   int notes = 0;
 };
@@ -18,6 +21,9 @@ struct CheckReport {
 // "<indent>PROBLEM: <text>" and "<indent>note: <text>", each one line.
 void Problem(CheckReport& r, const std::string& text, std::string_view indent = "  ");
 void Note(CheckReport& r, const std::string& text, std::string_view indent = "  ");
+
+// "can't read it" for `path`, and the system's reason on standard error.
+void CannotRead(CheckReport& r, const std::string& path, int errnum);
 
 // Each line of `text` (what the reader printed) with `indent` in front.
 void Indented(CheckReport& r, std::string_view text, std::string_view indent);

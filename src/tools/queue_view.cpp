@@ -45,19 +45,28 @@ std::string EntryName(const ConfigEntry& e) {
                 Visible(e.area).c_str());
 }
 
-void Decide(QueueGroup& g, const NetRecord& r, const std::string& sub_text,
-            const std::vector<ConfigEntry>& exported,
-            const std::vector<ConfigEntry>& configured) {
+struct Entries {
+  const std::vector<ConfigEntry>& exported;
+  std::int32_t stops_at;
+  const std::vector<ConfigEntry>& configured;
+};
+
+void Decide(QueueGroup& g, const NetRecord& r, const std::string& sub_text, const Entries& in) {
   const std::uint16_t t = r.header.msg_type;
+  const ConfigEntry* e = Taker(r, sub_text, in.exported);
   if (t == kMsgConsumed) {
     g.fate = Fate::Consumed;
     g.why = "taken by an earlier run";
-  } else if (const ConfigEntry* e = Taker(r, sub_text, exported)) {
+  } else if (e && (in.stops_at == 0 || e->line < in.stops_at)) {
     g.fate = Fate::Taken;
     g.why = "taken by " + EntryName(*e);
+  } else if (e) {
+    g.fate = Fate::Stopped;
+    g.why = Format("not taken: the export pass stops at line %d, above its entry (%s)",
+                   in.stops_at, EntryName(*e).c_str());
   } else if ((t == kMsgPost && r.header.msg_subtype != 0) || t == kTypeSubTextPost) {
     g.fate = Fate::Post;
-    const ConfigEntry* c = Taker(r, sub_text, configured);
+    const ConfigEntry* c = Taker(r, sub_text, in.configured);
     g.why = c ? Format("deleted with the queue: the SUB: line %d is not flagged Y", c->line)
               : std::string("deleted with the queue: no SUB: line for this sub");
   } else if (t == kMsgEmailByNumber) {
@@ -73,7 +82,8 @@ void Decide(QueueGroup& g, const NetRecord& r, const std::string& sub_text,
 }  // namespace
 
 QueueView ViewQueue(const NetWalk& walk, const std::vector<ConfigEntry>& exported,
-                    const std::vector<ConfigEntry>& configured) {
+                    std::int32_t stops_at, const std::vector<ConfigEntry>& configured) {
+  const Entries in{exported, stops_at, configured};
   QueueView v;
   std::map<std::tuple<std::uint16_t, std::uint16_t, std::string>, QueueGroup> groups;
   for (const NetRecord& r : walk.records) {
@@ -86,7 +96,7 @@ QueueView ViewQueue(const NetWalk& walk, const std::vector<ConfigEntry>& exporte
       g.msg_type = t;
       g.msg_subtype = subtype;
       g.sub_text = sub_text;
-      Decide(g, r, sub_text, exported, configured);
+      Decide(g, r, sub_text, in);
     }
     ++v.by_fate[static_cast<int>(g.fate)];
     if (t != kMsgConsumed) v.senders.push_back(r.header.from_system);

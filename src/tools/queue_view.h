@@ -18,6 +18,7 @@ enum class Fate {
   Post,      // a post of a sub not configured, or not flagged Y
   ByNumber,  // email by user number: never exported
   Other,     // any other type, or email by name without a MAIL: entry
+  Stopped,   // its entry stands below the line where the pass stops reading
 };
 
 struct QueueGroup {
@@ -31,13 +32,14 @@ struct QueueGroup {
 
 struct QueueView {
   std::vector<QueueGroup> groups;  // by type, then sub type
-  std::size_t by_fate[5] = {};  // messages per Fate
+  std::size_t by_fate[6] = {};  // messages per Fate
   std::vector<std::uint16_t> senders;  // from_system of waiting messages, each once
 };
 
-// `exported`: the entries of the export pass; `configured`: every entry of
-// the file (the import pass's), to tell "not flagged Y" from "not there".
+// `exported`: the entries of the export pass, of which a run reaches those
+// above `stops_at` (0: all); `configured`: every entry of the file (the
+// import pass's), to tell "not flagged Y" from "not there".
 QueueView ViewQueue(const NetWalk& walk, const std::vector<ConfigEntry>& exported,
-                    const std::vector<ConfigEntry>& configured);
+                    std::int32_t stops_at, const std::vector<ConfigEntry>& configured);
 
 }  // namespace rovane::tools

@@ -49,7 +49,7 @@ TEST(QueueView, EachMessageGoesToItsEntryOrIsSaidToGo) {
   const std::string bytes = Record(3, 12) + Record(3, 12) + Record(7, 0) + Record(26, 0, "12\0T\0"s) +
                             Record(26, 0, "genchat\0T\0"s) + Record(3, 13) + Record(3, 14) +
                             Record(3, 0) + Record(2, 0) + Record(6, 6969) + Record(0xFFFF, 12);
-  const QueueView v = ViewQueue(WalkNetFile(bytes), exported, all);
+  const QueueView v = ViewQueue(WalkNetFile(bytes), exported, 0, all);
   struct Want {
     std::uint16_t type, subtype;
     const char* sub_text;
@@ -82,11 +82,19 @@ TEST(QueueView, EachMessageGoesToItsEntryOrIsSaidToGo) {
   EXPECT_EQ(v.senders, (std::vector<std::uint16_t>{1}));
 }
 
-TEST(QueueView, EmailByNameWithoutAMailEntryGoesWithTheQueue) {
-  const QueueView v = ViewQueue(WalkNetFile(Record(7, 0)), {}, {});
-  ASSERT_EQ(v.groups.size(), 1u);
-  EXPECT_EQ(v.groups[0].fate, Fate::Other);
-  EXPECT_NE(v.groups[0].why.find("there is no MAIL: line"), std::string::npos);
+TEST(QueueView, MessagesWithoutAReachableEntryAreNotTaken) {
+  const QueueView none = ViewQueue(WalkNetFile(Record(7, 0)), {}, 0, {});
+  ASSERT_EQ(none.groups.size(), 1u);
+  EXPECT_EQ(none.groups[0].fate, Fate::Other);
+  EXPECT_NE(none.groups[0].why.find("there is no MAIL: line"), std::string::npos);
+
+  // The pass stops reading at line 3: the entry on line 5 is never reached.
+  const QueueView stopped = ViewQueue(WalkNetFile(Record(7, 0)), {Mail(5)}, 3, {Mail(5)});
+  ASSERT_EQ(stopped.groups.size(), 1u);
+  EXPECT_EQ(stopped.groups[0].fate, Fate::Stopped);
+  EXPECT_NE(stopped.groups[0].why.find("the export pass stops at line 3, above its entry (line 5"),
+            std::string::npos)
+      << stopped.groups[0].why;
 }
 
 }  // namespace
