@@ -72,7 +72,8 @@ TEST(NetWalk, CutFilesAreReportedWhereTheyEnd) {
     EXPECT_NE(w.problem.find(c.says), std::string::npos) << c.what << ": " << w.problem;
     EXPECT_FALSE(LooksLikeNetFile(c.bytes)) << c.what;
   }
-  const NetWalk cut = WalkNetFile(one + BuildNetMessage(lying, "short"));
+  const std::string cut_bytes = one + BuildNetMessage(lying, "short");
+  const NetWalk cut = WalkNetFile(cut_bytes);
   EXPECT_FALSE(cut.records.back().whole);
   EXPECT_EQ(cut.records.back().body, "short");
 }
