@@ -24,7 +24,8 @@ int RunOption(const std::vector<std::string>& args) {
     rovane::tools::PrintVersion(std::cout, rovane::kVersion);
     return 0;
   }
-  if (opt == "--check" && args.size() == 3) return rovane::tools::RunCheck(std::cout, std::cerr, args[2]);
+  if (opt == "--check" && args.size() == 3)
+    return rovane::tools::RunCheck(std::cout, std::cerr, args[2]);
   if (opt == "--dump" && args.size() >= 3) {
     return rovane::tools::RunDump(std::cout, std::cerr, {args.begin() + 2, args.end()});
   }

@@ -10,12 +10,12 @@
 namespace rovane::tools {
 
 struct AreaFacts {
-  std::string found;      // the directory as the passes find it
-  bool relative = false;  // to the working directory
-  bool exists = false;    // a directory of that name is there
-  bool writable = false;  // new files can be made in it
-  std::size_t messages = 0;   // stored messages the import pass would read
-  std::int32_t highest = 0;   // the highest number among them
+  std::string found;            // the directory as the passes find it
+  bool relative = false;        // to the working directory
+  bool exists = false;          // a directory of that name is there
+  bool writable = false;        // new files can be made in it
+  std::size_t messages = 0;     // stored messages the import pass would read
+  std::int32_t highest = 0;     // the highest number among them
   bool has_high_water = false;  // 1.msg is there with a whole header
   std::uint16_t high_water = 0;
   std::string next_name;  // what the export pass would write first

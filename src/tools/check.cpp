@@ -1,8 +1,7 @@
 #include "tools/check.h"
 
-#include <unistd.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/run_state.h"
 #include "export/pass_queue.h"
@@ -29,20 +28,23 @@ bool IsDirectory(const std::string& path) {
 
 void PrintStart(CheckReport& r, const std::string& given, const std::string& datadir) {
   *r.out << "rovane --check " << Visible(given) << ": nothing is changed\n"
-         << "Data directory " << Visible(datadir) << ", working directory "
-         << WorkingDirectory() << "\n";
+         << "Data directory " << Visible(datadir) << ", working directory " << WorkingDirectory()
+         << "\n";
   if (!IsDirectory(datadir)) Problem(r, "the data directory does not exist");
   if (datadir.empty() || datadir[0] != '/') {
-    Note(r, "the data directory is relative to the working directory: under cron or a board "
-            "event give it as an absolute path");
+    Note(r,
+         "the data directory is relative to the working directory: under cron or a board "
+         "event give it as an absolute path");
   }
   *r.out << "\n";
 }
 
 void PrintEnd(CheckReport& r) {
   *r.out << "\n";
-  if (r.problems == 0) *r.out << "No problems";
-  else *r.out << r.problems << (r.problems == 1 ? " problem" : " problems");
+  if (r.problems == 0)
+    *r.out << "No problems";
+  else
+    *r.out << r.problems << (r.problems == 1 ? " problem" : " problems");
   *r.out << ", " << r.notes << (r.notes == 1 ? " note.\n" : " notes.\n");
 }
 

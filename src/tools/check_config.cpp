@@ -56,10 +56,10 @@ void PrintFacts(CheckReport& r, const ConfigEntry& e, bool exported, int& relati
 
 void PrintEntry(CheckReport& r, const ConfigEntry& e, bool in_import, bool in_export,
                 const PassView& imp, const PassView& exp, int& relative) {
-  const std::string name = e.netmail ? "netmail (MAIL:)"
-                                     : Format("sub %s, area %s, host %d",
-                                              Visible(e.sub_name).c_str(),
-                                              Visible(e.area).c_str(), e.host);
+  const std::string name = e.netmail
+                               ? "netmail (MAIL:)"
+                               : Format("sub %s, area %s, host %d", Visible(e.sub_name).c_str(),
+                                        Visible(e.area).c_str(), e.host);
   *r.out << Format("  Line %3d  ", e.line) << name << ": " << PassesOf(in_import, in_export)
          << "\n";
   const bool past_imp = imp.stops_at != 0 && e.line >= imp.stops_at;
@@ -67,8 +67,12 @@ void PrintEntry(CheckReport& r, const ConfigEntry& e, bool in_import, bool in_ex
   if (past_imp && past_exp && imp.stops_at == exp.stops_at) {
     *r.out << Format("    a run's passes stop at line %d and never handle it\n", imp.stops_at);
   } else {
-    if (past_imp) *r.out << Format("    a run's import pass stops at line %d and never handles it\n", imp.stops_at);
-    if (past_exp) *r.out << Format("    a run's export pass stops at line %d and never handles it\n", exp.stops_at);
+    if (past_imp)
+      *r.out << Format("    a run's import pass stops at line %d and never handles it\n",
+                       imp.stops_at);
+    if (past_exp)
+      *r.out << Format("    a run's export pass stops at line %d and never handles it\n",
+                       exp.stops_at);
   }
   PrintFacts(r, e, in_export, relative);
 }
@@ -94,7 +98,9 @@ void PrintConfigLines(CheckReport& r, const PassView& imp, const PassView& exp) 
     const bool bad_b = b && b->kind == LineKind::Error;
     if (bad_a || bad_b) {
       PrintError(r, bad_a ? *a : *b,
-                 bad_a && bad_b ? "both passes" : bad_a ? "import pass" : "export pass");
+                 bad_a && bad_b ? "both passes"
+                 : bad_a        ? "import pass"
+                                : "export pass");
       continue;
     }
     if (const ConfigLine* l = Shown(a, b)) {
@@ -134,9 +140,10 @@ void PrintAreas(CheckReport& r, const PassView& imp, const PassView& exp) {
     PrintEntry(r, *e, in_import[line], in_export[line], imp, exp, relative);
   }
   if (relative > 0) {
-    Note(r, "relative directories are found from the working directory of the run, which "
-            "under cron or a board event is not the data directory: start rovane from the "
-            "folder they are relative to, or give them absolute");
+    Note(r,
+         "relative directories are found from the working directory of the run, which "
+         "under cron or a board event is not the data directory: start rovane from the "
+         "folder they are relative to, or give them absolute");
   }
 }
 

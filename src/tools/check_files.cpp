@@ -38,7 +38,8 @@ void PrintSenders(CheckReport& r, const QueueView& v, const std::vector<NodeEntr
     const std::uint16_t n = v.senders[i];
     *r.out << (i > 0 ? ", " : " ") << Format("node %u", static_cast<unsigned>(n));
     if (!have_nodes) continue;
-    *r.out << (FindNode(nodes, n) ? " (in the node list)" : " (not in the node list: no origin line)");
+    *r.out << (FindNode(nodes, n) ? " (in the node list)"
+                                  : " (not in the node list: no origin line)");
   }
   *r.out << "\n";
 }
@@ -50,10 +51,9 @@ void NoteDeleted(CheckReport& r, const QueueView& v) {
   const std::size_t all = posts + by_number + other;
   if (all == 0) return;
   Note(r, Plural(all, "message", "messages") +
-              " would be deleted with the queue unexported: " +
-              Plural(posts, "post", "posts") + " of subs not configured or not flagged Y, " +
-              Plural(by_number, "email", "emails") + " by user number, " +
-              Format("%zu of other types", other));
+              " would be deleted with the queue unexported: " + Plural(posts, "post", "posts") +
+              " of subs not configured or not flagged Y, " + Plural(by_number, "email", "emails") +
+              " by user number, " + Format("%zu of other types", other));
 }
 
 }  // namespace
@@ -64,8 +64,9 @@ bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeE
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) {
     CannotRead(r, path, errno);
-    Problem(r, "every export pass ends the run at its start without a node list (the board's "
-               "network software compiles it)");
+    Problem(r,
+            "every export pass ends the run at its start without a node list (the board's "
+            "network software compiles it)");
     return false;
   }
   list = DecodeNodeList(bytes);
@@ -90,8 +91,8 @@ void PrintQueue(CheckReport& r, const std::string& queue, const std::vector<Node
     return;
   }
   const NetWalk walk = WalkNetFile(bytes);
-  *r.out << Format("%zu bytes, ", bytes.size()) << Plural(walk.records.size(), "message", "messages")
-         << "\n";
+  *r.out << Format("%zu bytes, ", bytes.size())
+         << Plural(walk.records.size(), "message", "messages") << "\n";
   const QueueView v = ViewQueue(walk, exp.entries, exp.stops_at, imp.entries);
   for (const QueueGroup& g : v.groups) {
     *r.out << "  " << GroupName(g) << ": " << Plural(g.count, "message", "messages") << ", "
@@ -116,7 +117,8 @@ void PrintPackets(CheckReport& r, const std::string& datadir) {
       free_one = n;
     }
   }
-  *r.out << "\nPackets:" << (there.empty() ? " none waiting" : there + " waiting for the board") << "\n";
+  *r.out << "\nPackets:" << (there.empty() ? " none waiting" : there + " waiting for the board")
+         << "\n";
   if (free_one == 0) {
     Problem(r, "all of P1.NET to P10.NET exist: the import pass finds no free packet name");
   } else {

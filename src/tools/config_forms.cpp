@@ -36,8 +36,10 @@ std::string FormLine(const Keyword& k) {
   constexpr std::size_t kColumn = 36;
   std::string line = "  ";
   line += k.form;
-  if (line.size() < kColumn) line.resize(kColumn, ' ');
-  else line += "\n" + std::string(kColumn, ' ');
+  if (line.size() < kColumn)
+    line.resize(kColumn, ' ');
+  else
+    line += "\n" + std::string(kColumn, ' ');
   line += k.means;
   return line + "\n";
 }
@@ -68,10 +70,14 @@ std::string Explain(std::string_view upper) {
   for (const Keyword& k : kKeywords) {
     if (word != k.name) continue;
     std::string why;
-    if (indented) why = "the keyword must start in the first column";
-    else if (!upper.starts_with(k.prefix)) why = "one blank must follow the colon";
-    else if (k.prefix.back() != ' ') why = "an alias line needs a \"=\" between name and replacement";
-    else why = "the value does not fit the form";
+    if (indented)
+      why = "the keyword must start in the first column";
+    else if (!upper.starts_with(k.prefix))
+      why = "one blank must follow the colon";
+    else if (k.prefix.back() != ' ')
+      why = "an alias line needs a \"=\" between name and replacement";
+    else
+      why = "the value does not fit the form";
     return why + "; the line reads:\n" + FormLine(k);
   }
   std::string all = indented ? "a line must not start with a blank; lines read:\n"

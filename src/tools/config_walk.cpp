@@ -17,9 +17,12 @@ namespace {
 
 const char* NetIdName(std::int16_t flag) {
   switch (flag) {
-    case 0: return "OFF";
-    case 1: return "TOP";
-    default: return "BOTTOM";
+    case 0:
+      return "OFF";
+    case 1:
+      return "TOP";
+    default:
+      return "BOTTOM";
   }
 }
 

@@ -25,8 +25,8 @@ struct ConfigLine {
   std::int32_t number = 0;
   std::string text;  // as written, without its line end
   LineKind kind = LineKind::Ignored;
-  std::string value;  // what the reader took, readable (Setting, Entry, Passed)
-  std::string said;   // what the reader printed for the line
+  std::string value;   // what the reader took, readable (Setting, Entry, Passed)
+  std::string said;    // what the reader printed for the line
   bool fatal = false;  // the error ends a run at once (status 255)
 };
 
@@ -50,7 +50,7 @@ struct PassView {
   std::vector<ConfigLine> lines;
   std::vector<ConfigEntry> entries;
   std::vector<AliasEntry> aliases;  // the table at the end of the file
-  std::string required_said;  // CheckRequired's messages, when it refused
+  std::string required_said;        // CheckRequired's messages, when it refused
   // The line from which a run's pass handles nothing more: a line error, or
   // the first entry when a required keyword is missing; 0: none.
   std::int32_t stops_at = 0;

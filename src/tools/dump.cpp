@@ -14,17 +14,24 @@ namespace {
 
 bool DumpBytes(std::ostream& out, DumpKind kind, std::string_view bytes) {
   switch (kind) {
-    case DumpKind::StoredMessage: return DumpStoredMessage(out, bytes);
-    case DumpKind::Packet: return DumpNetFile(out, bytes, "WWIV packet");
-    case DumpKind::Queue: return DumpNetFile(out, bytes, "WWIV queue");
-    case DumpKind::NodeList: return DumpNodeList(out, bytes);
-    case DumpKind::Statistics: return DumpStatistics(out, bytes);
-    case DumpKind::Unknown: break;
+    case DumpKind::StoredMessage:
+      return DumpStoredMessage(out, bytes);
+    case DumpKind::Packet:
+      return DumpNetFile(out, bytes, "WWIV packet");
+    case DumpKind::Queue:
+      return DumpNetFile(out, bytes, "WWIV queue");
+    case DumpKind::NodeList:
+      return DumpNodeList(out, bytes);
+    case DumpKind::Statistics:
+      return DumpStatistics(out, bytes);
+    case DumpKind::Unknown:
+      break;
   }
   if (LooksLikeNetFile(bytes)) return DumpNetFile(out, bytes, "WWIV network messages");
-  out << Format("%zu bytes: not a file of the gateway by its name, and no run of WWIV network "
-                "messages\n",
-                bytes.size());
+  out << Format(
+      "%zu bytes: not a file of the gateway by its name, and no run of WWIV network "
+      "messages\n",
+      bytes.size());
   const NetWalk w = WalkNetFile(bytes);
   if (!w.problem.empty()) Damaged(out, w.problem_at, "read as one, " + w.problem);
   return false;
@@ -50,7 +57,8 @@ void Damaged(std::ostream& out, std::int64_t offset, const std::string& what) {
 
 DumpKind KindOfName(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  const std::string name = UpperAscii(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  const std::string name =
+      UpperAscii(slash == std::string_view::npos ? path : path.substr(slash + 1));
   const std::string_view n = name;
   if (n.size() > 4 && n.ends_with(".MSG")) return DumpKind::StoredMessage;
   if (n == "BBSDATA.NET") return DumpKind::NodeList;

@@ -10,10 +10,15 @@
 namespace rovane::tools {
 namespace {
 
+// The FTS-0001 attribute bits, lowest first.
+// clang-format off
 constexpr const char* kAttributeNames[16] = {
-    "Private", "Crash",        "Recd",    "Sent",          "FileAttached", "InTransit",
-    "Orphan",  "KillSent",     "Local",   "HoldForPickup", "unused",       "FileRequest",
-    "ReturnReceiptRequest", "IsReturnReceipt", "AuditRequest", "FileUpdateReq"};
+    "Private", "Crash", "Recd", "Sent",                   // 0x0001 .. 0x0008
+    "FileAttached", "InTransit", "Orphan", "KillSent",    // 0x0010 .. 0x0080
+    "Local", "HoldForPickup", "unused", "FileRequest",    // 0x0100 .. 0x0800
+    "ReturnReceiptRequest", "IsReturnReceipt", "AuditRequest", "FileUpdateReq",
+};
+// clang-format on
 
 std::string AttributeNames(std::uint16_t attr) {
   std::string s = Format("0x%04X", static_cast<unsigned>(attr));
@@ -81,9 +86,10 @@ bool DumpStoredMessage(std::ostream& out, std::string_view bytes) {
   const std::vector<std::string> kludges = KludgeLines(text);
   out << "  kludge lines:" << (kludges.empty() ? " none" : "") << "\n";
   for (const std::string& k : kludges) out << "    " << k << "\n";
-  out << Format("  text, %zu bytes from offset %zu (lines end in CR; ^M^J and ^J mark other "
-                "line ends):\n",
-                text.size(), kFidoHeaderSize);
+  out << Format(
+      "  text, %zu bytes from offset %zu (lines end in CR; ^M^J and ^J mark other "
+      "line ends):\n",
+      text.size(), kFidoHeaderSize);
   for (const std::string& line : VisibleLines(text, LineEnd::Cr)) out << "    " << line << "\n";
   return true;
 }

@@ -28,7 +28,8 @@ void PrintHeader(std::ostream& out, const NetRecord& r) {
                 static_cast<unsigned>(h.msg_type), *name ? " (" : "", name, *name ? ")" : "",
                 static_cast<unsigned>(h.msg_subtype), static_cast<unsigned>(h.list_len),
                 static_cast<unsigned>(h.method));
-  out << "  date " << StampText(h.date) << Format(", length %lu\n", static_cast<unsigned long>(h.length));
+  out << "  date " << StampText(h.date)
+      << Format(", length %lu\n", static_cast<unsigned long>(h.length));
   if (!r.nodes.empty()) {
     out << "  to the nodes:";
     for (std::uint16_t n : r.nodes) out << " " << n;
@@ -69,8 +70,8 @@ bool PrintParts(std::ostream& out, const NetRecord& r, std::int64_t body_at) {
 bool PrintReport(std::ostream& out, std::string_view body, std::int64_t body_at) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(body.data());
   if (body.size() < kReportHeadSize) {
-    Damaged(out, body_at, Format("a report body of %zu bytes is shorter than its 16-byte head",
-                                 body.size()));
+    Damaged(out, body_at,
+            Format("a report body of %zu bytes is shorter than its 16-byte head", body.size()));
     return false;
   }
   out << "  period since " << StampText(Get32(p))
@@ -93,8 +94,7 @@ bool PrintReport(std::ostream& out, std::string_view body, std::int64_t body_at)
 bool PrintRecord(std::ostream& out, const NetRecord& r, std::size_t number) {
   const std::int64_t body_at =
       r.offset + static_cast<std::int64_t>(kNetHeaderSize + 2 * r.nodes.size());
-  out << Format("record %zu at offset %lld, %llu bytes\n", number,
-                static_cast<long long>(r.offset),
+  out << Format("record %zu at offset %lld, %llu bytes\n", number, static_cast<long long>(r.offset),
                 static_cast<unsigned long long>(kNetHeaderSize + 2 * r.header.list_len +
                                                 std::uint64_t{r.header.length}));
   PrintHeader(out, r);

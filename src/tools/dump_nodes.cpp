@@ -20,8 +20,8 @@ namespace rovane::tools {
 bool DumpNodeList(std::ostream& out, std::string_view bytes) {
   const std::string file(bytes);
   const std::vector<NodeEntry> list = DecodeNodeList(file);
-  out << Format("WWIV node list, %zu bytes, %zu record%s of %zu bytes\n", bytes.size(),
-                list.size(), list.size() == 1 ? "" : "s", kNodeRecordSize);
+  out << Format("WWIV node list, %zu bytes, %zu record%s of %zu bytes\n", bytes.size(), list.size(),
+                list.size() == 1 ? "" : "s", kNodeRecordSize);
   out << Format("  %6s %5s  %-12s  %-39s %5s %5s %5s %6s %4s %6s\n", "offset", "node", "phone",
                 "name", "group", "speed", "other", "forsys", "hops", "cost");
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());

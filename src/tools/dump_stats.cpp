@@ -18,18 +18,16 @@ void PrintAreaTable(std::ostream& out, const std::vector<AreaStats>& records) {
     out << Format("  %-39s %8u %5u %9lu %9lu %11lu %11lu\n", Visible(s.area).c_str(),
                   static_cast<unsigned>(s.sub_type), static_cast<unsigned>(s.host_system),
                   static_cast<unsigned long>(s.msgs_in), static_cast<unsigned long>(s.msgs_out),
-                  static_cast<unsigned long>(s.bytes_in),
-                  static_cast<unsigned long>(s.bytes_out));
+                  static_cast<unsigned long>(s.bytes_in), static_cast<unsigned long>(s.bytes_out));
     total[0] += s.msgs_in;
     total[1] += s.msgs_out;
     total[2] += s.bytes_in;
     total[3] += s.bytes_out;
   }
-  out << Format("  %-39s %8s %5s %9llu %9llu %11llu %11llu\n", "total", "", "",
-                static_cast<unsigned long long>(total[0]),
-                static_cast<unsigned long long>(total[1]),
-                static_cast<unsigned long long>(total[2]),
-                static_cast<unsigned long long>(total[3]));
+  out << Format(
+      "  %-39s %8s %5s %9llu %9llu %11llu %11llu\n", "total", "", "",
+      static_cast<unsigned long long>(total[0]), static_cast<unsigned long long>(total[1]),
+      static_cast<unsigned long long>(total[2]), static_cast<unsigned long long>(total[3]));
 }
 
 bool DumpStatistics(std::ostream& out, std::string_view bytes) {

@@ -43,8 +43,6 @@ void PrintHelp(std::ostream& out, const std::string& p, const char* version) {
          "See rovane(1).\n";
 }
 
-void PrintVersion(std::ostream& out, const char* version) {
-  out << "rovane " << version << "\n";
-}
+void PrintVersion(std::ostream& out, const char* version) { out << "rovane " << version << "\n"; }
 
 }  // namespace rovane::tools

@@ -23,20 +23,28 @@ bool Take(std::string_view& rest, std::string_view end, std::string& part) {
 
 const char* TypeName(std::uint16_t msg_type) {
   switch (msg_type) {
-    case kMsgEmailByNumber: return "email by number";
-    case kMsgPost: return "post";
-    case kMsgPostToHost: return "post to the sub's host";
-    case kMsgReport: return "traffic report";
-    case kMsgEmailByName: return "email by name";
-    case kTypeSubTextPost: return "post with its sub type as text";
-    case kMsgConsumed: return "consumed";
-    default: return "";
+    case kMsgEmailByNumber:
+      return "email by number";
+    case kMsgPost:
+      return "post";
+    case kMsgPostToHost:
+      return "post to the sub's host";
+    case kMsgReport:
+      return "traffic report";
+    case kMsgEmailByName:
+      return "email by name";
+    case kTypeSubTextPost:
+      return "post with its sub type as text";
+    case kMsgConsumed:
+      return "consumed";
+    default:
+      return "";
   }
 }
 
 bool HasTextParts(std::uint16_t t) {
-  return t == kMsgEmailByNumber || t == kMsgPost || t == kMsgPostToHost ||
-         t == kMsgEmailByName || t == kTypeSubTextPost;
+  return t == kMsgEmailByNumber || t == kMsgPost || t == kMsgPostToHost || t == kMsgEmailByName ||
+         t == kTypeSubTextPost;
 }
 
 NetBody SplitNetBody(std::uint16_t msg_type, std::string_view body) {

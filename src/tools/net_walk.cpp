@@ -36,12 +36,14 @@ NetWalk WalkNetFile(std::string_view bytes) {
       w.records.push_back(r);
       return w;
     }
-    for (std::size_t i = 0; i < r.header.list_len; ++i) r.nodes.push_back(Get16(At(bytes, p + 2 * i)));
+    for (std::size_t i = 0; i < r.header.list_len; ++i)
+      r.nodes.push_back(Get16(At(bytes, p + 2 * i)));
     p += list_bytes;
     const std::size_t there = size - p;
     if (there < r.header.length) {
-      w.problem = Format("record %zu: its length %lu runs past the end of the file (%zu body bytes follow)",
-                         w.records.size() + 1, static_cast<unsigned long>(r.header.length), there);
+      w.problem =
+          Format("record %zu: its length %lu runs past the end of the file (%zu body bytes follow)",
+                 w.records.size() + 1, static_cast<unsigned long>(r.header.length), there);
       w.problem_at = r.offset + 18;  // the length field
       r.body = bytes.substr(p);
       r.whole = false;

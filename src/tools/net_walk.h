@@ -24,8 +24,8 @@ struct NetRecord {
   std::int64_t offset = 0;  // of its header
   NetHeader header;
   std::vector<std::uint16_t> nodes;  // the list_len node numbers
-  std::string_view body;  // the body bytes present: fewer than length when cut
-  bool whole = true;      // the file holds all of the record
+  std::string_view body;             // the body bytes present: fewer than length when cut
+  bool whole = true;                 // the file holds all of the record
 };
 
 struct NetWalk {

@@ -41,8 +41,7 @@ const ConfigEntry* Taker(const NetRecord& r, const std::string& sub_text,
 
 std::string EntryName(const ConfigEntry& e) {
   if (e.netmail) return Format("line %d, the netmail entry %s", e.line, Visible(e.path).c_str());
-  return Format("line %d, sub %s %s", e.line, Visible(e.sub_name).c_str(),
-                Visible(e.area).c_str());
+  return Format("line %d, sub %s %s", e.line, Visible(e.sub_name).c_str(), Visible(e.area).c_str());
 }
 
 struct Entries {
@@ -62,8 +61,8 @@ void Decide(QueueGroup& g, const NetRecord& r, const std::string& sub_text, cons
     g.why = "taken by " + EntryName(*e);
   } else if (e) {
     g.fate = Fate::Stopped;
-    g.why = Format("not taken: the export pass stops at line %d, above its entry (%s)",
-                   in.stops_at, EntryName(*e).c_str());
+    g.why = Format("not taken: the export pass stops at line %d, above its entry (%s)", in.stops_at,
+                   EntryName(*e).c_str());
   } else if ((t == kMsgPost && r.header.msg_subtype != 0) || t == kTypeSubTextPost) {
     g.fate = Fate::Post;
     const ConfigEntry* c = Taker(r, sub_text, in.configured);

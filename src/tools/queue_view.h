@@ -31,8 +31,8 @@ struct QueueGroup {
 };
 
 struct QueueView {
-  std::vector<QueueGroup> groups;  // by type, then sub type
-  std::size_t by_fate[6] = {};  // messages per Fate
+  std::vector<QueueGroup> groups;      // by type, then sub type
+  std::size_t by_fate[6] = {};         // messages per Fate
   std::vector<std::uint16_t> senders;  // from_system of waiting messages, each once
 };
 

@@ -42,11 +42,11 @@ TEST_F(ToolsRun, CheckOfTheExamplesFindsNoProblemAndChangesNothing) {
 TEST_F(ToolsRun, CheckNamesEveryMistakeOfABrokenSetup) {
   WriteFile(At("data/FIDO.NET"),
             "LOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 5\n"
-            "NDOE: 7\n"                            // misspelt: the passes would stop here
+            "NDOE: 7\n"  // misspelt: the passes would stop here
             "MAIL: fido/netmail\n"
-            "SUB: 12 1 fido/gone BBS.CHAT Y\n"     // a directory that is not there
-            "NETID: BOTOM\n"                       // ignored by the reader: said so
-            "SUB: 13 1 fido/tech\n");              // a second error, after the first
+            "SUB: 12 1 fido/gone BBS.CHAT Y\n"  // a directory that is not there
+            "NETID: BOTOM\n"                    // ignored by the reader: said so
+            "SUB: 13 1 fido/tech\n");           // a second error, after the first
   std::filesystem::remove(At("data/BBSDATA.NET"));
   const auto before = Snapshot(tmp_.path());
   const RunResult r = Rovane({"--check", "data"});
@@ -79,8 +79,9 @@ TEST_F(ToolsRun, CheckFollowsTheRunsOfTheQueueAndThePackets) {
   for (int n = 1; n <= 10; ++n) WriteFile(At("data/p" + std::to_string(n) + ".net"), "");
   RunResult r = Rovane({"--check", "data"});
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_TRUE(Has(r.output, "PROBLEM: the queue is damaged at offset 592: record 5: its length "
-                            "158 runs past the end of the file (148 body bytes follow)"))
+  EXPECT_TRUE(Has(r.output,
+                  "PROBLEM: the queue is damaged at offset 592: record 5: its length "
+                  "158 runs past the end of the file (148 body bytes follow)"))
       << r.output;
   EXPECT_TRUE(Has(r.output, "PROBLEM: all of P1.NET to P10.NET exist")) << r.output;
 

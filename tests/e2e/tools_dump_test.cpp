@@ -29,10 +29,9 @@ TEST_F(ToolsRun, DumpShowsEachFormatOfTheExamples) {
         "  text, 50 bytes:\n"
         "    Hi Bob,\n"}},
       {"fido/netmail/2.msg",
-       {"   166  destNode      5\n",
-        "   186  Attribute     0x0009 Private Sent\n",
-        "  kludge lines:\n    INTL 1:100/5 1:100/1\n",
-        "    ^AMSGID: 1:100/1 65a5a001\n", "    ^@\n"}},
+       {"   166  destNode      5\n", "   186  Attribute     0x0009 Private Sent\n",
+        "  kludge lines:\n    INTL 1:100/5 1:100/1\n", "    ^AMSGID: 1:100/1 65a5a001\n",
+        "    ^@\n"}},
       {"fido/chat/1.msg", {"   184  replyTo       3\n"}},
       {"data/BBSDATA.NET",
        {"WWIV node list, 204 bytes, 3 records of 68 bytes\n",
@@ -74,8 +73,9 @@ TEST_F(ToolsRun, DumpOfAQueueCutInsideAMessageFails) {
     const RunResult r = Rovane({"--dump", file});
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_TRUE(Has(r.output, "DAMAGED at offset 308: ")) << r.output;
-    EXPECT_TRUE(Has(r.output, "record 3: its length 106 runs past the end of the file ("
-                              "16 body bytes follow)"))
+    EXPECT_TRUE(Has(r.output,
+                    "record 3: its length 106 runs past the end of the file ("
+                    "16 body bytes follow)"))
         << r.output;
   }
   const RunResult missing = Rovane({"--dump", "data/s7.NET", "data/nothing.msg"});

@@ -1,7 +1,6 @@
 // The options a sysop tries first: --help, --version, a wrong option, and
 // the installed program with its manual page.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "support/run_binary.h"
@@ -44,9 +43,9 @@ TEST(ToolsOptions, WrongOptionsPrintTheUsageLine) {
 
 TEST(ToolsOptions, InstallPutsTheProgramAndItsManualPageUnderDestdir) {
   TempDir dest;
-  const RunResult r = RunProgram(ROVANE_CMAKE, {"DESTDIR=" + dest.path()},
-                                 {"--install", ROVANE_BUILD_DIR, "--prefix", "/usr/local"},
-                                 dest.path());
+  const RunResult r =
+      RunProgram(ROVANE_CMAKE, {"DESTDIR=" + dest.path()},
+                 {"--install", ROVANE_BUILD_DIR, "--prefix", "/usr/local"}, dest.path());
   ASSERT_EQ(r.status, 0) << r.output << r.errors;
   struct stat st;
   ASSERT_EQ(stat((dest / "usr/local/bin/rovane").c_str(), &st), 0);

@@ -1,7 +1,5 @@
 // The dumpers on records the example site has none of, and on every kind
 // of damage: what they show and the offset they report it at.
-#include "tools/dump_parts.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -12,6 +10,7 @@
 #include "support/node_list.h"
 #include "support/packet.h"
 #include "support/stored_message.h"
+#include "tools/dump_parts.h"
 
 namespace rovane::tools {
 namespace {
@@ -49,7 +48,8 @@ TEST(Dump, RoutedPostConsumedMarkAndReportAreShown) {
            "  body (its type is gone), 6 bytes:\n    gone\n",
            "  msg_type 6 (traffic report), msg_subtype 6969",
            "LocalNode 1, FidoNode 0, FidoNet 0, FidoZone 1, version \"1.05\"\n",
-           "  Mail                                           0     1         2         3          40"
+           "  Mail                                           0     1         2         3          "
+           "40"
            "          50\n",
        }) {
     EXPECT_NE(out.str().find(part), std::string::npos) << part << "\n" << out.str();
@@ -74,17 +74,15 @@ TEST(Dump, DamageIsReportedWithItsOffset) {
        "DAMAGED at offset 64: 7 bytes after the last whole 60-byte record"},
       {"statistics without a period", DumpStatistics, "abc",
        "DAMAGED at offset 0: 3 bytes are too few"},
-      {"title without its NUL", [](std::ostream& o, std::string_view b) {
-         return DumpNetFile(o, b, "WWIV queue");
-       },
+      {"title without its NUL",
+       [](std::ostream& o, std::string_view b) { return DumpNetFile(o, b, "WWIV queue"); },
        Net(3, "no title end"), "DAMAGED at offset 36: the body ends inside the title"},
-      {"email without its date line", [](std::ostream& o, std::string_view b) {
-         return DumpNetFile(o, b, "WWIV queue");
-       },
-       Net(7, "BOB\0Hi\0JOE #1\r\nMon"s), "DAMAGED at offset 42: the body ends inside the date line"},
-      {"report of 17 bytes", [](std::ostream& o, std::string_view b) {
-         return DumpNetFile(o, b, "WWIV packet");
-       },
+      {"email without its date line",
+       [](std::ostream& o, std::string_view b) { return DumpNetFile(o, b, "WWIV queue"); },
+       Net(7, "BOB\0Hi\0JOE #1\r\nMon"s),
+       "DAMAGED at offset 42: the body ends inside the date line"},
+      {"report of 17 bytes",
+       [](std::ostream& o, std::string_view b) { return DumpNetFile(o, b, "WWIV packet"); },
        Net(6, std::string(17, '\0')), "DAMAGED at offset 40: 1 bytes after the last whole"},
   };
   for (const Case& c : cases) {

@@ -55,8 +55,8 @@ TEST(NetWalk, CutFilesAreReportedWhereTheyEnd) {
   struct Case {
     const char* what;
     std::string bytes;
-    std::size_t records;   // records handed out, the cut one included
-    std::int64_t at;       // offset of the report
+    std::size_t records;  // records handed out, the cut one included
+    std::int64_t at;      // offset of the report
     const char* says;
   } cases[] = {
       {"header cut", one + one.substr(0, 10), 1, static_cast<std::int64_t>(one.size()),

@@ -46,9 +46,10 @@ TEST(QueueView, EachMessageGoesToItsEntryOrIsSaidToGo) {
   for (const ConfigEntry& e : all) {
     if (e.exported) exported.push_back(e);
   }
-  const std::string bytes = Record(3, 12) + Record(3, 12) + Record(7, 0) + Record(26, 0, "12\0T\0"s) +
-                            Record(26, 0, "genchat\0T\0"s) + Record(3, 13) + Record(3, 14) +
-                            Record(3, 0) + Record(2, 0) + Record(6, 6969) + Record(0xFFFF, 12);
+  const std::string bytes = Record(3, 12) + Record(3, 12) + Record(7, 0) +
+                            Record(26, 0, "12\0T\0"s) + Record(26, 0, "genchat\0T\0"s) +
+                            Record(3, 13) + Record(3, 14) + Record(3, 0) + Record(2, 0) +
+                            Record(6, 6969) + Record(0xFFFF, 12);
   const QueueView v = ViewQueue(WalkNetFile(bytes), exported, 0, all);
   struct Want {
     std::uint16_t type, subtype;
