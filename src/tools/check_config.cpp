@@ -54,6 +54,24 @@ void PrintFacts(CheckReport& r, const ConfigEntry& e, bool exported, int& relati
   *r.out << held << "\n";
 }
 
+// Whether a run's passes get as far as the entry on `line`.
+void PrintReach(CheckReport& r, std::int32_t line, const PassView& imp, const PassView& exp) {
+  const bool past_imp = imp.stops_at != 0 && line >= imp.stops_at;
+  const bool past_exp = exp.stops_at != 0 && line >= exp.stops_at;
+  if (past_imp && past_exp && imp.stops_at == exp.stops_at) {
+    *r.out << Format("    a run's passes stop at line %d and never handle it\n", imp.stops_at);
+    return;
+  }
+  if (past_imp) {
+    *r.out << Format("    a run's import pass stops at line %d and never handles it\n",
+                     imp.stops_at);
+  }
+  if (past_exp) {
+    *r.out << Format("    a run's export pass stops at line %d and never handles it\n",
+                     exp.stops_at);
+  }
+}
+
 void PrintEntry(CheckReport& r, const ConfigEntry& e, bool in_import, bool in_export,
                 const PassView& imp, const PassView& exp, int& relative) {
   const std::string name = e.netmail
@@ -62,18 +80,7 @@ void PrintEntry(CheckReport& r, const ConfigEntry& e, bool in_import, bool in_ex
                                         Visible(e.area).c_str(), e.host);
   *r.out << Format("  Line %3d  ", e.line) << name << ": " << PassesOf(in_import, in_export)
          << "\n";
-  const bool past_imp = imp.stops_at != 0 && e.line >= imp.stops_at;
-  const bool past_exp = exp.stops_at != 0 && e.line >= exp.stops_at;
-  if (past_imp && past_exp && imp.stops_at == exp.stops_at) {
-    *r.out << Format("    a run's passes stop at line %d and never handle it\n", imp.stops_at);
-  } else {
-    if (past_imp)
-      *r.out << Format("    a run's import pass stops at line %d and never handles it\n",
-                       imp.stops_at);
-    if (past_exp)
-      *r.out << Format("    a run's export pass stops at line %d and never handles it\n",
-                       exp.stops_at);
-  }
+  PrintReach(r, e.line, imp, exp);
   PrintFacts(r, e, in_export, relative);
 }
 

@@ -104,6 +104,37 @@ std::vector<std::string> Pieces(const ConfigFile& file) {
   return pieces;
 }
 
+// An entry the reader handed out; at the first, the required keywords are
+// checked as the pass checks them.
+void TakeEntryLine(RunState& rs, std::ostringstream& said, PassView& v, ConfigLine& l) {
+  l.kind = LineKind::Entry;
+  l.value = EntryValue(rs);
+  v.entries.push_back(TakeEntry(rs, l.number));
+  if (v.entries.size() != 1) return;
+  said.str("");
+  if (CheckRequired(rs)) return;
+  v.required_said = said.str();
+  if (v.stops_at == 0) v.stops_at = l.number;
+}
+
+// A line the reader took without an entry: a keyword of this pass, a SUB:
+// line the export pass passes over, or one it ignores.
+void TakeOtherLine(const RunState& rs, ConfigLine& l, const std::string& piece) {
+  const std::string upper = UpperAscii(piece);
+  const Keyword* k = KeywordOf(upper);
+  if (!k) return;
+  if (k->name == "SUB:") {
+    l.kind = LineKind::Passed;
+    l.value = EntryValue(rs);
+    return;
+  }
+  const bool other_pass = (k->name == "IN_ALIAS:" && rs.export_flag == 1) ||
+                          (k->name == "OUT_ALIAS:" && rs.export_flag == 0);
+  if (other_pass) return;
+  l.kind = LineKind::Setting;
+  l.value = SettingValue(rs, *k, piece, upper);
+}
+
 // Feeds one piece to the reader as if it were the file's line `number`.
 void ReadOneLine(RunState& rs, std::ostringstream& said, PassView& v, const std::string& piece,
                  std::int32_t number) {
@@ -120,33 +151,14 @@ void ReadOneLine(RunState& rs, std::ostringstream& said, PassView& v, const std:
   } catch (const Fatal&) {
     l.fatal = true;  // an alias line without "=": a run ends here
   }
-  const bool refused = l.fatal || rs.ConfigStopped;
-  const std::string upper = UpperAscii(piece);
-  const Keyword* k = KeywordOf(upper);
-  if (refused) {
+  if (l.fatal || rs.ConfigStopped) {
     l.kind = LineKind::Error;
-  } else if (got == 0) {
-    l.kind = LineKind::Entry;
-    l.value = EntryValue(rs);
-    v.entries.push_back(TakeEntry(rs, number));
-    if (v.entries.size() == 1) {
-      said.str("");
-      if (!CheckRequired(rs)) {
-        v.required_said = said.str();
-        if (v.stops_at == 0) v.stops_at = number;
-      }
-    }
-  } else if (k && k->name == "SUB:") {
-    l.kind = LineKind::Passed;
-    l.value = EntryValue(rs);
-  } else if (k && !(k->name == "IN_ALIAS:" && rs.export_flag == 1) &&
-             !(k->name == "OUT_ALIAS:" && rs.export_flag == 0)) {
-    l.kind = LineKind::Setting;
-    l.value = SettingValue(rs, *k, piece, upper);
-  }
-  if (l.kind == LineKind::Error) {
     l.said = said.str();
     if (v.stops_at == 0) v.stops_at = number;
+  } else if (got == 0) {
+    TakeEntryLine(rs, said, v, l);
+  } else {
+    TakeOtherLine(rs, l, piece);
   }
   v.lines.push_back(std::move(l));
 }

@@ -11,14 +11,12 @@ namespace rovane::tools {
 namespace {
 
 // The FTS-0001 attribute bits, lowest first.
-// clang-format off
 constexpr const char* kAttributeNames[16] = {
     "Private", "Crash", "Recd", "Sent",                   // 0x0001 .. 0x0008
     "FileAttached", "InTransit", "Orphan", "KillSent",    // 0x0010 .. 0x0080
     "Local", "HoldForPickup", "unused", "FileRequest",    // 0x0100 .. 0x0800
     "ReturnReceiptRequest", "IsReturnReceipt", "AuditRequest", "FileUpdateReq",
 };
-// clang-format on
 
 std::string AttributeNames(std::uint16_t attr) {
   std::string s = Format("0x%04X", static_cast<unsigned>(attr));
