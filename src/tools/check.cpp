@@ -75,7 +75,8 @@ int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) 
   const bool have_nodes = PrintNodeList(r, datadir, nodes);
   // The queue the export pass deletes at its end: that of the last NODE:.
   rs.wwivpath = datadir;
-  PrintQueue(r, QueuePath(rs), nodes, have_nodes, imp, exp);
+  if (rs.MyNode != 0) PrintQueue(r, QueuePath(rs), nodes, have_nodes, imp, exp);
+  else out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);
   PrintEnd(r);
