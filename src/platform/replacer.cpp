@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -10,41 +11,56 @@
 #include "platform/fault.h"
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/run_names.h"
 
 namespace fsys = std::filesystem;
 
 namespace rovane {
+namespace {
 
-FileReplacer::FileReplacer(std::string dir) : dir_(std::move(dir)) {}
+constexpr const char* kSpareKind = "spare";
+
+Failure Failed(const std::string& what, int errnum) { return Failure{what, errnum}; }
+
+}  // namespace
+
+void RemoveStaleSpares(const std::string& dir) { RemoveStaleHiddenFiles(dir, kSpareKind); }
+
+FileReplacer::FileReplacer(std::string dir) : dir_(std::move(dir)) {
+  names_[0] = HiddenRunName(kSpareKind);
+  names_[1] = HiddenRunName(kSpareKind);
+  RemoveStaleSpares(dir_);
+}
 
 FileReplacer::~FileReplacer() {
   if (spare_ >= 0) RemoveFile(SpareName(spare_));
 }
 
-std::string FileReplacer::SpareName(int which) const {
-  return JoinPath(dir_, which == 0 ? ".rovane-spare-0" : ".rovane-spare-1");
-}
+std::string FileReplacer::SpareName(int which) const { return JoinPath(dir_, names_[which]); }
 
 // The spare is overwritten from its start and cut to the new size, so its
 // blocks are reused instead of freed and allocated again.
 bool FileReplacer::WriteTemporary(const std::string& tmp, bool reuse, const std::string& bytes,
-                                  std::string& error) {
-  // A spare left by a stopped run may be a second name of a live file:
-  // unlink it and start a new one rather than write through it.
+                                  Failure& error) {
+  // Whatever a failed replace may have left under this name goes first.
   if (!reuse) RemoveFile(tmp);
   File f;
   if (!f.Open(tmp, reuse ? OpenMode::Update : OpenMode::CreateNew)) {
-    error = "can't create " + tmp;
+    error = Failed("can't create " + tmp, errno);
     return false;
   }
   bool ok = f.Write(bytes);
   if (reuse) ok = ok && f.Truncate(static_cast<std::int64_t>(bytes.size()));
-  ok = f.Close() && ok;
-  if (!ok) error = "can't write " + tmp;
+  int errnum = ok ? 0 : errno;
+  if (!f.Close() && ok) {
+    ok = false;
+    errnum = errno;
+  }
+  if (!ok) error = Failed("can't write " + tmp, errnum);
   return ok;
 }
 
-bool FileReplacer::Replace(const std::string& path, const std::string& bytes, std::string& error) {
+bool FileReplacer::Replace(const std::string& path, const std::string& bytes, Failure& error) {
   const bool reuse = spare_ >= 0;
   const int tmp_slot = reuse ? spare_ : 0;
   const std::string tmp = SpareName(tmp_slot);
@@ -63,7 +79,7 @@ bool FileReplacer::Replace(const std::string& path, const std::string& bytes, st
   // temporary into it would change those too. Nor is one that could not be
   // opened again to be written (a read-only message).
   const std::string next = SpareName(1 - tmp_slot);
-  RemoveFile(next);  // a spare left by a run that was stopped
+  RemoveFile(next);  // whatever a failed replace may have left
   const fsys::file_status own = fsys::symlink_status(fsys::path(path), ec);
   const bool sole = !ec && fsys::is_regular_file(own) && fsys::hard_link_count(path, ec) == 1 &&
                     ::access(path.c_str(), W_OK) == 0;
@@ -72,10 +88,16 @@ bool FileReplacer::Replace(const std::string& path, const std::string& bytes, st
   const bool kept = sole && !ec;
 
   crash::Point();
-  if (fault::Hit(fault::Op::Rename) || std::rename(tmp.c_str(), path.c_str()) != 0) {
+  int errnum = 0;
+  if (fault::Hit(fault::Op::Rename)) {
+    errnum = EIO;
+  } else if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    errnum = errno;
+  }
+  if (errnum != 0) {
     RemoveFile(tmp);
     if (kept) RemoveFile(next);  // only a second name of the untouched original
-    error = "can't rename " + tmp + " to " + path;
+    error = Failed("can't rename " + tmp + " to " + path, errnum);
     return false;
   }
   if (kept) spare_ = 1 - tmp_slot;

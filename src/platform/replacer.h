@@ -6,17 +6,24 @@
 // discard each free waits for the disk). So each replaced file is kept,
 // hard-linked under a hidden spare name, and overwritten in place as the
 // next temporary. Every step is still a whole-file rename: the original is
-// always either untouched or completely replaced. A crash leaves at most a
-// hidden spare behind, which no "*.MSG" search matches and the next run
-// unlinks before it makes its own.
+// always either untouched or completely replaced.
+//
+// The two spare names carry the process id and a token of this run
+// (platform/run_names.h), so no other run and no other replacer ever uses
+// them. A run that was stopped may leave one behind; no "*.MSG" search
+// matches it, and the next replacer made for that directory removes it
+// (never one of a run that is still alive).
 #pragma once
 
 #include <string>
+
+#include "platform/failure.h"
 
 namespace rovane {
 
 class FileReplacer {
  public:
+  // Removes the spares that ended runs left in `dir`.
   explicit FileReplacer(std::string dir);
   ~FileReplacer();  // removes the spare
   FileReplacer(const FileReplacer&) = delete;
@@ -24,16 +31,21 @@ class FileReplacer {
 
   // Gives `path` (a file of this directory) the contents `bytes`, keeping
   // its permissions. On failure `path` is untouched and `error` says what
-  // failed.
-  bool Replace(const std::string& path, const std::string& bytes, std::string& error);
+  // failed and why.
+  bool Replace(const std::string& path, const std::string& bytes, Failure& error);
 
  private:
   std::string SpareName(int which) const;
   bool WriteTemporary(const std::string& tmp, bool reuse, const std::string& bytes,
-                      std::string& error);
+                      Failure& error);
 
   std::string dir_;
+  std::string names_[2];
   int spare_ = -1;  // which of the two spare names holds a reusable file; -1 none
 };
+
+// Removes the hidden spares of ended runs in `dir` (platform/run_names.h);
+// anything there that is not a file or a link is left alone.
+void RemoveStaleSpares(const std::string& dir);
 
 }  // namespace rovane

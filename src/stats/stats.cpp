@@ -1,10 +1,12 @@
 #include "stats/stats.h"
 
+#include <cerrno>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/run_names.h"
 #include "stats/report.h"
 #include "stats/stats_file.h"
 
@@ -14,18 +16,22 @@ namespace {
 // Replaces ROVANE.DAT whole, so a crash never leaves it half-written.
 void WriteStatsFile(RunState& rs, const std::string& datadir) {
   const std::string name = DataFile(datadir, kStatsFileName);
-  std::string error;
+  Failure error;
   if (!ReplaceFile(name, EncodeStatsFile(rs.Ltime, rs.Ldata), error)) {
-    Say(rs, "Can't write to %s (%s)\n", name.c_str(), error.c_str());
+    Say(rs, "Can't write to %s (%s)\n", name.c_str(), error.what.c_str());
+    Reason(rs, name, error.errnum);
     rs.failed = true;
   }
 }
 
 // Sends the report; on success a new period begins with an empty table.
+// A report a stopped run left unsent goes: its counts are still in the
+// table and go out now.
 void SendReport(RunState& rs, const std::string& datadir, std::uint32_t now) {
   Say(rs, "Sending out Log file\n");
+  RemoveStaleHiddenFiles(datadir, "report");
   FillReportHeader(rs, now);
-  if (!AppendReport(rs, datadir)) {
+  if (!SendReportPacket(rs, datadir, now)) {
     Say(rs, "Log file not sent, its counts are kept\n");
     rs.failed = true;
     return;
@@ -55,6 +61,7 @@ void Load_Log(RunState& rs, const std::string& datadir, std::uint32_t now) {
   if (!FileExists(name)) return;  // a new period, and nothing can be due yet
   std::string bytes;
   if (!ReadWholeFile(name, bytes)) {
+    Reason(rs, name, errno);
     Say(rs, "Error reading %s, it is left as it is\n", name.c_str());
     rs.failed = true;
     rs.Log_Unreadable = true;

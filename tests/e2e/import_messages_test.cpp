@@ -89,15 +89,15 @@ TEST_P(ImportMessages, RecordAndMark) {
   const RunResult r = Run();
   ASSERT_EQ(r.status, 0) << r.output;
 
-  const std::vector<NetRecord> recs = Packet();
   const std::string after = ReadFile(dir_ / rel);
   if (!c.imported) {
-    EXPECT_TRUE(recs.empty());
+    EXPECT_FALSE(Exists(dir_ / "data/P1.NET"));
     EXPECT_EQ(after, before);
     EXPECT_EQ(Listing(r.output), "");
     return;
   }
   EXPECT_EQ(after, before.substr(0, kFidoHeaderSize) + kMark + before.substr(kFidoHeaderSize));
+  const std::vector<NetRecord> recs = Packet();
   ASSERT_EQ(recs.size(), 1u);
   const NetHeader& h = recs[0].header;
   EXPECT_EQ(h.msg_type, c.msg_type);
@@ -260,7 +260,7 @@ TEST_F(ImportRun, SecondRunImportsNothing) {
   const RunResult r = Run();
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(Listing(r.output), "");
-  EXPECT_EQ(ReadFile(dir_ / "data/P2.NET"), "");
+  EXPECT_FALSE(Exists(dir_ / "data/P2.NET"));
   EXPECT_EQ(ReadFile(dir_ / "fido/netmail/2.msg"), net);
   EXPECT_EQ(ReadFile(dir_ / "fido/echo/2.msg"), echo);
 }

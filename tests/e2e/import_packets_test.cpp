@@ -42,12 +42,16 @@ TEST_F(ImportRun, AllTenPacketsPresentWritesAndMarksNothing) {
   EXPECT_EQ(ReadFile(dir_ / "fido/netmail/2.msg"), before);
 }
 
-TEST_F(ImportRun, EmptyPacketWhenNothingToImport) {
-  const RunResult r = Run();
-  ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(Listing(r.output), "");
-  EXPECT_TRUE(Exists(dir_ / "data/P1.NET"));
-  EXPECT_EQ(ReadFile(dir_ / "data/P1.NET"), "");
+TEST_F(ImportRun, IdleRunsLeaveNoPacketAndNeverRunOutOfNames) {
+  for (int run = 0; run < 11; ++run) {
+    const RunResult r = Run();
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Listing(r.output), "");
+  }
+  EXPECT_EQ(DataFiles(), (std::vector<std::string>{"FIDO.NET", "ROVANE.DAT"}));
+  Put("fido/netmail/2.msg", NetmailTo("Sysop"));
+  ASSERT_EQ(Run().status, 0);
+  EXPECT_EQ(Packet("P1.NET").size(), 1u);
 }
 
 TEST_F(ImportRun, MissingConfigIsFatal) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "platform/fault.h"
@@ -87,7 +88,8 @@ TEST_P(ImportFaultTable, SecondMessageFailsFirstStands) {
   fault::FailNth(c.op, c.nth);
   EXPECT_EQ(RunImport(), 255);
   ExpectOnlyFirstImported();
-  const std::string named = c.names == "packet"s ? dir_ / "data/P1.NET" : msg(3);
+  // A packet is written as a hidden temporary of the data directory.
+  const std::string named = c.names == "packet"s ? dir_ / "data/.rovane-packet-" : msg(3);
   EXPECT_NE(out_.str().find(named), std::string::npos) << out_.str();
 }
 
@@ -105,9 +107,14 @@ TEST_F(ImportFaults, PacketCannotBeCreated) {
   fault::FailNth(fault::Op::Create, 1);
   EXPECT_EQ(RunImport(), -1);
   EXPECT_TRUE(failed_);
-  EXPECT_NE(out_.str().find(dir_ / "data/P1.NET"), std::string::npos) << out_.str();
-  EXPECT_FALSE(test::Exists(dir_ / "data/P1.NET"));
+  EXPECT_NE(out_.str().find("Error, couldn't create " + (dir_ / "data/.rovane-packet-")),
+            std::string::npos)
+      << out_.str();
   EXPECT_EQ(test::ReadFile(msg(3)), second_);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "data"))
+    left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"FIDO.NET"});
 }
 
 }  // namespace

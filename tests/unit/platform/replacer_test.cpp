@@ -37,8 +37,8 @@ TEST_F(ReplacerTest, EachFileGetsExactlyItsNewBytesAndNothingIsLeftBeside) {
   {
     FileReplacer r(t_.path());
     for (int n = 2; n <= 5; ++n) {
-      std::string error;
-      ASSERT_TRUE(r.Replace(msg(n), news[n - 2], error)) << error;
+      Failure error;
+      ASSERT_TRUE(r.Replace(msg(n), news[n - 2], error)) << error.what;
       EXPECT_EQ(test::ReadFile(msg(n)), news[n - 2]);
     }
     for (int n = 2; n <= 5; ++n) EXPECT_EQ(test::ReadFile(msg(n)), news[n - 2]) << n;
@@ -49,14 +49,14 @@ TEST_F(ReplacerTest, EachFileGetsExactlyItsNewBytesAndNothingIsLeftBeside) {
 TEST_F(ReplacerTest, AFailedRenameLeavesThatFileWholeAndLaterOnesStillWork) {
   for (int n = 2; n <= 4; ++n) test::WriteFile(msg(n), "old " + std::to_string(n));
   FileReplacer r(t_.path());
-  std::string error;
-  ASSERT_TRUE(r.Replace(msg(2), "new 2", error)) << error;
+  Failure error;
+  ASSERT_TRUE(r.Replace(msg(2), "new 2", error)) << error.what;
   fault::FailNth(fault::Op::Rename, 1);
   EXPECT_FALSE(r.Replace(msg(3), "new 3", error));
-  EXPECT_EQ(error.rfind("can't rename", 0), 0u) << error;
+  EXPECT_EQ(error.what.rfind("can't rename", 0), 0u) << error.what;
   EXPECT_EQ(test::ReadFile(msg(3)), "old 3");
   EXPECT_EQ(test::ReadFile(msg(2)), "new 2");
-  ASSERT_TRUE(r.Replace(msg(4), "new 4", error)) << error;
+  ASSERT_TRUE(r.Replace(msg(4), "new 4", error)) << error.what;
   EXPECT_EQ(test::ReadFile(msg(4)), "new 4");
   EXPECT_EQ(test::ReadFile(msg(3)), "old 3");
 }
@@ -66,8 +66,8 @@ TEST_F(ReplacerTest, ASpareLeftByAStoppedRunIsTakenOver) {
   test::WriteFile(msg(2), "old");
   {
     FileReplacer r(t_.path());
-    std::string error;
-    ASSERT_TRUE(r.Replace(msg(2), "new", error)) << error;
+    Failure error;
+    ASSERT_TRUE(r.Replace(msg(2), "new", error)) << error.what;
   }
   EXPECT_EQ(test::ReadFile(msg(2)), "new");
   EXPECT_EQ(Names(t_.path()), std::set<std::string>{"2.msg"});

@@ -50,6 +50,7 @@ TEST_F(StatsFaultTest, ReportFailureKeepsCountsPeriodAndPacket) {
       {fault::Op::Write, 1, "write"},
       {fault::Op::Flush, 1, "flush"},
       {fault::Op::Flush, 2, "close"},
+      {fault::Op::Rename, 1, "publish"},
   };
   const std::uint32_t start = kMonday - kWeek;
   for (const Fault& f : faults) {
@@ -68,7 +69,9 @@ TEST_F(StatsFaultTest, ReportFailureKeepsCountsPeriodAndPacket) {
         << f.what;
     const std::string text = g.out.str();
     EXPECT_EQ(text.rfind("Sending out Log file\n", 0), 0u) << f.what << ": " << text;
-    EXPECT_NE(text.find(g / "P1.NET"), std::string::npos) << f.what << ": " << text;
+    // The report goes out as a packet of its own, through a hidden file.
+    EXPECT_NE(text.find(g / ".rovane-report-"), std::string::npos) << f.what << ": " << text;
+    EXPECT_EQ(FilesIn(g.data()), 2u) << f.what << ": a temporary file is left";
   }
 }
 
