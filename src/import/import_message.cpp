@@ -94,8 +94,7 @@ void BuildRecord(RunState& rs, const FidoMsgHeader& h, bool with_addressee, Impo
 }
 
 // Header bytes kept raw (tossers leave garbage after the NULs), the gate
-// mark, then the old text. Built before the record goes out, so nothing
-// can fail between the append and the mark but the mark itself.
+// mark, then the old text.
 void BuildMarked(const RunState& rs, ImportScratch& s) {
   const std::string_view file(s.file);
   s.marked.assign(file.substr(0, kFidoHeaderSize));
@@ -103,16 +102,38 @@ void BuildMarked(const RunState& rs, ImportScratch& s) {
   s.marked.append(file.substr(kFidoHeaderSize));
 }
 
-// Swapped in whole, so the stored message is never half done.
-void MarkGated(RunState& rs, Packet& packet, std::int64_t old_size, const std::string& path,
-               FileReplacer& marker, ImportScratch& s) {
+void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) {
+  Say(rs, "Error marking %s as gated: %s\n", path.c_str(), error.what.c_str());
+  Reason(rs, path, error.errnum);
+}
+
+[[noreturn]] void EndRun(RunState& rs) {
+  rs.out->flush();
+  throw Fatal{255};
+}
+
+// The marked copy is written before the record goes out, so that once the
+// record is in the packet only a rename is left to mark the message: a
+// run stopped in between is all that imports a message twice. The copy is
+// swapped in whole, so the stored message is never half done.
+void AppendAndMark(RunState& rs, Packet& packet, const std::string& path, FileReplacer& marker,
+                   ImportScratch& s) {
   Failure error;
-  if (!marker.Replace(path, s.marked, error)) {
-    Say(rs, "Error marking %s as gated: %s\n", path.c_str(), error.what.c_str());
-    Reason(rs, path, error.errnum);
+  if (!marker.Prepare(path, s.marked, error)) {
+    SayMarkFailed(rs, path, error);
+    EndRun(rs);
+  }
+  const std::int64_t old_size = packet.size;
+  try {
+    AppendRecord(rs, packet, s.record);
+  } catch (...) {
+    marker.Abandon();
+    throw;
+  }
+  if (!marker.Commit(error)) {
+    SayMarkFailed(rs, path, error);
     TakeBackRecord(rs, packet, old_size);
-    rs.out->flush();
-    throw Fatal{255};
+    EndRun(rs);
   }
 }
 
@@ -158,10 +179,8 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
   rs.header.date = HeaderDate(rs, h.DateTime, s);
   BuildRecord(rs, h, with_addressee, s);
 
-  const std::int64_t old_size = packet.size;
   BuildMarked(rs, s);
-  AppendRecord(rs, packet, s.record);
-  MarkGated(rs, packet, old_size, path, marker, s);
+  AppendAndMark(rs, packet, path, marker, s);
 
   s.date = h.DateTime;
   s.to = h.toUserName;

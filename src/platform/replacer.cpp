@@ -33,6 +33,7 @@ FileReplacer::FileReplacer(std::string dir) : dir_(std::move(dir)) {
 }
 
 FileReplacer::~FileReplacer() {
+  Abandon();
   if (spare_ >= 0) RemoveFile(SpareName(spare_));
 }
 
@@ -61,6 +62,11 @@ bool FileReplacer::WriteTemporary(const std::string& tmp, bool reuse, const std:
 }
 
 bool FileReplacer::Replace(const std::string& path, const std::string& bytes, Failure& error) {
+  return Prepare(path, bytes, error) && Commit(error);
+}
+
+bool FileReplacer::Prepare(const std::string& path, const std::string& bytes, Failure& error) {
+  Abandon();
   const bool reuse = spare_ >= 0;
   const int tmp_slot = reuse ? spare_ : 0;
   const std::string tmp = SpareName(tmp_slot);
@@ -85,23 +91,44 @@ bool FileReplacer::Replace(const std::string& path, const std::string& bytes, Fa
                     ::access(path.c_str(), W_OK) == 0;
   if (sole) crash::Point();
   if (sole) fsys::create_hard_link(fsys::path(path), fsys::path(next), ec);
-  const bool kept = sole && !ec;
+  target_ = path;
+  tmp_slot_ = tmp_slot;
+  kept_ = sole && !ec;
+  return true;
+}
 
+bool FileReplacer::Commit(Failure& error) {
+  if (tmp_slot_ < 0) {
+    error = Failed("nothing prepared to replace in " + dir_, EINVAL);
+    return false;
+  }
+  const std::string tmp = SpareName(tmp_slot_);
   crash::Point();
   int errnum = 0;
   if (fault::Hit(fault::Op::Rename)) {
     errnum = EIO;
-  } else if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+  } else if (std::rename(tmp.c_str(), target_.c_str()) != 0) {
     errnum = errno;
   }
   if (errnum != 0) {
-    RemoveFile(tmp);
-    if (kept) RemoveFile(next);  // only a second name of the untouched original
-    error = Failed("can't rename " + tmp + " to " + path, errnum);
+    error = Failed("can't rename " + tmp + " to " + target_, errnum);
+    Abandon();
     return false;
   }
-  if (kept) spare_ = 1 - tmp_slot;
+  if (kept_) spare_ = 1 - tmp_slot_;
+  tmp_slot_ = -1;
+  kept_ = false;
+  target_.clear();
   return true;
+}
+
+void FileReplacer::Abandon() {
+  if (tmp_slot_ < 0) return;
+  RemoveFile(SpareName(tmp_slot_));
+  if (kept_) RemoveFile(SpareName(1 - tmp_slot_));  // only a second name of the untouched file
+  tmp_slot_ = -1;
+  kept_ = false;
+  target_.clear();
 }
 
 }  // namespace rovane

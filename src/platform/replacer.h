@@ -30,9 +30,18 @@ class FileReplacer {
   FileReplacer& operator=(const FileReplacer&) = delete;
 
   // Gives `path` (a file of this directory) the contents `bytes`, keeping
-  // its permissions. On failure `path` is untouched and `error` says what
-  // failed and why.
+  // its permissions: Prepare, then Commit. On failure `path` is untouched
+  // and `error` says what failed and why.
   bool Replace(const std::string& path, const std::string& bytes, Failure& error);
+
+  // The two halves of Replace, so that a caller can do what must come
+  // first (write the record a mark stands for) in between, with nothing
+  // but the rename left to do after it. Prepare writes the temporary;
+  // Commit renames it over `path`; Abandon drops a prepared temporary and
+  // leaves `path` as it is.
+  bool Prepare(const std::string& path, const std::string& bytes, Failure& error);
+  bool Commit(Failure& error);
+  void Abandon();
 
  private:
   std::string SpareName(int which) const;
@@ -42,6 +51,11 @@ class FileReplacer {
   std::string dir_;
   std::string names_[2];
   int spare_ = -1;  // which of the two spare names holds a reusable file; -1 none
+  // The prepared replace: the file, the slot of its temporary, and whether
+  // the file is kept under the other slot's name.
+  std::string target_;
+  int tmp_slot_ = -1;
+  bool kept_ = false;
 };
 
 // Removes the hidden spares of ended runs in `dir` (platform/run_names.h);

@@ -79,10 +79,10 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class ImportFaultTable : public ImportFaults, public ::testing::WithParamInterface<FaultCase> {};
 
-// Per message: read (open), packet write and flush, then the marked copy
-// is written, closed (a flush) and renamed over the original. The first
-// message's copy is a new file; the second's reuses the first's old file
-// (opened for update).
+// Per message: read (open), the marked copy written and closed (a flush),
+// the packet record written and flushed, then the copy renamed over the
+// original. The first message's copy is a new file; the second's reuses
+// the first's old file (opened for update). FIDO.NET is the first open.
 TEST_P(ImportFaultTable, SecondMessageFailsFirstStands) {
   const FaultCase& c = GetParam();
   fault::FailNth(c.op, c.nth);
@@ -95,9 +95,9 @@ TEST_P(ImportFaultTable, SecondMessageFailsFirstStands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ImportFaultTable,
-    ::testing::Values(FaultCase{"PacketWriteShort", fault::Op::Write, 3, "packet"},
-                      FaultCase{"PacketFlush", fault::Op::Flush, 3, "packet"},
-                      FaultCase{"MarkedCopyWrite", fault::Op::Write, 4, "message"},
+    ::testing::Values(FaultCase{"PacketWriteShort", fault::Op::Write, 4, "packet"},
+                      FaultCase{"PacketFlush", fault::Op::Flush, 4, "packet"},
+                      FaultCase{"MarkedCopyWrite", fault::Op::Write, 3, "message"},
                       FaultCase{"MarkedCopyOpen", fault::Op::Open, 4, "message"},
                       FaultCase{"Rename", fault::Op::Rename, 2, "message"},
                       FaultCase{"ReadMessage", fault::Op::Open, 3, "message"}),
