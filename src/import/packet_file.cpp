@@ -20,16 +20,20 @@ void KeptForNextRun(RunState& rs, const std::string& path) {
   rs.failed = true;
 }
 
-// Publishes the closed temporary `path`; says what stopped it.
+// Publishes the closed temporary `path`; says what stopped it. A stopped
+// run's packet is named once published; when no name is free, the pass
+// that follows says so itself.
 void Publish(RunState& rs, const std::string& datadir, const std::string& path,
-             const char* done_fmt) {
+             bool of_stopped_run) {
   Failure error;
   if (auto name = PublishUnderFreeName(path, datadir, PacketNames(), error)) {
-    if (done_fmt) Say(rs, done_fmt, JoinPath(datadir, *name).c_str());
+    if (of_stopped_run) {
+      Say(rs, "Messages of a stopped run published as %s\n", JoinPath(datadir, *name).c_str());
+    }
     return;
   }
   if (error.errnum == 0) {
-    Say(rs, "Error,  couldn't open a P*.NET FILE\n");
+    if (!of_stopped_run) Say(rs, "Error,  couldn't open a P*.NET FILE\n");
   } else {
     Say(rs, "Error, couldn't publish %s: %s\n", path.c_str(), error.what.c_str());
     Reason(rs, path, error.errnum);
@@ -86,7 +90,7 @@ void RecoverOne(RunState& rs, const std::string& datadir, const std::string& pat
     RemoveOrSay(rs, path);
     return;
   }
-  Publish(rs, datadir, path, "Messages of a stopped run published as %s\n");
+  Publish(rs, datadir, path, true);
 }
 
 }  // namespace
@@ -169,7 +173,7 @@ void PublishPacket(RunState& rs, Packet& packet) {
     RemoveOrSay(rs, path);
     return;
   }
-  Publish(rs, packet.dir, path, nullptr);
+  Publish(rs, packet.dir, path, false);
 }
 
 }  // namespace rovane

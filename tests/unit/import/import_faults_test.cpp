@@ -44,6 +44,7 @@ class ImportFaults : public ::testing::Test {
   int RunImport() {
     RunState rs;
     rs.out = &out_;
+    rs.err = &err_;
     try {
       Import(rs, {"rovane", dir_ / "data"});
     } catch (const Fatal& f) {
@@ -65,6 +66,7 @@ class ImportFaults : public ::testing::Test {
 
   test::TempDir dir_;
   std::ostringstream out_;
+  std::ostringstream err_;  // the system's reasons
   std::string second_;
   bool failed_ = false;
 };
@@ -74,6 +76,7 @@ struct FaultCase {
   fault::Op op;
   int nth;             // counted from the start of the pass
   const char* names;   // the file the message must name
+  const char* reason;  // what standard error must say why
 };
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
@@ -91,16 +94,19 @@ TEST_P(ImportFaultTable, SecondMessageFailsFirstStands) {
   // A packet is written as a hidden temporary of the data directory.
   const std::string named = c.names == "packet"s ? dir_ / "data/.rovane-packet-" : msg(3);
   EXPECT_NE(out_.str().find(named), std::string::npos) << out_.str();
+  EXPECT_NE(err_.str().find(named), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find(c.reason), std::string::npos) << err_.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ImportFaultTable,
-    ::testing::Values(FaultCase{"PacketWriteShort", fault::Op::Write, 4, "packet"},
-                      FaultCase{"PacketFlush", fault::Op::Flush, 4, "packet"},
-                      FaultCase{"MarkedCopyWrite", fault::Op::Write, 3, "message"},
-                      FaultCase{"MarkedCopyOpen", fault::Op::Open, 4, "message"},
-                      FaultCase{"Rename", fault::Op::Rename, 2, "message"},
-                      FaultCase{"ReadMessage", fault::Op::Open, 3, "message"}),
+    ::testing::Values(
+        FaultCase{"PacketWriteShort", fault::Op::Write, 4, "packet", "No space left on device"},
+        FaultCase{"PacketFlush", fault::Op::Flush, 4, "packet", "Input/output error"},
+        FaultCase{"MarkedCopyWrite", fault::Op::Write, 3, "message", "No space left on device"},
+        FaultCase{"MarkedCopyOpen", fault::Op::Open, 4, "message", "Input/output error"},
+        FaultCase{"Rename", fault::Op::Rename, 2, "message", "Input/output error"},
+        FaultCase{"ReadMessage", fault::Op::Open, 3, "message", "Input/output error"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportFaults, PacketCannotBeCreated) {
