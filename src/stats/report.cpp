@@ -26,7 +26,7 @@ std::string Body(const RunState& rs, std::uint32_t now) {
 }
 
 std::string AreaLine(const AreaStats& a) {
-  return Format("%-39s %5u %5u %8lu %10lu %8lu %10lu\r\n", a.area.c_str(),
+  return Format("%-20s %5u %5u %8lu %10lu %8lu %10lu\r\n", a.area.c_str(),
                 static_cast<unsigned>(a.sub_type), static_cast<unsigned>(a.host_system),
                 static_cast<unsigned long>(a.msgs_in), static_cast<unsigned long>(a.bytes_in),
                 static_cast<unsigned long>(a.msgs_out), static_cast<unsigned long>(a.bytes_out));
@@ -76,7 +76,7 @@ std::string ReportEmailBody(const RunState& rs, std::uint32_t now) {
   out += Format("Gateway node %d for board %d, FidoNet %d:%d/%d\r\n", rs.MyNode, rs.LocalNode,
                 rs.FidoZone, rs.FidoNet, rs.FidoNode);
   out += "From " + CalendarText(rs.Ltime) + " to " + CalendarText(now) + "\r\n\r\n";
-  out += Format("%-39s %5s %5s %8s %10s %8s %10s\r\n", "Area", "Sub", "Host", "Msgs in",
+  out += Format("%-20s %5s %5s %8s %10s %8s %10s\r\n", "Area", "Sub", "Host", "Msgs in",
                 "Bytes in", "Msgs out", "Bytes out");
   for (const AreaStats& a : rs.Ldata) out += AreaLine(a);
   return out;

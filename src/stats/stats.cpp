@@ -25,11 +25,8 @@ void WriteStatsFile(RunState& rs, const std::string& datadir) {
 }
 
 // Sends the report; on success a new period begins with an empty table.
-// A report a stopped run left unsent goes: its counts are still in the
-// table and go out now.
 void SendReport(RunState& rs, const std::string& datadir, std::uint32_t now) {
   Say(rs, "Sending out Log file\n");
-  RemoveStaleHiddenFiles(datadir, "report");
   FillReportHeader(rs, now);
   if (!SendReportPacket(rs, datadir, now)) {
     Say(rs, "Log file not sent, its counts are kept\n");
@@ -101,6 +98,9 @@ void Add_Log(RunState& rs, std::uint32_t msgs, std::uint32_t bytes, Direction di
 void Save_Log(RunState& rs, const std::string& datadir) { Save_Log(rs, datadir, Now()); }
 
 void Save_Log(RunState& rs, const std::string& datadir, std::uint32_t now) {
+  // A report a stopped run left unsent is dropped: its counts are still in
+  // the table and go out with the next report.
+  RemoveStaleHiddenFiles(datadir, "report");
   if (!rs.Log_Unreadable) {
     if (rs.Log_Update == 1 && rs.CNode != 0) SendReport(rs, datadir, now);
     WriteStatsFile(rs, datadir);
