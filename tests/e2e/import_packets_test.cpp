@@ -87,6 +87,17 @@ TEST_F(StoppedRun, ItsWholeRecordsArePublishedFirst) {
   EXPECT_EQ(DataFiles(), (std::vector<std::string>{"FIDO.NET", "P1.NET", "P2.NET", "ROVANE.DAT"}));
 }
 
+TEST_F(StoppedRun, ASecondNameOfAPacketItPublishedIsDroppedNotSentAgain) {
+  // Stopped between the link to P1.NET and the unlink of its hidden name.
+  RemoveFile(dir_ / kLeft);
+  WriteFile(dir_ / "data/P1.NET", whole_);
+  std::filesystem::create_hard_link(dir_ / "data/P1.NET", dir_ / kLeft);
+  ASSERT_EQ(Run().status, 0);
+  EXPECT_EQ(ReadFile(dir_ / "data/P1.NET"), whole_);
+  EXPECT_EQ(Packet("P2.NET").size(), 1u);
+  EXPECT_EQ(DataFiles(), (std::vector<std::string>{"FIDO.NET", "P1.NET", "P2.NET", "ROVANE.DAT"}));
+}
+
 TEST_F(StoppedRun, ItsRecordsWaitWhileEveryNameIsTaken) {
   for (int n = 1; n <= 10; ++n) WriteFile(dir_ / Format("data/P%d.NET", n), "old");
   const std::string message = ReadFile(dir_ / "fido/netmail/2.msg");
