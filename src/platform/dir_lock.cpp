@@ -22,7 +22,9 @@ constexpr auto kPoll = std::chrono::milliseconds(50);
 DirLock::~DirLock() { Release(); }
 
 void DirLock::Release() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  crash::Point();
+  ::close(fd_);
   fd_ = -1;
 }
 
