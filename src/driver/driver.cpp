@@ -1,11 +1,13 @@
 #include "driver/driver.h"
 
+#include <cerrno>
 #include <new>
 
 #include "export/export.h"
 #include "formats/date.h"
 #include "import/import.h"
 #include "platform/clock.h"
+#include "platform/dir_lock.h"
 #include "platform/fs.h"
 #include "stats/stats.h"
 
@@ -34,6 +36,23 @@ const char* ModeLine(Mode m) {
     case Mode::Usage: break;
   }
   return "";
+}
+
+// One run per data directory, from before the statistics are loaded until
+// they are saved. A run that finds it held waits, then gives up having
+// touched nothing.
+void TakeLock(RunState& rs, const std::string& datadir, DirLock& lock) {
+  switch (lock.Take(datadir, LockWaitSeconds())) {
+    case LockResult::Taken:
+    case LockResult::NoDirectory:  // nothing to guard: the pass says what is missing
+      return;
+    case LockResult::Busy:
+      Die(rs, kStatusLocked, "Another run of rovane holds %s, nothing was done\n", datadir.c_str());
+    case LockResult::Failed: {
+      Reason(rs, datadir, errno);
+      Die(rs, 255, "Can't lock %s\n", datadir.c_str());
+    }
+  }
 }
 
 void RunPasses(RunState& rs, Mode mode, const std::vector<std::string>& args) {
@@ -90,9 +109,12 @@ int RunMain(RunState& rs, const std::vector<std::string>& raw_args) {
     std::vector<std::string> args = raw_args;
     args[1] = ResolveDir(args[1]);
     Say(rs, "%s", ModeLine(mode));
+    DirLock lock;
+    TakeLock(rs, args[1], lock);
     Load_Log(rs, args[1]);
     RunPasses(rs, mode, args);
     Save_Log(rs, args[1]);
+    lock.Release();
     Free(rs);
     const std::uint32_t end = Now();
     Say(rs, "Total time: %ld Seconds\n", static_cast<long>(static_cast<std::int32_t>(end - start)));

@@ -10,9 +10,14 @@ namespace rovane {
 
 inline constexpr const char* kVersion = "1.05";
 
+// The exit status of a run that found another run holding its data
+// directory for the whole wait, and so did nothing.
+inline constexpr int kStatusLocked = 3;
+
 // Runs the gateway for the command line `args` (args[0] is the program's
 // name) and returns the exit status: 0 clean, 1 the usage line or a run
-// that went on after an error, 255 a fatal error.
+// that went on after an error, 3 another run holds the data directory,
+// 255 a fatal error.
 int RunMain(RunState& rs, const std::vector<std::string>& args);
 
 // Reserves the working buffers; prints "Can't allocate Memory" and throws

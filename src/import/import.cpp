@@ -1,5 +1,7 @@
 #include "import/import.h"
 
+#include <cerrno>
+
 #include "config/config_reader.h"
 #include "core/listing.h"
 #include "import/import_listing.h"
@@ -11,12 +13,29 @@
 namespace rovane {
 namespace {
 
+// A configured directory that cannot be listed is named; the run goes on.
+void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
+  if (errnum == ENOENT || errnum == ENOTDIR) {
+    Say(rs, "Can't find directory %s\n", dir.c_str());
+  } else {
+    Say(rs, "Can't read directory %s\n", dir.c_str());
+  }
+  Reason(rs, dir, errnum);
+  rs.failed = true;
+}
+
 // All messages of the current area entry, its listing and its counts.
 void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   const std::string dir = ResolveDir(rs.Path);
+  int errnum = 0;
+  const std::vector<DirEntry> entries = FindStoredMessages(dir, &errnum);
+  if (errnum != 0) {
+    NameMissingDirectory(rs, dir, errnum);
+    return;
+  }
   std::uint32_t msgs = 0, bytes = 0;
   FileReplacer marker(dir);
-  for (const DirEntry& entry : FindStoredMessages(dir)) {
+  for (const DirEntry& entry : entries) {
     if (!ImportStoredMessage(rs, packet, dir, entry, marker, s)) continue;
     if (msgs == 0) PrintAreaHeading(rs, "To", "From");
     PrintImportLine(rs, s.date, s.size, s.to, s.sender);
@@ -28,12 +47,22 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   Add_Log(rs, msgs, bytes, Direction::In);
 }
 
+void ImportEntries(RunState& rs, Packet& packet) {
+  ImportScratch scratch;
+  for (bool first = true; NextEnt(rs) == 0; first = false) {
+    if (first && !CheckRequired(rs)) break;
+    ImportEntry(rs, packet, scratch);
+  }
+}
+
 }  // namespace
 
 void Import(RunState& rs, const std::vector<std::string>& args) {
   Say(rs, "\n\nImporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   rs.export_flag = 0;
+  // What a stopped run wrote reaches the board before anything new.
+  RecoverPackets(rs, rs.wwivpath);
   StartConfigPass(rs);
 
   Packet packet;
@@ -43,12 +72,15 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
     rs.failed = true;
     return;
   }
-  ImportScratch scratch;
-  for (bool first = true; NextEnt(rs) == 0; first = false) {
-    if (first && !CheckRequired(rs)) break;
-    ImportEntry(rs, packet, scratch);
+  try {
+    ImportEntries(rs, packet);
+  } catch (...) {
+    // Its records are whole and their messages marked: they go out.
+    PublishPacket(rs, packet);
+    CloseConfig(rs);
+    throw;
   }
-  ClosePacket(rs, packet);
+  PublishPacket(rs, packet);
   CloseConfig(rs);
 }
 

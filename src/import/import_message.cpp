@@ -1,10 +1,12 @@
 #include "import/import_message.h"
 
+#include <cerrno>
 #include <string_view>
 
 #include "core/address.h"
 #include "formats/fido_msg_header.h"
 #include "formats/kludge.h"
+#include "import/fido_date.h"
 #include "import/parse_name.h"
 #include "import/proc_mess.h"
 #include "platform/ascii.h"
@@ -14,23 +16,35 @@
 namespace rovane {
 namespace {
 
-// Filters that need only the directory entry. In echomail areas 1.msg is a
-// scanner's high-water record, not a message.
-bool SkipByEntry(const RunState& rs, const DirEntry& entry) {
-  if (entry.size >= kMaxStoredMessage) return true;
+// In echomail areas 1.msg is a scanner's high-water record, not a message.
+bool IsHighWaterRecord(const RunState& rs, const DirEntry& entry) {
   return !IsNetmailEntry(rs) && EqualNoCase(entry.name, "1.msg");
 }
 
+// A message too big to import is skipped on every run; it is named once.
+bool TooBig(RunState& rs, std::int64_t size, const std::string& path, ImportScratch& s) {
+  if (size < kMaxStoredMessage) return false;
+  if (s.too_big.insert(path).second) Say(rs, "Skipping %s: 28000 bytes or more\n", path.c_str());
+  return true;
+}
+
 // The whole stored message, read once; at most the size limit, since a
-// file that reaches it is skipped anyway. False when it cannot be read.
+// file that reaches it is skipped anyway. False, with errno, when it
+// cannot be read.
 bool ReadStoredMessage(const std::string& path, std::string& out) {
   File f;
   if (!f.Open(path, OpenMode::Read)) return false;
   out.resize(static_cast<std::size_t>(kMaxStoredMessage));
   const std::size_t got = f.Read(out.data(), out.size());
   out.resize(got);
-  return !f.error();
+  if (f.error()) {
+    errno = EIO;
+    return false;
+  }
+  return true;
 }
+
+bool IsWwiv5Post(const RunState& rs) { return rs.WWIV_Version == 5 && !IsNetmailEntry(rs); }
 
 // The run-state fields of one message, from its header, before conversion.
 void StartMessage(RunState& rs, const FidoMsgHeader& h) {
@@ -39,8 +53,8 @@ void StartMessage(RunState& rs, const FidoMsgHeader& h) {
   rs.header = NetHeader{};
   rs.header.to_system = static_cast<std::uint16_t>(rs.host_system);
   rs.header.from_system = static_cast<std::uint16_t>(rs.MyNode);
-  rs.header.msg_type = kMsgPostToHost;
-  rs.header.msg_subtype = rs.sub_type;
+  rs.header.msg_type = IsWwiv5Post(rs) ? kMsgWwiv5Post : kMsgPostToHost;
+  rs.header.msg_subtype = IsWwiv5Post(rs) ? 0 : rs.sub_type;
   rs.header.list_len = static_cast<std::uint16_t>(rs.list_len);
   rs.header.date = rs.timep;
   rs.destNode = static_cast<std::int16_t>(h.destNode);
@@ -64,12 +78,14 @@ void AppendWithNul(std::string& out, const std::string& text) {
   out += '\0';
 }
 
-// header, [addressee NUL], subject NUL, sender CR LF, date CR LF, text,
-// [banner]; rs.header.length already counts all of it.
+// header, [addressee NUL | WWIV 5 sub type NUL], subject NUL, sender
+// CR LF, date CR LF, text, [banner]; rs.header.length already counts all
+// of it.
 void BuildRecord(RunState& rs, const FidoMsgHeader& h, bool with_addressee, ImportScratch& s) {
   s.record.assign(kNetHeaderSize, '\0');
   EncodeNetHeader(rs.header, reinterpret_cast<std::uint8_t*>(s.record.data()));
   if (with_addressee) AppendWithNul(s.record, s.addressee);
+  if (IsWwiv5Post(rs)) AppendWithNul(s.record, rs.sub_name);
   AppendWithNul(s.record, h.subject);
   s.record.append(s.sender).append("\r\n");
   s.record.append(h.DateTime).append("\r\n");
@@ -78,8 +94,7 @@ void BuildRecord(RunState& rs, const FidoMsgHeader& h, bool with_addressee, Impo
 }
 
 // Header bytes kept raw (tossers leave garbage after the NULs), the gate
-// mark, then the old text. Built before the record goes out, so nothing
-// can fail between the append and the mark but the mark itself.
+// mark, then the old text.
 void BuildMarked(const RunState& rs, ImportScratch& s) {
   const std::string_view file(s.file);
   s.marked.assign(file.substr(0, kFidoHeaderSize));
@@ -87,29 +102,65 @@ void BuildMarked(const RunState& rs, ImportScratch& s) {
   s.marked.append(file.substr(kFidoHeaderSize));
 }
 
-// Swapped in whole, so the stored message is never half done.
-void MarkGated(RunState& rs, Packet& packet, std::int64_t old_size, const std::string& path,
-               FileReplacer& marker, ImportScratch& s) {
-  std::string error;
-  if (!marker.Replace(path, s.marked, error)) {
+void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) {
+  Say(rs, "Error marking %s as gated: %s\n", path.c_str(), error.what.c_str());
+  Reason(rs, path, error.errnum);
+}
+
+[[noreturn]] void EndRun(RunState& rs) {
+  rs.out->flush();
+  throw Fatal{255};
+}
+
+// The marked copy is written before the record goes out, so that once the
+// record is in the packet only a rename is left to mark the message: a
+// run stopped in between is all that imports a message twice. The copy is
+// swapped in whole, so the stored message is never half done.
+void AppendAndMark(RunState& rs, Packet& packet, const std::string& path, FileReplacer& marker,
+                   ImportScratch& s) {
+  Failure error;
+  if (!marker.Prepare(path, s.marked, error)) {
+    SayMarkFailed(rs, path, error);
+    EndRun(rs);
+  }
+  const std::int64_t old_size = packet.size;
+  try {
+    AppendRecord(rs, packet, s.record);
+  } catch (...) {
+    marker.Abandon();
+    throw;
+  }
+  if (!marker.Commit(error)) {
+    SayMarkFailed(rs, path, error);
     TakeBackRecord(rs, packet, old_size);
-    Die(rs, 255, "Error marking %s as gated: %s\n", path.c_str(), error.c_str());
+    EndRun(rs);
   }
 }
 
 }  // namespace
 
+std::uint32_t HeaderDate(const RunState& rs, const std::string& date_text, ImportScratch& s) {
+  if (rs.WWIV_Version != 5) return rs.timep;
+  std::uint32_t date = ParseFidoDate(date_text).value_or(rs.timep);
+  while (!s.dates.insert(date).second) ++date;
+  return date;
+}
+
 bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
                          const DirEntry& entry, FileReplacer& marker, ImportScratch& s) {
-  if (SkipByEntry(rs, entry)) return false;
+  if (IsHighWaterRecord(rs, entry)) return false;
   const std::string path = JoinPath(dir, entry.name);
-  if (!ReadStoredMessage(path, s.file)) Die(rs, 255, "Error opening file %s\n", path.c_str());
+  if (TooBig(rs, entry.size, path, s)) return false;
+  if (!ReadStoredMessage(path, s.file)) {
+    Reason(rs, path, errno);
+    Die(rs, 255, "Error opening file %s\n", path.c_str());
+  }
   if (s.file.size() < kFidoHeaderSize) {
     Say(rs, "Skipping %s: shorter than a message header\n", path.c_str());
     return false;
   }
   // It may have grown since the directory was read.
-  if (static_cast<std::int64_t>(s.file.size()) >= kMaxStoredMessage) return false;
+  if (TooBig(rs, static_cast<std::int64_t>(s.file.size()), path, s)) return false;
   const FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
   if (h.fromUserName.starts_with("QMail")) return false;
 
@@ -124,12 +175,12 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
   s.addressee = h.toUserName;
   const bool with_addressee = IsNetmailEntry(rs) && ParseName(rs, s.addressee) == 1;
   rs.header.length += static_cast<std::uint32_t>(rs.Banner.size());
+  if (IsWwiv5Post(rs)) rs.header.length += static_cast<std::uint32_t>(rs.sub_name.size() + 1);
+  rs.header.date = HeaderDate(rs, h.DateTime, s);
   BuildRecord(rs, h, with_addressee, s);
 
-  const std::int64_t old_size = packet.size;
   BuildMarked(rs, s);
-  AppendRecord(rs, packet, s.record);
-  MarkGated(rs, packet, old_size, path, marker, s);
+  AppendAndMark(rs, packet, path, marker, s);
 
   s.date = h.DateTime;
   s.to = h.toUserName;

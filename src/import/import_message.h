@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "core/run_state.h"
@@ -15,8 +16,12 @@ namespace rovane {
 // Stored messages of this size or more are never imported.
 inline constexpr std::int64_t kMaxStoredMessage = 28000;
 
-// Buffers reused from message to message, and what the listing line of the
-// last imported message shows.
+// The post of a WWIV 5 board: main type 26, minor type 0, the sub type as
+// a text ahead of the title.
+inline constexpr std::uint16_t kMsgWwiv5Post = 26;
+
+// Buffers reused from message to message, what the listing line of the
+// last imported message shows, and what the pass remembers across areas.
 struct ImportScratch {
   std::string file;    // the stored message as read
   std::string record;  // the packet record being built
@@ -26,14 +31,23 @@ struct ImportScratch {
   std::string to;
   std::string sender;
   std::int32_t size = 0;  // converted text length
+  // Messages skipped for their size, each named once.
+  std::set<std::string> too_big;
+  // Header dates given out so far (WWIV 5): no two records share one.
+  std::set<std::uint32_t> dates;
 };
 
 // Imports `entry` of the area directory `dir` when it is meant for the
 // gateway and not gated yet; true when it was. `marker` rewrites the
-// stored messages of `dir`. Its record is in the packet
-// and it is marked before this returns; any failure on the way is fatal and
-// leaves the packet as it was before the record.
+// stored messages of `dir`. Its record is in the packet and it is marked
+// before this returns; any failure on the way is fatal and leaves the
+// packet as it was before the record.
 bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
                          const DirEntry& entry, FileReplacer& marker, ImportScratch& s);
+
+// The header date of an imported message: the run's clock on WWIV 4; on
+// WWIV 5 the stored date text where it reads as one, stepped on by a
+// second while an earlier record of the pass has it.
+std::uint32_t HeaderDate(const RunState& rs, const std::string& date_text, ImportScratch& s);
 
 }  // namespace rovane

@@ -1,49 +1,179 @@
 #include "import/packet_file.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "formats/net_header.h"
 #include "platform/fs.h"
+#include "platform/publish.h"
+#include "platform/run_names.h"
 
 namespace rovane {
+namespace {
+
+constexpr const char* kPacketKind = "packet";
+
+void KeptForNextRun(RunState& rs, const std::string& path) {
+  Say(rs, "Imported messages kept in %s for the next run\n", path.c_str());
+  rs.failed = true;
+}
+
+// Publishes the closed temporary `path`; says what stopped it. A stopped
+// run's packet is named once published; when no name is free, the pass
+// that follows says so itself.
+void Publish(RunState& rs, const std::string& datadir, const std::string& path,
+             bool of_stopped_run) {
+  Failure error;
+  if (auto name = PublishUnderFreeName(path, datadir, PacketNames(), error)) {
+    if (of_stopped_run) {
+      Say(rs, "Messages of a stopped run published as %s\n", JoinPath(datadir, *name).c_str());
+    }
+    return;
+  }
+  if (error.errnum == 0) {
+    if (!of_stopped_run) Say(rs, "Error,  couldn't open a P*.NET FILE\n");
+  } else {
+    Say(rs, "Error, couldn't publish %s: %s\n", path.c_str(), error.what.c_str());
+    Reason(rs, path, error.errnum);
+  }
+  KeptForNextRun(rs, path);
+}
+
+void RemoveOrSay(RunState& rs, const std::string& path) {
+  if (RemoveFile(path)) return;
+  const int e = errno;
+  Say(rs, "Can't delete %s\n", path.c_str());
+  Reason(rs, path, e);
+  rs.failed = true;
+}
+
+// A temporary with a second name is one whose publishing by link and
+// unlink was stopped in between: it is published already.
+bool PublishedAlready(const std::string& path) {
+  std::error_code ec;
+  const auto links = std::filesystem::hard_link_count(std::filesystem::path(path), ec);
+  return !ec && links > 1;
+}
+
+// One temporary of a stopped run: cut back to its whole records, then
+// published (or removed when none is left).
+void RecoverOne(RunState& rs, const std::string& datadir, const std::string& path) {
+  if (PublishedAlready(path)) {
+    RemoveOrSay(rs, path);
+    return;
+  }
+  File f;
+  if (!f.Open(path, OpenMode::Update)) {
+    const int e = errno;
+    Say(rs, "Error opening file %s\n", path.c_str());
+    Reason(rs, path, e);
+    rs.failed = true;
+    return;
+  }
+  const std::int64_t size = f.Size();
+  const std::int64_t whole = size < 0 ? -1 : WholeRecordsLength(f, size);
+  bool ok = whole >= 0 && (whole == size || f.Truncate(whole));
+  int e = ok ? 0 : errno;
+  if (!f.Close() && ok) {
+    ok = false;
+    e = errno;
+  }
+  if (!ok) {
+    Say(rs, "Error, couldn't cut %s back to its whole records\n", path.c_str());
+    Reason(rs, path, e);
+    rs.failed = true;
+    return;
+  }
+  if (whole == 0) {
+    RemoveOrSay(rs, path);
+    return;
+  }
+  Publish(rs, datadir, path, true);
+}
+
+}  // namespace
+
+std::int64_t WholeRecordsLength(File& f, std::int64_t size) {
+  std::int64_t pos = 0;
+  std::uint8_t raw[kNetHeaderSize];
+  while (size - pos >= static_cast<std::int64_t>(kNetHeaderSize)) {
+    if (!f.Seek(pos) || !f.ReadExact(raw, sizeof raw)) return -1;
+    const std::int64_t body = DecodeNetHeader(raw).length;
+    if (body > size - pos - static_cast<std::int64_t>(kNetHeaderSize)) break;
+    pos += static_cast<std::int64_t>(kNetHeaderSize) + body;
+  }
+  return pos;
+}
+
+void RecoverPackets(RunState& rs, const std::string& datadir) {
+  for (const std::string& name : StaleHiddenNames(datadir, kPacketKind)) {
+    RecoverOne(rs, datadir, JoinPath(datadir, name));
+  }
+}
 
 bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
-  for (int n = 1; n <= kMaxPackets; ++n) {
-    const std::string name = Format("P%d.NET", n);
-    const std::string path = JoinPath(datadir, name);
-    // Taken when anything has that name, in any case: p1.net counts.
-    if (PathExists(ResolveDir(path))) continue;
-    if (!packet.file.Open(path, OpenMode::CreateNew)) {
-      Say(rs, "Error, couldn't create %s\n", path.c_str());
-      return false;
-    }
-    packet.size = 0;
-    return true;
+  if (!AnyNameFree(datadir, PacketNames())) {
+    Say(rs, "Error,  couldn't open a P*.NET FILE\n");
+    return false;
   }
-  Say(rs, "Error,  couldn't open a P*.NET FILE\n");
-  return false;
+  packet.dir = datadir;
+  packet.path = JoinPath(datadir, HiddenRunName(kPacketKind));
+  packet.size = 0;
+  packet.whole = true;
+  if (!packet.file.Open(packet.path, OpenMode::CreateNew)) {
+    const int e = errno;
+    Say(rs, "Error, couldn't create %s\n", packet.path.c_str());
+    Reason(rs, packet.path, e);
+    packet.path.clear();
+    return false;
+  }
+  return true;
 }
 
 void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size) {
   if (!packet.file.Truncate(old_size)) {
-    Say(rs, "Error, couldn't cut %s back to %lld bytes\n", packet.file.path().c_str(),
+    const int e = errno;
+    Say(rs, "Error, couldn't cut %s back to %lld bytes\n", packet.path.c_str(),
         static_cast<long long>(old_size));
+    Reason(rs, packet.path, e);
+    packet.whole = false;
   }
   packet.size = old_size;
 }
 
 void AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
   if (!packet.file.Write(record) || !packet.file.Flush()) {
+    const int e = errno;
+    Say(rs, "Error writing %s\n", packet.path.c_str());
+    Reason(rs, packet.path, e);
     TakeBackRecord(rs, packet, packet.size);
-    Die(rs, 255, "Error writing %s\n", packet.file.path().c_str());
+    rs.out->flush();
+    throw Fatal{255};
   }
   packet.size += static_cast<std::int64_t>(record.size());
 }
 
-void ClosePacket(RunState& rs, Packet& packet) {
-  if (!packet.file.IsOpen()) return;
-  const std::string path = packet.file.path();
-  if (!packet.file.Close()) {
+void PublishPacket(RunState& rs, Packet& packet) {
+  if (packet.path.empty()) return;
+  const std::string path = std::exchange(packet.path, std::string());
+  if (packet.file.IsOpen() && !packet.file.Close()) {
+    const int e = errno;
     Say(rs, "Error closing %s\n", path.c_str());
-    rs.failed = true;
+    Reason(rs, path, e);
+    KeptForNextRun(rs, path);
+    return;
   }
+  if (!packet.whole) {
+    KeptForNextRun(rs, path);
+    return;
+  }
+  if (packet.size == 0) {
+    RemoveOrSay(rs, path);
+    return;
+  }
+  Publish(rs, packet.dir, path, false);
 }
 
 }  // namespace rovane

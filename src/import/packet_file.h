@@ -1,38 +1,60 @@
-// The packet that one import pass writes: P1.NET .. P10.NET in the data
-// directory, a plain run of records (24-byte header + body, see
-// formats/net_header.h). Records are only ever whole: each goes in with
-// one write and a flush, and is cut off again when anything after it fails.
+// The packet that one import pass writes: a plain run of records (24-byte
+// header + body, see formats/net_header.h) for the board's network
+// software, published as P1.NET .. P10.NET in the data directory.
+//
+// The board must never see a record in part. So the records go into a
+// hidden temporary of the data directory (".rovane-packet-...", see
+// platform/run_names.h), each in one write and flushed before its stored
+// message is marked; at every end of the pass, a fatal one included, the
+// temporary gets the first free P<n>.NET name (in any case) by a rename
+// that never replaces a file, or is removed when it holds nothing. A
+// temporary left by a run that was stopped is cut back to its last whole
+// record and published by the next import pass before it starts.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/run_state.h"
 #include "platform/file.h"
 
 namespace rovane {
 
-inline constexpr int kMaxPackets = 10;
-
 struct Packet {
-  File file;
-  std::int64_t size = 0;  // bytes safely written so far
+  File file;              // the hidden temporary, open while the pass writes
+  std::string dir;        // the data directory
+  std::string path;       // the temporary's full name
+  std::int64_t size = 0;  // bytes of whole records written so far
+  // False once a record could not be taken back: the temporary is then
+  // left for the next run, which cuts it back to its whole records.
+  bool whole = true;
 };
 
-// Creates the first P<n>.NET (n = 1..10) that does not exist in any case.
-// False, with the message printed, when all ten exist or the new file
-// cannot be created.
+// Publishes the temporaries of stopped runs, each cut back to its whole
+// records; one that cannot be published yet is kept, and said so.
+void RecoverPackets(RunState& rs, const std::string& datadir);
+
+// Starts this pass's temporary. False, with the message printed, when all
+// of P1.NET .. P10.NET exist (nothing can be published, so nothing is
+// imported) or the temporary cannot be created.
 bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet);
 
-// Appends one whole record and flushes it. On failure the packet is cut
-// back to its old size and the run ends (status 255) naming the packet.
+// Appends one whole record and flushes it. On failure the temporary is cut
+// back to its old size and the run ends (status 255) naming it.
 void AppendRecord(RunState& rs, Packet& packet, const std::string& record);
 
 // Cuts the last record off again (it was appended but its message could not
 // be marked); a failure to do so is printed.
 void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size);
 
-// Closes the packet; a failure is printed and makes the run fail.
-void ClosePacket(RunState& rs, Packet& packet);
+// The end of the pass, whichever it is: closes the temporary and publishes
+// it, or removes it when no record went in. A failure is printed and makes
+// the run fail; the records then wait in the temporary for the next run.
+void PublishPacket(RunState& rs, Packet& packet);
+
+// How many bytes at the start of the open file `f` of `size` bytes are
+// whole records.
+std::int64_t WholeRecordsLength(File& f, std::int64_t size);
 
 }  // namespace rovane

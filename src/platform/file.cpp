@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -11,6 +12,12 @@
 #include "platform/fault.h"
 
 namespace rovane {
+namespace {
+
+// The size of one write of a long record: a file system block.
+constexpr std::size_t kWritePiece = 4096;
+
+}  // namespace
 
 File::File(File&& other) noexcept
     : fp_(std::exchange(other.fp_, nullptr)), path_(std::move(other.path_)) {}
@@ -86,13 +93,23 @@ std::size_t File::Read(void* dst, std::size_t n) {
 bool File::Write(const void* src, std::size_t n) {
   if (!fp_) return false;
   if (n == 0) return true;
-  crash::Point();
   if (fault::Hit(fault::Op::Write)) {
     // A short write, as a full disk gives: half the bytes land.
+    crash::Point();
     std::fwrite(src, 1, n / 2, fp_);
+    errno = ENOSPC;
     return false;
   }
-  return std::fwrite(src, 1, n, fp_) == n;
+  // What is longer than one piece reaches the file in several writes, and
+  // a run can be stopped between them: each piece is a crash point.
+  const auto* p = static_cast<const char*>(src);
+  for (std::size_t done = 0; done < n;) {
+    const std::size_t piece = std::min(n - done, kWritePiece);
+    crash::Point();
+    if (std::fwrite(p + done, 1, piece, fp_) != piece) return false;
+    done += piece;
+  }
+  return true;
 }
 
 bool File::Seek(std::int64_t offset, int whence) {
@@ -117,7 +134,10 @@ std::int64_t File::Size() {
 bool File::Flush() {
   if (!fp_) return false;
   crash::Point();
-  if (fault::Hit(fault::Op::Flush)) return false;
+  if (fault::Hit(fault::Op::Flush)) {
+    errno = EIO;
+    return false;
+  }
   return std::fflush(fp_) == 0;
 }
 
@@ -133,9 +153,17 @@ bool File::Close() {
   if (!fp_) return false;
   crash::Point();
   bool ok = !std::ferror(fp_);
-  if (fault::Hit(fault::Op::Flush)) ok = false;
-  ok = (std::fclose(fp_) == 0) && ok;
+  int errnum = ok ? 0 : EIO;
+  if (fault::Hit(fault::Op::Flush)) {
+    ok = false;
+    errnum = EIO;
+  }
+  if (std::fclose(fp_) != 0) {
+    ok = false;
+    errnum = errno;
+  }
   fp_ = nullptr;
+  if (!ok) errno = errnum;
   return ok;
 }
 

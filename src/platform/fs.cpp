@@ -125,10 +125,11 @@ bool IsStoredMessageName(std::string_view name) {
   return name.size() >= 5 && name[0] != '.' && EqualNoCase(name.substr(name.size() - 4), ".msg");
 }
 
-std::vector<DirEntry> FindStoredMessages(const std::string& dir) {
+std::vector<DirEntry> FindStoredMessages(const std::string& dir, int* errnum) {
   std::vector<DirEntry> found;
   std::error_code ec;
   fsys::directory_iterator it(fsys::path(dir.empty() ? "." : dir), ec), end;
+  if (errnum) *errnum = ec ? ec.value() : 0;
   for (; !ec && it != end; it.increment(ec)) {
     std::string n = it->path().filename().string();
     if (!IsStoredMessageName(n)) continue;
@@ -157,7 +158,7 @@ std::vector<NameEntry> ListNames(const std::string& dir) {
   return names;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error) {
+bool ReplaceFile(const std::string& path, const std::string& bytes, Failure& error) {
   FileReplacer replacer(fsys::path(path).parent_path().string());
   return replacer.Replace(path, bytes, error);
 }

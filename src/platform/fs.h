@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/failure.h"
+
 namespace rovane {
 
 // "dir" + "/" + "name"; an empty dir gives the name alone.
@@ -40,8 +42,9 @@ bool IsStoredMessageName(std::string_view name);
 
 // Ordinary, non-hidden files of `dir` whose name ends in ".msg" in any case,
 // in ascending message number (the leading decimal number, leniently read),
-// then by name. A directory that does not exist or cannot be read gives none.
-std::vector<DirEntry> FindStoredMessages(const std::string& dir);
+// then by name. A directory that does not exist or cannot be read gives
+// none; `errnum`, when given, then tells why (and is 0 otherwise).
+std::vector<DirEntry> FindStoredMessages(const std::string& dir, int* errnum = nullptr);
 
 // Every entry of `dir` (files, folders, links), in no order, with whether
 // it is an ordinary file, as cheaply as the directory tells it; none when
@@ -57,9 +60,9 @@ std::int32_t LeadingNumber(std::string_view text);
 
 // Writes `bytes` to a temporary file beside `path` (a hidden name that no
 // "*.MSG" search matches) and renames it over `path` (see FileReplacer for
-// many files of one directory). On failure the
-// temporary is removed and `path` is untouched; `error` says what failed.
-bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error);
+// many files of one directory). On failure the temporary is removed and
+// `path` is untouched; `error` says what failed and why.
+bool ReplaceFile(const std::string& path, const std::string& bytes, Failure& error);
 
 bool RemoveFile(const std::string& path);
 // Cuts (or extends) an existing file to `size` bytes.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -10,41 +11,62 @@
 #include "platform/fault.h"
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/run_names.h"
 
 namespace fsys = std::filesystem;
 
 namespace rovane {
+namespace {
 
-FileReplacer::FileReplacer(std::string dir) : dir_(std::move(dir)) {}
+constexpr const char* kSpareKind = "spare";
+
+Failure Failed(const std::string& what, int errnum) { return Failure{what, errnum}; }
+
+}  // namespace
+
+void RemoveStaleSpares(const std::string& dir) { RemoveStaleHiddenFiles(dir, kSpareKind); }
+
+FileReplacer::FileReplacer(std::string dir) : dir_(std::move(dir)) {
+  names_[0] = HiddenRunName(kSpareKind);
+  names_[1] = HiddenRunName(kSpareKind);
+  RemoveStaleSpares(dir_);
+}
 
 FileReplacer::~FileReplacer() {
+  Abandon();
   if (spare_ >= 0) RemoveFile(SpareName(spare_));
 }
 
-std::string FileReplacer::SpareName(int which) const {
-  return JoinPath(dir_, which == 0 ? ".rovane-spare-0" : ".rovane-spare-1");
-}
+std::string FileReplacer::SpareName(int which) const { return JoinPath(dir_, names_[which]); }
 
 // The spare is overwritten from its start and cut to the new size, so its
 // blocks are reused instead of freed and allocated again.
 bool FileReplacer::WriteTemporary(const std::string& tmp, bool reuse, const std::string& bytes,
-                                  std::string& error) {
-  // A spare left by a stopped run may be a second name of a live file:
-  // unlink it and start a new one rather than write through it.
+                                  Failure& error) {
+  // Whatever a failed replace may have left under this name goes first.
   if (!reuse) RemoveFile(tmp);
   File f;
   if (!f.Open(tmp, reuse ? OpenMode::Update : OpenMode::CreateNew)) {
-    error = "can't create " + tmp;
+    error = Failed("can't create " + tmp, errno);
     return false;
   }
   bool ok = f.Write(bytes);
   if (reuse) ok = ok && f.Truncate(static_cast<std::int64_t>(bytes.size()));
-  ok = f.Close() && ok;
-  if (!ok) error = "can't write " + tmp;
+  int errnum = ok ? 0 : errno;
+  if (!f.Close() && ok) {
+    ok = false;
+    errnum = errno;
+  }
+  if (!ok) error = Failed("can't write " + tmp, errnum);
   return ok;
 }
 
-bool FileReplacer::Replace(const std::string& path, const std::string& bytes, std::string& error) {
+bool FileReplacer::Replace(const std::string& path, const std::string& bytes, Failure& error) {
+  return Prepare(path, bytes, error) && Commit(error);
+}
+
+bool FileReplacer::Prepare(const std::string& path, const std::string& bytes, Failure& error) {
+  Abandon();
   const bool reuse = spare_ >= 0;
   const int tmp_slot = reuse ? spare_ : 0;
   const std::string tmp = SpareName(tmp_slot);
@@ -63,23 +85,50 @@ bool FileReplacer::Replace(const std::string& path, const std::string& bytes, st
   // temporary into it would change those too. Nor is one that could not be
   // opened again to be written (a read-only message).
   const std::string next = SpareName(1 - tmp_slot);
-  RemoveFile(next);  // a spare left by a run that was stopped
+  RemoveFile(next);  // whatever a failed replace may have left
   const fsys::file_status own = fsys::symlink_status(fsys::path(path), ec);
   const bool sole = !ec && fsys::is_regular_file(own) && fsys::hard_link_count(path, ec) == 1 &&
                     ::access(path.c_str(), W_OK) == 0;
   if (sole) crash::Point();
   if (sole) fsys::create_hard_link(fsys::path(path), fsys::path(next), ec);
-  const bool kept = sole && !ec;
+  target_ = path;
+  tmp_slot_ = tmp_slot;
+  kept_ = sole && !ec;
+  return true;
+}
 
-  crash::Point();
-  if (fault::Hit(fault::Op::Rename) || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    RemoveFile(tmp);
-    if (kept) RemoveFile(next);  // only a second name of the untouched original
-    error = "can't rename " + tmp + " to " + path;
+bool FileReplacer::Commit(Failure& error) {
+  if (tmp_slot_ < 0) {
+    error = Failed("nothing prepared to replace in " + dir_, EINVAL);
     return false;
   }
-  if (kept) spare_ = 1 - tmp_slot;
+  const std::string tmp = SpareName(tmp_slot_);
+  crash::Point();
+  int errnum = 0;
+  if (fault::Hit(fault::Op::Rename)) {
+    errnum = EIO;
+  } else if (std::rename(tmp.c_str(), target_.c_str()) != 0) {
+    errnum = errno;
+  }
+  if (errnum != 0) {
+    error = Failed("can't rename " + tmp + " to " + target_, errnum);
+    Abandon();
+    return false;
+  }
+  if (kept_) spare_ = 1 - tmp_slot_;
+  tmp_slot_ = -1;
+  kept_ = false;
+  target_.clear();
   return true;
+}
+
+void FileReplacer::Abandon() {
+  if (tmp_slot_ < 0) return;
+  RemoveFile(SpareName(tmp_slot_));
+  if (kept_) RemoveFile(SpareName(1 - tmp_slot_));  // only a second name of the untouched file
+  tmp_slot_ = -1;
+  kept_ = false;
+  target_.clear();
 }
 
 }  // namespace rovane

@@ -3,18 +3,33 @@
 #include <limits>
 
 #include "formats/bytes.h"
-#include "platform/file.h"
+#include "formats/date.h"
 #include "platform/fs.h"
+#include "platform/publish.h"
 
 namespace rovane {
 namespace {
 
 // The version text of the report; the start-up banner shows the same.
 constexpr char kReportVersion[4] = {'1', '.', '0', '5'};
+constexpr std::uint16_t kReportUser = 1;  // the coordinator board's sysop
 
 // Whether `records` fit one message: its length field is 32 bits.
 bool FitsOneMessage(std::size_t records) {
   return records <= (std::numeric_limits<std::uint32_t>::max() - kReportHeadSize) / kAreaStatsSize;
+}
+
+bool AsEmail(const RunState& rs) { return rs.WWIV_Version == 5; }
+
+std::string Body(const RunState& rs, std::uint32_t now) {
+  return AsEmail(rs) ? ReportEmailBody(rs, now) : EncodeReportBody(rs);
+}
+
+std::string AreaLine(const AreaStats& a) {
+  return Format("%-20s %5u %5u %8lu %10lu %8lu %10lu\r\n", a.area.c_str(),
+                static_cast<unsigned>(a.sub_type), static_cast<unsigned>(a.host_system),
+                static_cast<unsigned long>(a.msgs_in), static_cast<unsigned long>(a.bytes_in),
+                static_cast<unsigned long>(a.msgs_out), static_cast<unsigned long>(a.bytes_out));
 }
 
 }  // namespace
@@ -24,9 +39,15 @@ void FillReportHeader(RunState& rs, std::uint32_t now) {
   h = NetHeader{};
   h.to_system = static_cast<std::uint16_t>(rs.CNode);
   h.from_system = static_cast<std::uint16_t>(rs.MyNode);
+  h.date = now;
+  if (AsEmail(rs)) {
+    h.to_user = kReportUser;
+    h.msg_type = kMsgEmailByNumber;
+    h.length = static_cast<std::uint32_t>(ReportEmailBody(rs, now).size());
+    return;
+  }
   h.msg_type = kMsgReport;
   h.msg_subtype = kReportSubtype;
-  h.date = now;
   h.length = static_cast<std::uint32_t>(kReportHeadSize + kAreaStatsSize * rs.Ldata.size());
 }
 
@@ -47,36 +68,35 @@ std::string EncodeReportBody(const RunState& rs) {
   return out;
 }
 
-bool AppendReport(RunState& rs, const std::string& datadir) {
-  const std::string name = DataFile(datadir, kReportFileName);
+std::string ReportEmailBody(const RunState& rs, std::uint32_t now) {
+  std::string out = kReportSubject;
+  out += '\0';
+  out += Format("rovane %.4s @%d\r\n", kReportVersion, rs.MyNode);
+  out += CalendarText(now) + "\r\n";
+  out += Format("Gateway node %d for board %d, FidoNet %d:%d/%d\r\n", rs.MyNode, rs.LocalNode,
+                rs.FidoZone, rs.FidoNet, rs.FidoNode);
+  out += "From " + CalendarText(rs.Ltime) + " to " + CalendarText(now) + "\r\n\r\n";
+  out += Format("%-20s %5s %5s %8s %10s %8s %10s\r\n", "Area", "Sub", "Host", "Msgs in",
+                "Bytes in", "Msgs out", "Bytes out");
+  for (const AreaStats& a : rs.Ldata) out += AreaLine(a);
+  return out;
+}
+
+bool SendReportPacket(RunState& rs, const std::string& datadir, std::uint32_t now) {
   if (!FitsOneMessage(rs.Ldata.size())) {
-    Say(rs, "Too many areas for one report, %s not written\n", name.c_str());
+    Say(rs, "Too many areas for one report, it is not sent\n");
     return false;
   }
-  File f;
-  if (!f.Open(name, OpenMode::Append)) {
-    Say(rs, "Error opening file %s\n", name.c_str());
+  Failure error;
+  const std::string record = EncodeNetMessage(rs.header, Body(rs, now));
+  if (PublishNewFile(datadir, "report", record, PacketNames(), error)) return true;
+  if (error.errnum == 0) {
+    Say(rs, "Error,  couldn't open a P*.NET FILE\n");
     return false;
   }
-  const std::int64_t old_size = f.Size();
-  if (old_size < 0) {
-    Say(rs, "Can't write to %s\n", name.c_str());
-    return false;
-  }
-  const std::string record = EncodeNetMessage(rs.header, EncodeReportBody(rs));
-  if (!f.Write(record) || !f.Flush()) {
-    // Take back whatever part of the record landed.
-    f.Truncate(old_size);
-    f.Close();
-    Say(rs, "Can't write to %s\n", name.c_str());
-    return false;
-  }
-  if (!f.Close()) {
-    TruncateFile(name, old_size);
-    Say(rs, "Can't write to %s\n", name.c_str());
-    return false;
-  }
-  return true;
+  Say(rs, "Can't write to %s (%s)\n", datadir.c_str(), error.what.c_str());
+  Reason(rs, datadir, error.errnum);
+  return false;
 }
 
 }  // namespace rovane

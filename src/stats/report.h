@@ -1,5 +1,8 @@
-// The traffic report to the coordinator node: one WWIV network message
-// appended to P1.NET in the data directory. Header: to CNode from MyNode,
+// The traffic report to the coordinator node: one WWIV network message,
+// sent as a packet of its own (published whole under the first free
+// P<n>.NET, like the import pass's packets).
+//
+// For a WWIV 4 board (and as it always was): header to CNode from MyNode,
 // msg_type 6, msg_subtype 6969, date = the time of sending, length =
 // 16 + 60 x records. Body:
 //
@@ -11,6 +14,10 @@
 //   10    2       FidoZone
 //   12    4       "1.05", no terminator
 //   16   60 each  the AreaStats records in table order
+//
+// A WWIV 5 board puts type 6 into dead.net, so there the report is an
+// email by number to user 1 of CNode (msg_type 2) in readable text:
+// subject, sender line, date line, then the period and one line per area.
 #pragma once
 
 #include <cstdint>
@@ -20,18 +27,22 @@
 
 namespace rovane {
 
-inline constexpr const char* kReportFileName = "P1.NET";
 inline constexpr std::size_t kReportHeadSize = 16;
+inline constexpr const char* kReportSubject = "rovane traffic report";
 
-// Fills rs.header for the report sent at `now`.
+// Fills rs.header for the report sent at `now`, in the board's form.
 void FillReportHeader(RunState& rs, std::uint32_t now);
 
-// The body as it follows the header.
+// The binary body of the WWIV 4 report, as it follows the header.
 std::string EncodeReportBody(const RunState& rs);
 
-// Appends rs.header and the body to P1.NET. On any failure the file is cut
-// back to its old size, the failure is printed naming the file, and false
-// comes back.
-bool AppendReport(RunState& rs, const std::string& datadir);
+// The body of the WWIV 5 email: subject NUL, sender line CR LF, date line
+// CR LF, then the text (lines end in CR LF).
+std::string ReportEmailBody(const RunState& rs, std::uint32_t now);
+
+// Sends rs.header and the body as a new packet. On any failure nothing is
+// left in the data directory, the failure is printed naming the file, and
+// false comes back.
+bool SendReportPacket(RunState& rs, const std::string& datadir, std::uint32_t now);
 
 }  // namespace rovane

@@ -1,10 +1,12 @@
 #include "stats/stats.h"
 
+#include <cerrno>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/run_names.h"
 #include "stats/report.h"
 #include "stats/stats_file.h"
 
@@ -14,9 +16,10 @@ namespace {
 // Replaces ROVANE.DAT whole, so a crash never leaves it half-written.
 void WriteStatsFile(RunState& rs, const std::string& datadir) {
   const std::string name = DataFile(datadir, kStatsFileName);
-  std::string error;
+  Failure error;
   if (!ReplaceFile(name, EncodeStatsFile(rs.Ltime, rs.Ldata), error)) {
-    Say(rs, "Can't write to %s (%s)\n", name.c_str(), error.c_str());
+    Say(rs, "Can't write to %s (%s)\n", name.c_str(), error.what.c_str());
+    Reason(rs, name, error.errnum);
     rs.failed = true;
   }
 }
@@ -25,7 +28,7 @@ void WriteStatsFile(RunState& rs, const std::string& datadir) {
 void SendReport(RunState& rs, const std::string& datadir, std::uint32_t now) {
   Say(rs, "Sending out Log file\n");
   FillReportHeader(rs, now);
-  if (!AppendReport(rs, datadir)) {
+  if (!SendReportPacket(rs, datadir, now)) {
     Say(rs, "Log file not sent, its counts are kept\n");
     rs.failed = true;
     return;
@@ -55,6 +58,7 @@ void Load_Log(RunState& rs, const std::string& datadir, std::uint32_t now) {
   if (!FileExists(name)) return;  // a new period, and nothing can be due yet
   std::string bytes;
   if (!ReadWholeFile(name, bytes)) {
+    Reason(rs, name, errno);
     Say(rs, "Error reading %s, it is left as it is\n", name.c_str());
     rs.failed = true;
     rs.Log_Unreadable = true;
@@ -94,6 +98,9 @@ void Add_Log(RunState& rs, std::uint32_t msgs, std::uint32_t bytes, Direction di
 void Save_Log(RunState& rs, const std::string& datadir) { Save_Log(rs, datadir, Now()); }
 
 void Save_Log(RunState& rs, const std::string& datadir, std::uint32_t now) {
+  // A report a stopped run left unsent is dropped: its counts are still in
+  // the table and go out with the next report.
+  RemoveStaleHiddenFiles(datadir, "report");
   if (!rs.Log_Unreadable) {
     if (rs.Log_Update == 1 && rs.CNode != 0) SendReport(rs, datadir, now);
     WriteStatsFile(rs, datadir);

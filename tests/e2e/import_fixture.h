@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/run_state.h"
 #include "platform/fs.h"
@@ -41,7 +44,11 @@ inline StoredMessage NetmailTo(const std::string& to, const std::string& text = 
 
 class ImportRun : public ::testing::Test {
  protected:
-  void SetUp() override { WriteFile(dir_ / "data/FIDO.NET", kImportConfig); }
+  void SetUp() override {
+    WriteFile(dir_ / "data/FIDO.NET", kImportConfig);
+    MakeDirs(dir_ / "fido/netmail");
+    MakeDirs(dir_ / "fido/echo");
+  }
 
   void Put(const std::string& rel, const StoredMessage& m) { WriteStoredMessage(dir_ / rel, m); }
   RunResult Run() { return RunRovane({"data", "/W"}, dir_.path(), kImportNow); }
@@ -58,6 +65,15 @@ class ImportRun : public ::testing::Test {
 
   std::vector<NetRecord> Packet(const std::string& name = "P1.NET") {
     return ReadPacketFile(dir_ / ("data/" + name));
+  }
+
+  // Every name in the data directory, hidden ones included, sorted.
+  std::vector<std::string> DataFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "data"))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   TempDir dir_;

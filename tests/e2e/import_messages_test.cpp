@@ -89,15 +89,15 @@ TEST_P(ImportMessages, RecordAndMark) {
   const RunResult r = Run();
   ASSERT_EQ(r.status, 0) << r.output;
 
-  const std::vector<NetRecord> recs = Packet();
   const std::string after = ReadFile(dir_ / rel);
   if (!c.imported) {
-    EXPECT_TRUE(recs.empty());
+    EXPECT_FALSE(Exists(dir_ / "data/P1.NET"));
     EXPECT_EQ(after, before);
     EXPECT_EQ(Listing(r.output), "");
     return;
   }
   EXPECT_EQ(after, before.substr(0, kFidoHeaderSize) + kMark + before.substr(kFidoHeaderSize));
+  const std::vector<NetRecord> recs = Packet();
   ASSERT_EQ(recs.size(), 1u);
   const NetHeader& h = recs[0].header;
   EXPECT_EQ(h.msg_type, c.msg_type);
@@ -153,6 +153,35 @@ TEST_F(ImportRun, BannerEndsEveryImportedText) {
   EXPECT_EQ(SplitBody(5, recs[0].body).text, "To: All\r\n\r\nHello\r\nvia the gate\n");
 }
 
+TEST_F(ImportRun, TheBannerOfTheOtherPassNeverReachesAnEntryAboveIt) {
+  // Export first: it reads the whole file and ends with the banner set.
+  WriteFile(dir_ / "data/FIDO.NET",
+            "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 1\nMAIL: fido/netmail\n"
+            "BANNER: via the gate\nSUB: 3 5 fido/echo ECHO_ONE Y\n");
+  WriteFile(dir_ / "data/BBSDATA.NET", "");
+  Put("fido/netmail/2.msg", NetmailTo("Sysop"));
+  Put("fido/echo/2.msg", NetmailTo("All"));
+  const RunResult r = RunRovane({"data", "/FW"}, dir_.path(), kImportNow);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto recs = Packet();
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(SplitBody(7, recs[0].body).text, "Hello\r\n");
+  EXPECT_EQ(SplitBody(5, recs[1].body).text, "To: All\r\n\r\nHello\r\nvia the gate\n");
+}
+
+TEST_F(ImportRun, AMissingDirectoryIsNamedAndTheRunGoesOn) {
+  std::filesystem::remove(dir_ / "fido/echo");
+  Put("fido/netmail/2.msg", NetmailTo("Sysop"));
+  const RunResult r = Run();
+  EXPECT_EQ(r.status, 1);
+  const std::string listing = Listing(r.output);
+  EXPECT_NE(listing.find("1 Messages, 7 Bytes\n\nCan't find directory fido/ECHO\n"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(r.errors.find("fido/ECHO: No such file or directory"), std::string::npos) << r.errors;
+  EXPECT_EQ(Packet().size(), 1u);
+}
+
 TEST_F(ImportRun, AreasInConfigOrderMessagesByNumberAnyCase) {
   // Mixed-case directories on disk for the upper-cased configured ones,
   // lower-case and upper-case suffixes, numeric order (2 before 10).
@@ -176,6 +205,8 @@ TEST_F(ImportRun, AreasInConfigOrderMessagesByNumberAnyCase) {
 }
 
 TEST_F(ImportRun, SizeLimitAndShortFiles) {
+  // The echomail folder twice: a message too big is still named once.
+  WriteFile(dir_ / "data/FIDO.NET", kImportConfig + std::string("SUB: 4 5 fido/echo TWO Y\n"));
   StoredMessage big = NetmailTo("All", std::string(28000 - kFidoHeaderSize - 1, 'x'));
   Put("fido/echo/2.msg", big);  // 27999 bytes: a candidate
   big.text += 'x';
@@ -184,6 +215,10 @@ TEST_F(ImportRun, SizeLimitAndShortFiles) {
   const RunResult r = Run();
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("fido/echo/4.msg"), std::string::npos) << r.output;
+  const std::string named = "Skipping fido/echo/3.msg: 28000 bytes or more\n";
+  const std::size_t at = r.output.find(named);
+  EXPECT_NE(at, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(named, at + 1), std::string::npos) << r.output;
   EXPECT_EQ(ReadFile(dir_ / "fido/echo/4.msg"), std::string(189, 'z'));
   EXPECT_EQ(ReadFile(dir_ / "fido/echo/3.msg"), BuildStoredMessage(big));
   const auto recs = Packet();
@@ -260,7 +295,7 @@ TEST_F(ImportRun, SecondRunImportsNothing) {
   const RunResult r = Run();
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(Listing(r.output), "");
-  EXPECT_EQ(ReadFile(dir_ / "data/P2.NET"), "");
+  EXPECT_FALSE(Exists(dir_ / "data/P2.NET"));
   EXPECT_EQ(ReadFile(dir_ / "fido/netmail/2.msg"), net);
   EXPECT_EQ(ReadFile(dir_ / "fido/echo/2.msg"), echo);
 }

@@ -27,7 +27,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ImportPacketChoice,
                          ::testing::Values(PacketCase{"None", {}, "P1.NET"},
                                            PacketCase{"FirstThree", {"P1.NET", "P2.NET", "P3.NET"}, "P4.NET"},
                                            PacketCase{"LowerCaseCounts", {"p1.net"}, "P2.NET"},
-                                           PacketCase{"Gap", {"P1.NET", "P3.NET"}, "P2.NET"}),
+                                           PacketCase{"Gap", {"P1.NET", "P3.NET"}, "P2.NET"},
+                                           PacketCase{"NineTaken",
+                                                      {"P1.NET", "P2.NET", "P3.NET", "P4.NET",
+                                                       "P5.NET", "P6.NET", "P7.NET", "P8.NET",
+                                                       "P9.NET"},
+                                                      "P10.NET"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportRun, AllTenPacketsPresentWritesAndMarksNothing) {
@@ -38,16 +43,78 @@ TEST_F(ImportRun, AllTenPacketsPresentWritesAndMarksNothing) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(Listing(r.output), "Error,  couldn't open a P*.NET FILE\n");
   for (int n = 1; n <= 10; ++n) EXPECT_EQ(ReadFile(dir_ / Format("data/P%d.NET", n)), "old");
-  EXPECT_FALSE(Exists(dir_ / "data/P11.NET"));
+  EXPECT_EQ(DataFiles().size(), 12u);  // FIDO.NET, ROVANE.DAT and the ten: nothing hidden
   EXPECT_EQ(ReadFile(dir_ / "fido/netmail/2.msg"), before);
 }
 
-TEST_F(ImportRun, EmptyPacketWhenNothingToImport) {
+TEST_F(ImportRun, IdleRunsLeaveNoPacketAndNeverRunOutOfNames) {
+  for (int run = 0; run < 11; ++run) {
+    const RunResult r = Run();
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Listing(r.output), "");
+  }
+  EXPECT_EQ(DataFiles(), (std::vector<std::string>{"FIDO.NET", "ROVANE.DAT"}));
+  Put("fido/netmail/2.msg", NetmailTo("Sysop"));
+  ASSERT_EQ(Run().status, 0);
+  EXPECT_EQ(Packet("P1.NET").size(), 1u);
+}
+
+// What a run stopped in the middle of its packet left: one whole record
+// and the first half of the next, under the hidden name of a process that
+// is gone.
+class StoppedRun : public ImportRun {
+ protected:
+  static constexpr const char* kLeft = "data/.rovane-packet-999999999-0123456789abcdef-1";
+  void SetUp() override {
+    ImportRun::SetUp();
+    NetHeader h;
+    h.msg_type = 2;
+    whole_ = BuildNetMessageWithLength(h, JoinBody(2, {"", "Left", "Ann", "Mon", "x\r\n"}));
+    WriteFile(dir_ / kLeft, whole_ + whole_.substr(0, 30));
+    Put("fido/netmail/2.msg", NetmailTo("Sysop"));
+  }
+  std::string whole_;
+};
+
+TEST_F(StoppedRun, ItsWholeRecordsArePublishedFirst) {
   const RunResult r = Run();
-  ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(Listing(r.output), "");
-  EXPECT_TRUE(Exists(dir_ / "data/P1.NET"));
-  EXPECT_EQ(ReadFile(dir_ / "data/P1.NET"), "");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Listing(r.output).rfind("Messages of a stopped run published as data/P1.NET\n", 0),
+            0u)
+      << r.output;
+  EXPECT_EQ(ReadFile(dir_ / "data/P1.NET"), whole_);
+  EXPECT_EQ(Packet("P2.NET").size(), 1u);
+  EXPECT_EQ(DataFiles(), (std::vector<std::string>{"FIDO.NET", "P1.NET", "P2.NET", "ROVANE.DAT"}));
+}
+
+TEST_F(StoppedRun, ASecondNameOfAPacketItPublishedIsDroppedNotSentAgain) {
+  // Stopped between the link to P1.NET and the unlink of its hidden name.
+  RemoveFile(dir_ / kLeft);
+  WriteFile(dir_ / "data/P1.NET", whole_);
+  std::filesystem::create_hard_link(dir_ / "data/P1.NET", dir_ / kLeft);
+  ASSERT_EQ(Run().status, 0);
+  EXPECT_EQ(ReadFile(dir_ / "data/P1.NET"), whole_);
+  EXPECT_EQ(Packet("P2.NET").size(), 1u);
+  EXPECT_EQ(DataFiles(), (std::vector<std::string>{"FIDO.NET", "P1.NET", "P2.NET", "ROVANE.DAT"}));
+}
+
+TEST_F(StoppedRun, ItsRecordsWaitWhileEveryNameIsTaken) {
+  for (int n = 1; n <= 10; ++n) WriteFile(dir_ / Format("data/P%d.NET", n), "old");
+  const std::string message = ReadFile(dir_ / "fido/netmail/2.msg");
+  const RunResult r = Run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Listing(r.output), Format("Imported messages kept in data/%s for the next run\n"
+                                      "Error,  couldn't open a P*.NET FILE\n",
+                                      kLeft + 5));
+  EXPECT_EQ(ReadFile(dir_ / kLeft), whole_);
+  EXPECT_EQ(ReadFile(dir_ / "fido/netmail/2.msg"), message);
+
+  // The board takes its packets; the next run sends the rest.
+  for (int n = 1; n <= 10; ++n) RemoveFile(dir_ / Format("data/P%d.NET", n));
+  ASSERT_EQ(Run().status, 0);
+  EXPECT_EQ(ReadFile(dir_ / "data/P1.NET"), whole_);
+  EXPECT_EQ(Packet("P2.NET").size(), 1u);
+  EXPECT_FALSE(Exists(dir_ / kLeft));
 }
 
 TEST_F(ImportRun, MissingConfigIsFatal) {

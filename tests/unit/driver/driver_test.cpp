@@ -90,7 +90,7 @@ TEST_F(DriverTest, DataDirectoryIsFoundInAnyCase) {
   out_.str("");
   std::string upper = dir_.path() + "/DATA";
   EXPECT_EQ(Run({"rovane", upper, "/W"}), 0) << out_.str();
-  EXPECT_TRUE(test::Exists(dir_ / "data/P1.NET")) << out_.str();
+  EXPECT_TRUE(test::Exists(dir_ / "data/ROVANE.DAT")) << out_.str();
 }
 
 TEST_F(DriverTest, FatalErrorEndsWithItsStatusAndSkipsTheStatistics) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "platform/fault.h"
@@ -43,6 +44,7 @@ class ImportFaults : public ::testing::Test {
   int RunImport() {
     RunState rs;
     rs.out = &out_;
+    rs.err = &err_;
     try {
       Import(rs, {"rovane", dir_ / "data"});
     } catch (const Fatal& f) {
@@ -64,6 +66,7 @@ class ImportFaults : public ::testing::Test {
 
   test::TempDir dir_;
   std::ostringstream out_;
+  std::ostringstream err_;  // the system's reasons
   std::string second_;
   bool failed_ = false;
 };
@@ -73,41 +76,51 @@ struct FaultCase {
   fault::Op op;
   int nth;             // counted from the start of the pass
   const char* names;   // the file the message must name
+  const char* reason;  // what standard error must say why
 };
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class ImportFaultTable : public ImportFaults, public ::testing::WithParamInterface<FaultCase> {};
 
-// Per message: read (open), packet write and flush, then the marked copy
-// is written, closed (a flush) and renamed over the original. The first
-// message's copy is a new file; the second's reuses the first's old file
-// (opened for update).
+// Per message: read (open), the marked copy written and closed (a flush),
+// the packet record written and flushed, then the copy renamed over the
+// original. The first message's copy is a new file; the second's reuses
+// the first's old file (opened for update). FIDO.NET is the first open.
 TEST_P(ImportFaultTable, SecondMessageFailsFirstStands) {
   const FaultCase& c = GetParam();
   fault::FailNth(c.op, c.nth);
   EXPECT_EQ(RunImport(), 255);
   ExpectOnlyFirstImported();
-  const std::string named = c.names == "packet"s ? dir_ / "data/P1.NET" : msg(3);
+  // A packet is written as a hidden temporary of the data directory.
+  const std::string named = c.names == "packet"s ? dir_ / "data/.rovane-packet-" : msg(3);
   EXPECT_NE(out_.str().find(named), std::string::npos) << out_.str();
+  EXPECT_NE(err_.str().find(named), std::string::npos) << err_.str();
+  EXPECT_NE(err_.str().find(c.reason), std::string::npos) << err_.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ImportFaultTable,
-    ::testing::Values(FaultCase{"PacketWriteShort", fault::Op::Write, 3, "packet"},
-                      FaultCase{"PacketFlush", fault::Op::Flush, 3, "packet"},
-                      FaultCase{"MarkedCopyWrite", fault::Op::Write, 4, "message"},
-                      FaultCase{"MarkedCopyOpen", fault::Op::Open, 4, "message"},
-                      FaultCase{"Rename", fault::Op::Rename, 2, "message"},
-                      FaultCase{"ReadMessage", fault::Op::Open, 3, "message"}),
+    ::testing::Values(
+        FaultCase{"PacketWriteShort", fault::Op::Write, 4, "packet", "No space left on device"},
+        FaultCase{"PacketFlush", fault::Op::Flush, 4, "packet", "Input/output error"},
+        FaultCase{"MarkedCopyWrite", fault::Op::Write, 3, "message", "No space left on device"},
+        FaultCase{"MarkedCopyOpen", fault::Op::Open, 4, "message", "Input/output error"},
+        FaultCase{"Rename", fault::Op::Rename, 2, "message", "Input/output error"},
+        FaultCase{"ReadMessage", fault::Op::Open, 3, "message", "Input/output error"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportFaults, PacketCannotBeCreated) {
   fault::FailNth(fault::Op::Create, 1);
   EXPECT_EQ(RunImport(), -1);
   EXPECT_TRUE(failed_);
-  EXPECT_NE(out_.str().find(dir_ / "data/P1.NET"), std::string::npos) << out_.str();
-  EXPECT_FALSE(test::Exists(dir_ / "data/P1.NET"));
+  EXPECT_NE(out_.str().find("Error, couldn't create " + (dir_ / "data/.rovane-packet-")),
+            std::string::npos)
+      << out_.str();
   EXPECT_EQ(test::ReadFile(msg(3)), second_);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "data"))
+    left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"FIDO.NET"});
 }
 
 }  // namespace

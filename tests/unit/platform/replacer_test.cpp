@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -37,8 +39,8 @@ TEST_F(ReplacerTest, EachFileGetsExactlyItsNewBytesAndNothingIsLeftBeside) {
   {
     FileReplacer r(t_.path());
     for (int n = 2; n <= 5; ++n) {
-      std::string error;
-      ASSERT_TRUE(r.Replace(msg(n), news[n - 2], error)) << error;
+      Failure error;
+      ASSERT_TRUE(r.Replace(msg(n), news[n - 2], error)) << error.what;
       EXPECT_EQ(test::ReadFile(msg(n)), news[n - 2]);
     }
     for (int n = 2; n <= 5; ++n) EXPECT_EQ(test::ReadFile(msg(n)), news[n - 2]) << n;
@@ -49,28 +51,48 @@ TEST_F(ReplacerTest, EachFileGetsExactlyItsNewBytesAndNothingIsLeftBeside) {
 TEST_F(ReplacerTest, AFailedRenameLeavesThatFileWholeAndLaterOnesStillWork) {
   for (int n = 2; n <= 4; ++n) test::WriteFile(msg(n), "old " + std::to_string(n));
   FileReplacer r(t_.path());
-  std::string error;
-  ASSERT_TRUE(r.Replace(msg(2), "new 2", error)) << error;
+  Failure error;
+  ASSERT_TRUE(r.Replace(msg(2), "new 2", error)) << error.what;
   fault::FailNth(fault::Op::Rename, 1);
   EXPECT_FALSE(r.Replace(msg(3), "new 3", error));
-  EXPECT_EQ(error.rfind("can't rename", 0), 0u) << error;
+  EXPECT_EQ(error.what.rfind("can't rename", 0), 0u) << error.what;
   EXPECT_EQ(test::ReadFile(msg(3)), "old 3");
   EXPECT_EQ(test::ReadFile(msg(2)), "new 2");
-  ASSERT_TRUE(r.Replace(msg(4), "new 4", error)) << error;
+  ASSERT_TRUE(r.Replace(msg(4), "new 4", error)) << error.what;
   EXPECT_EQ(test::ReadFile(msg(4)), "new 4");
   EXPECT_EQ(test::ReadFile(msg(3)), "old 3");
 }
 
-TEST_F(ReplacerTest, ASpareLeftByAStoppedRunIsTakenOver) {
-  test::WriteFile(t_ / ".rovane-spare-1", "left over");
+TEST_F(ReplacerTest, SparesOfEndedRunsGoThoseOfLiveRunsStay) {
+  const std::string own_pid = std::to_string(::getpid());
+  const std::string left[] = {
+      ".rovane-spare-1",                                   // an older version's
+      ".rovane-spare-999999999-0123456789abcdef-1",        // a process that is gone
+      ".rovane-spare-" + own_pid + "-0123456789abcdef-2",  // this pid, another run
+  };
+  const std::string live = ".rovane-spare-1-0123456789abcdef-1";  // pid 1 is alive
+  for (const std::string& n : left) test::WriteFile(t_ / n, "left over");
+  test::WriteFile(t_ / live, "in use");
   test::WriteFile(msg(2), "old");
   {
     FileReplacer r(t_.path());
-    std::string error;
-    ASSERT_TRUE(r.Replace(msg(2), "new", error)) << error;
+    Failure error;
+    ASSERT_TRUE(r.Replace(msg(2), "new", error)) << error.what;
   }
   EXPECT_EQ(test::ReadFile(msg(2)), "new");
+  EXPECT_EQ(Names(t_.path()), (std::set<std::string>{"2.msg", live}));
+}
+
+TEST_F(ReplacerTest, APreparedReplaceThatIsAbandonedLeavesTheFileAlone) {
+  test::WriteFile(msg(2), "old");
+  FileReplacer r(t_.path());
+  Failure error;
+  ASSERT_TRUE(r.Prepare(msg(2), "new", error)) << error.what;
+  r.Abandon();
+  EXPECT_EQ(test::ReadFile(msg(2)), "old");
   EXPECT_EQ(Names(t_.path()), std::set<std::string>{"2.msg"});
+  ASSERT_TRUE(r.Replace(msg(2), "newer", error)) << error.what;
+  EXPECT_EQ(test::ReadFile(msg(2)), "newer");
 }
 
 }  // namespace

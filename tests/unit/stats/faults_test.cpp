@@ -41,6 +41,7 @@ TEST_F(StatsFaultTest, StatsWriteFailureKeepsTheOldFile) {
     EXPECT_NE(g.out.str().find("Can't write to " + (g / "ROVANE.DAT")), std::string::npos)
         << f.what << ": " << g.out.str();
     EXPECT_EQ(FilesIn(g.data()), 1u) << f.what << ": a temporary file is left";
+    EXPECT_NE(g.err.str().find("ROVANE.DAT: "), std::string::npos) << f.what << ": " << g.err.str();
   }
 }
 
@@ -50,6 +51,7 @@ TEST_F(StatsFaultTest, ReportFailureKeepsCountsPeriodAndPacket) {
       {fault::Op::Write, 1, "write"},
       {fault::Op::Flush, 1, "flush"},
       {fault::Op::Flush, 2, "close"},
+      {fault::Op::Rename, 1, "publish"},
   };
   const std::uint32_t start = kMonday - kWeek;
   for (const Fault& f : faults) {
@@ -68,7 +70,10 @@ TEST_F(StatsFaultTest, ReportFailureKeepsCountsPeriodAndPacket) {
         << f.what;
     const std::string text = g.out.str();
     EXPECT_EQ(text.rfind("Sending out Log file\n", 0), 0u) << f.what << ": " << text;
-    EXPECT_NE(text.find(g / "P1.NET"), std::string::npos) << f.what << ": " << text;
+    // The report goes out as a packet of its own, through a hidden file.
+    EXPECT_NE(text.find(g / ".rovane-report-"), std::string::npos) << f.what << ": " << text;
+    EXPECT_EQ(FilesIn(g.data()), 2u) << f.what << ": a temporary file is left";
+    EXPECT_NE(g.err.str().find(g.data() + ": "), std::string::npos) << f.what << ": " << g.err.str();
   }
 }
 
@@ -82,6 +87,7 @@ TEST_F(StatsFaultTest, UnreadableStatsFileIsLeftAsItIs) {
   fault::Reset();
   EXPECT_TRUE(g.rs.failed);
   EXPECT_NE(g.out.str().find(g / "ROVANE.DAT"), std::string::npos) << g.out.str();
+  EXPECT_NE(g.err.str().find("ROVANE.DAT: Input/output error"), std::string::npos) << g.err.str();
   g.Count("GENERAL", 7, 3, 1, 10, Direction::In);
   Save_Log(g.rs, g.data(), kMonday);
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), old);

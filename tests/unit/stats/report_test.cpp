@@ -47,6 +47,42 @@ TEST_F(ReportTest, ThreeRecordsGoOutAndANewPeriodBegins) {
   EXPECT_EQ(g.rs.header.length, 196u);
 }
 
+TEST_F(ReportTest, OnWwiv5ItIsAReadableEmailToTheCoordinatorsSysop) {
+  Gateway g;
+  WriteFile(g / "ROVANE.DAT",
+            Le32(kMonday - kWeek) + Rec("GENERAL", 7, 3, 1, 2, 3, 4) + Rec("Mail", 0, 3, 5, 6, 7, 8));
+  g.rs.WWIV_Version = 5;
+  g.rs.CNode = 9;
+  g.rs.MyNode = 3;
+  g.rs.LocalNode = 1;
+  g.rs.FidoZone = 2;
+  g.rs.FidoNet = 250;
+  g.rs.FidoNode = 4;
+  Load_Log(g.rs, g.data(), kMonday);
+  Save_Log(g.rs, g.data(), kMonday + 30);
+  EXPECT_FALSE(g.rs.failed) << g.out.str();
+  EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kMonday + 30));
+
+  const std::string body = std::string("rovane traffic report\0", 22) +
+                           "rovane 1.05 @3\r\n"
+                           "Mon Jan 03 12:00:30 2000\r\n"
+                           "Gateway node 3 for board 1, FidoNet 2:250/4\r\n"
+                           "From Mon Dec 27 12:00:00 1999 to Mon Jan 03 12:00:30 2000\r\n"
+                           "\r\n"
+                           "Area                   Sub  Host  Msgs in   Bytes in Msgs out  Bytes out\r\n"
+                           "GENERAL                  7     3        1          3        2          4\r\n"
+                           "Mail                     0     3        5          7        6          8\r\n";
+  const std::string p = ReadFile(g / "P1.NET");
+  ASSERT_EQ(p.size(), 24u + body.size());
+  const std::pair<std::size_t, std::uint16_t> fields16[] = {
+      {0, 9}, {2, 1}, {4, 3}, {6, 0}, {8, 2}, {10, 0}, {12, 0}, {22, 0},
+  };
+  for (auto [off, want] : fields16) EXPECT_EQ(At16(p, off), want) << "offset " << off;
+  EXPECT_EQ(At32(p, 14), kMonday + 30);
+  EXPECT_EQ(At32(p, 18), body.size());
+  EXPECT_EQ(p.substr(24), body);
+}
+
 TEST_F(ReportTest, WithoutCoordinatorEverythingWaitsForTheNextReport) {
   const std::uint32_t start = kMonday - kWeek;
   Gateway g;

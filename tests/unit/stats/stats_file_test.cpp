@@ -73,7 +73,9 @@ TEST_F(StatsFileTest, ExistingNamesInAnyCaseAreUsed) {
   g.rs.CNode = 9;
   Save_Log(g.rs, g.data(), kMonday);
   EXPECT_EQ(ReadFile(g / "rovane.dat"), Le32(kMonday));
-  EXPECT_EQ(ReadFile(g / "p1.net").size(), 3u + 24 + 16 + 60);
+  // The report is a packet of its own: p1.net is taken, in any case.
+  EXPECT_EQ(ReadFile(g / "p1.net"), "OLD");
+  EXPECT_EQ(ReadFile(g / "P2.NET").size(), 24u + 16 + 60);
   if (NamesAreCaseSensitive(g.data())) {
     EXPECT_FALSE(Exists(g / "ROVANE.DAT"));
     EXPECT_FALSE(Exists(g / "P1.NET"));

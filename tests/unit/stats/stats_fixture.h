@@ -40,9 +40,13 @@ inline std::string Rec(const std::string& name, std::uint16_t sub, std::uint16_t
 struct Gateway {
   TempDir dir;
   std::ostringstream out;
+  std::ostringstream err;  // the system's reasons
   RunState rs;
 
-  Gateway() { rs.out = &out; }
+  Gateway() {
+    rs.out = &out;
+    rs.err = &err;
+  }
   std::string data() const { return dir.path(); }
   std::string operator/(const std::string& name) const { return dir / name; }
 
@@ -57,7 +61,9 @@ struct Gateway {
   void NextRun() {
     rs = RunState{};
     rs.out = &out;
+    rs.err = &err;
     out.str("");
+    err.str("");
   }
 };
 

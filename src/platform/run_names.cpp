@@ -1,0 +1,121 @@
+#include "platform/run_names.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <system_error>
+
+#include "platform/format.h"
+#include "platform/fs.h"
+
+namespace rovane {
+namespace {
+
+constexpr std::string_view kPrefix = ".rovane-";
+constexpr std::size_t kTokenDigits = 16;
+
+// Drawn once per process; the clock is mixed in in case the system's
+// random source gives nothing.
+const std::string& RunToken() {
+  static const std::string token = [] {
+    std::uint64_t v = static_cast<std::uint64_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    try {
+      std::random_device rd;
+      v ^= (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+    } catch (...) {
+      v ^= static_cast<std::uint64_t>(::getpid()) << 20;
+    }
+    return Format("%016llx", static_cast<unsigned long long>(v));
+  }();
+  return token;
+}
+
+bool AllOf(std::string_view s, bool (*ok)(char)) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), ok);
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
+
+struct Owner {
+  long pid = 0;
+  std::string_view token;
+};
+
+// "<pid>-<token>-<n>" after the kind's prefix; nothing when the name has
+// another form.
+std::optional<Owner> OwnerOf(std::string_view name, std::string_view kind) {
+  if (!IsHiddenName(name, kind)) return std::nullopt;
+  std::string_view rest = name.substr(kPrefix.size() + kind.size() + 1);
+  const std::size_t a = rest.find('-');
+  if (a == std::string_view::npos) return std::nullopt;
+  const std::size_t b = rest.find('-', a + 1);
+  if (b == std::string_view::npos) return std::nullopt;
+  const std::string_view pid = rest.substr(0, a), token = rest.substr(a + 1, b - a - 1),
+                         n = rest.substr(b + 1);
+  if (!AllOf(pid, IsDigit) || pid.size() > 9 || token.size() != kTokenDigits ||
+      !AllOf(token, IsHex) || !AllOf(n, IsDigit)) {
+    return std::nullopt;
+  }
+  Owner o;
+  for (char c : pid) o.pid = o.pid * 10 + (c - '0');
+  o.token = token;
+  if (o.pid <= 0) return std::nullopt;
+  return o;
+}
+
+bool ProcessAlive(long pid) {
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace
+
+std::string HiddenRunName(std::string_view kind) {
+  static unsigned long counter = 0;
+  return Format("%.*s%.*s-%ld-%s-%lu", static_cast<int>(kPrefix.size()), kPrefix.data(),
+                static_cast<int>(kind.size()), kind.data(), static_cast<long>(::getpid()),
+                RunToken().c_str(), ++counter);
+}
+
+bool IsHiddenName(std::string_view name, std::string_view kind) {
+  return name.size() > kPrefix.size() + kind.size() + 1 && name.starts_with(kPrefix) &&
+         name.substr(kPrefix.size(), kind.size()) == kind &&
+         name[kPrefix.size() + kind.size()] == '-';
+}
+
+bool IsStaleHiddenName(std::string_view name, std::string_view kind) {
+  if (!IsHiddenName(name, kind)) return false;
+  const std::optional<Owner> owner = OwnerOf(name, kind);
+  if (!owner) return true;
+  if (owner->pid == static_cast<long>(::getpid())) return owner->token != RunToken();
+  return !ProcessAlive(owner->pid);
+}
+
+std::vector<std::string> StaleHiddenNames(const std::string& dir, std::string_view kind) {
+  std::vector<std::string> stale;
+  for (const NameEntry& e : ListNames(dir)) {
+    if (IsStaleHiddenName(e.name, kind)) stale.push_back(e.name);
+  }
+  std::sort(stale.begin(), stale.end());
+  return stale;
+}
+
+void RemoveStaleHiddenFiles(const std::string& dir, std::string_view kind) {
+  namespace fsys = std::filesystem;
+  for (const std::string& name : StaleHiddenNames(dir, kind)) {
+    const std::string path = JoinPath(dir, name);
+    std::error_code ec;
+    const fsys::file_status st = fsys::symlink_status(fsys::path(path), ec);
+    if (ec || fsys::is_directory(st)) continue;
+    RemoveFile(path);
+  }
+}
+
+}  // namespace rovane

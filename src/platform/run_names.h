@@ -1,0 +1,35 @@
+// Hidden names of the files a run keeps for itself while it works:
+// ".rovane-<kind>-<pid>-<token>-<n>". A leading "." keeps them out of every
+// "*.MSG" and "P*.NET" search. The process id and a token drawn once per
+// process keep two runs, and two areas sharing a directory, from ever
+// meeting on one name; the process id also tells a later run whether the
+// owner is still alive, so only the leftovers of ended runs are cleaned up.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rovane {
+
+// A new hidden name of `kind` ("spare", "packet"), never handed out before
+// by this process.
+std::string HiddenRunName(std::string_view kind);
+
+// True when `name` is a hidden name of `kind`, of any run.
+bool IsHiddenName(std::string_view name, std::string_view kind);
+
+// True when `name`, a hidden name of `kind`, belongs to a run that has
+// ended: its process is gone, or it is this process but the name is not of
+// this run (the process id was used again), or it carries no process id
+// at all (the fixed names of older versions).
+bool IsStaleHiddenName(std::string_view name, std::string_view kind);
+
+// The stale hidden names of `kind` in `dir`, in name order.
+std::vector<std::string> StaleHiddenNames(const std::string& dir, std::string_view kind);
+
+// Removes the stale hidden names of `kind` in `dir`; anything there that
+// is a folder is left alone.
+void RemoveStaleHiddenFiles(const std::string& dir, std::string_view kind);
+
+}  // namespace rovane

@@ -1,0 +1,50 @@
+// A finished file gets its public name without ever replacing a file.
+#include "platform/publish.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+
+#include "support/temp_dir.h"
+
+namespace rovane {
+namespace {
+
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
+  return names;
+}
+
+TEST(RenameNoReplace, NeverReplacesAFile) {
+  test::TempDir t;
+  test::WriteFile(t / ".new", "new");
+  test::WriteFile(t / "P1.NET", "old");
+  Failure error;
+  EXPECT_FALSE(RenameNoReplace(t / ".new", t / "P1.NET", error));
+  EXPECT_EQ(error.errnum, EEXIST);
+  EXPECT_EQ(test::ReadFile(t / "P1.NET"), "old");
+  EXPECT_EQ(test::ReadFile(t / ".new"), "new");
+  ASSERT_TRUE(RenameNoReplace(t / ".new", t / "P2.NET", error)) << error.what;
+  EXPECT_EQ(Names(t.path()), (std::set<std::string>{"P1.NET", "P2.NET"}));
+}
+
+TEST(PublishUnderFreeName, SkipsNamesTakenInAnyCaseAndSaysWhenNoneIsLeft) {
+  test::TempDir t;
+  test::WriteFile(t / "p1.net", "old");
+  test::MakeDirs(t / "P2.NET");  // anything with the name takes it
+  test::WriteFile(t / ".new", "new");
+  Failure error;
+  const std::vector<std::string> names = {"P1.NET", "P2.NET", "P3.NET"};
+  EXPECT_EQ(PublishUnderFreeName(t / ".new", t.path(), names, error), "P3.NET");
+  EXPECT_EQ(test::ReadFile(t / "P3.NET"), "new");
+  test::WriteFile(t / ".newer", "newer");
+  EXPECT_EQ(PublishUnderFreeName(t / ".newer", t.path(), names, error), std::nullopt);
+  EXPECT_EQ(error.errnum, 0);
+  EXPECT_EQ(test::ReadFile(t / ".newer"), "newer");
+}
+
+}  // namespace
+}  // namespace rovane
