@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "platform/crash_point.h"
 #include "platform/fault.h"
@@ -59,6 +60,15 @@ Published PublishNoReplace(const std::string& from, const std::string& to, Publi
   }
   if (errno != EEXIST && Unsupported(errno)) return ByLink(from, to);
   return Fail();
+}
+
+std::string RunTempName(const std::string& what) {
+  return ".rovane-" + what + "-" + std::to_string(::getpid());
+}
+
+bool IsRunTempName(const std::string& name, const std::string& what) {
+  const std::string prefix = ".rovane-" + what + "-";
+  return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace rovane

@@ -29,4 +29,10 @@ enum class PublishWay { Rename, Link, Reserve };
 Published PublishNoReplace(const std::string& from, const std::string& to,
                            PublishWay first = PublishWay::Rename);
 
+// The hidden name ".rovane-<what>-<process id>": a temporary of this run
+// that no "*.MSG" search matches.
+std::string RunTempName(const std::string& what);
+// A temporary of that kind of any run, this one's included.
+bool IsRunTempName(const std::string& name, const std::string& what);
+
 }  // namespace rovane

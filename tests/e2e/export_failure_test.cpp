@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <sstream>
 
 #include "e2e/export_fixture.h"
@@ -142,14 +143,13 @@ class ExportFaults : public ::testing::Test {
 };
 
 TEST_F(ExportFaults, FailedStoredMessageLeavesNoFileAndTheMessageQueued) {
-  for (fault::Op op : {fault::Op::Create, fault::Op::Write, fault::Op::Flush}) {
+  for (fault::Op op : {fault::Op::Create, fault::Op::Write, fault::Op::Flush, fault::Op::Rename}) {
     SCOPED_TRACE(static_cast<int>(op));
     std::ostringstream out;
     EXPECT_EQ(RunExport(op, 1, out), 255);
     EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + ResolveDir(dir_ / "fido/echo") + "/2.msg\n"))
         << out.str();
-    EXPECT_TRUE(FindStoredMessages(dir_ / "fido/echo").empty());
-    EXPECT_FALSE(PathExists(dir_ / "fido/echo/2.msg"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "fido/echo"));  // no temporary either
     const std::string queue = ReadFile(dir_ / "data/s2.NET");
     EXPECT_EQ(TypeAt(queue, 0), kMsgPost);
   }
