@@ -16,12 +16,6 @@
 namespace rovane::test {
 namespace {
 
-// msg_type of the queued message that starts at `offset`.
-std::uint16_t TypeAt(const std::string& queue, std::size_t offset) {
-  if (queue.size() < offset + kNetHeaderSize) return 0;
-  return Get16(reinterpret_cast<const std::uint8_t*>(queue.data()) + offset + 8);
-}
-
 TEST_F(ExportRun, UnwritableDirectoryKeepsTheMessageForTheNextRun) {
   Config(kExportConfig + "SUB: 14 5 fido/missing ECHO_TWO Y\n");
   const std::string mail = QueuedMail("SYSOP OF 2/3");
@@ -34,6 +28,7 @@ TEST_F(ExportRun, UnwritableDirectoryKeepsTheMessageForTheNextRun) {
             std::string::npos)
       << r.output;
   EXPECT_EQ(r.output.find("Total time"), std::string::npos);
+  EXPECT_EQ(r.errors, "rovane: fido/MISSING/2.msg: No such file or directory\n");
   const std::string queue = ReadFile(At("data/s2.NET"));
   EXPECT_EQ(TypeAt(queue, 0), kMsgConsumed);
   EXPECT_EQ(TypeAt(queue, mail.size()), kMsgPost);
