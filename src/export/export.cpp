@@ -8,9 +8,11 @@
 #include "export/compose.h"
 #include "export/fidoize.h"
 #include "export/msg_dir.h"
+#include "export/msgid_serials.h"
 #include "export/node_list_load.h"
 #include "export/pass_queue.h"
 #include "core/listing.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "stats/stats.h"
 
@@ -25,6 +27,7 @@ struct ExportPass {
   PassQueue q;
   FidoMsgHeader h;
   std::string body;
+  MsgIdSerials serials;
 };
 
 // The body as a type 3 post has it: a type 26 post's sub type text and
@@ -56,7 +59,8 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, QueueEntry& e, MsgDir& d
     p.h.destNet = static_cast<std::uint16_t>(rs.FidoZone);
   }
   p.h.Attribute |= kAttrLocal;  // scanners export only local messages
-  WriteNextMessage(rs, dir, ComposeStoredMessage(rs, p.h, rs.MBuf));
+  const std::uint32_t serial = rs.FTS_FLAG ? NextSerial(rs, p.serials, Now()) : 0;
+  WriteNextMessage(rs, dir, ComposeStoredMessage(rs, p.h, rs.MBuf, serial));
   if (!MarkConsumed(q.file, e)) {
     Reason(rs, q.work, errno);
     Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
