@@ -122,7 +122,10 @@ void RunPass(RunState& rs, ExportPass& p) {
   bool read_whole = ReadEntries(rs, p, true);
   for (int round = 1;; ++round) {
     if (!read_whole) return KeepQueue(rs, p.q);
-    if (!p.q.taken) TakeQueue(rs, p.q, rs.MyNode);  // no entry: the queue goes all the same
+    if (!p.q.taken) {  // no entry: the queue goes all the same
+      TakeQueue(rs, p.q, rs.MyNode);
+      RoundDone(p.q);
+    }
     if (!p.q.file.IsOpen()) return;
     if (Refresh(rs, p.q)) {
       if (round > kMaxRounds) return KeepQueue(rs, p.q);

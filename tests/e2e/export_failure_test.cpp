@@ -67,6 +67,9 @@ TEST_F(ExportRun, StartOfThePass) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.output.find(c.printed), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Total time") == std::string::npos, c.status == 255);
+    if (c.remove && std::string(c.remove) == "data/BBSDATA.NET") {
+      EXPECT_EQ(r.errors, "rovane: data/BBSDATA.NET: No such file or directory\n");
+    }
   }
   // With no node list entries there is no origin line.
   EXPECT_EQ(Stored("fido/echo/2.msg").text, kGateMark + "Name: JOE \r\n\r\nHello\r\r\n" + '\0');
