@@ -45,6 +45,7 @@ std::int32_t HighWater(const std::string& dir, const std::vector<NameEntry>& nam
 MsgDir ScanMsgDir(const std::string& dir) {
   MsgDir d;
   d.dir = dir;
+  d.temporary = JoinPath(dir, RunTempName(kTempKind));
   // Only files count for the highest number and the suffix; the names of
   // other entries are kept so that the numbers they take are stepped over.
   std::int32_t highest = 0;
@@ -105,7 +106,7 @@ void WriteTemporary(RunState& rs, const MsgDir& d, const std::string& tmp,
 }  // namespace
 
 void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
-  const std::string tmp = JoinPath(d.dir, RunTempName(kTempKind));
+  const std::string& tmp = d.temporary;
   WriteTemporary(rs, d, tmp, bytes);
   for (;;) {
     if (d.last == INT32_MAX) {

@@ -30,6 +30,7 @@ struct MsgDir {
   std::string suffix;     // "msg", "MSG", ...
   std::int32_t last = 1;  // the number after which new messages go
   std::set<std::string> taken;  // lower-case names above `last` that are no file
+  std::string temporary;        // this run's hidden temporary in `dir`
 };
 
 // Scans `dir` once: no directory is read again per message. Temporaries
