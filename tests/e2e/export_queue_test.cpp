@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -106,6 +107,21 @@ TEST_F(ExportRun, AWorkFileAnEarlierRunLeftIsFinishedFirst) {
   EXPECT_EQ(Run().status, 1);
   EXPECT_TRUE(Exists(At("data/S2.net")));
   EXPECT_FALSE(PathExists(At("data/.ROVANE-S2.net")));
+}
+
+// A queue that cannot be opened where it was taken to (here a link, which
+// nothing that writes follows) is said, with its reason, and put back.
+TEST_F(ExportRun, AQueueThatCannotBeOpenedIsPutBack) {
+  const std::string queue = QueuedPost(12);
+  WriteFile(At("elsewhere/queue"), queue);
+  std::filesystem::create_symlink("../elsewhere/queue", At("data/s2.NET"));
+  const RunResult r = Run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("Can't open data/s2.NET\n"), std::string::npos) << r.output;
+  EXPECT_EQ(r.errors, "rovane: data/.rovane-s2.NET: Too many levels of symbolic links\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(At("data/s2.NET")));
+  EXPECT_EQ(ReadFile(At("elsewhere/queue")), queue);
+  EXPECT_TRUE(FindStoredMessages(At("fido/echo")).empty());
 }
 
 // Standard output of an in-process run that does something once, as soon
