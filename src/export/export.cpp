@@ -1,5 +1,6 @@
 #include "export/export.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
