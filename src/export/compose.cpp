@@ -5,22 +5,49 @@
 #include "formats/node_list.h"
 
 namespace rovane {
+namespace {
+
+bool Wanted(const RunState& rs, const std::string& to) {
+  return rs.NETID_FLAG != 0 && to.compare(0, 4, "UUCP") != 0;
+}
+
+std::string NetPrefix(const RunState& rs) {
+  return rs.NetString.empty() ? std::string() : rs.NetString + ": ";
+}
+
+std::string NodeText(const RunState& rs, const NodeEntry& node) {
+  return NetPrefix(rs) + Format("%s [%s] - Node %d", node.name.c_str(), node.phone.c_str(),
+                                static_cast<std::int16_t>(rs.header.from_system));
+}
+
+// Tear and origin lines of FTS echomail; the node's text when the node
+// list has it, else the network's.
+std::string FtsOrigin(const RunState& rs, const std::string& to) {
+  if (!Wanted(rs, to)) return {};
+  const NodeEntry* node = FindNode(rs.Stats, rs.header.from_system);
+  const std::string text =
+      node ? NodeText(rs, *node)
+           : Format("%s - Node %d", rs.NetString.empty() ? "WWIV" : rs.NetString.c_str(),
+                    static_cast<std::int16_t>(rs.header.from_system));
+  return TearAndOriginLines(text, OwnAddress(rs));
+}
+
+}  // namespace
 
 std::string OriginLine(const RunState& rs, const std::string& to) {
-  if (rs.NETID_FLAG == 0 || to.compare(0, 4, "UUCP") == 0) return {};
+  if (!Wanted(rs, to)) return {};
   const NodeEntry* node = FindNode(rs.Stats, rs.header.from_system);
   if (!node) return {};
-  std::string line = rs.NetString.empty() ? std::string() : rs.NetString + ": ";
-  line += Format("%s [%s] - Node %d%c%c%c%c", node->name.c_str(), node->phone.c_str(),
-                 static_cast<std::int16_t>(rs.header.from_system), 13, 10, 13, 10);
-  return line;
+  return NodeText(rs, *node) + "\r\n\r\n";
 }
 
 std::string ComposeStoredMessage(const RunState& rs, const FidoMsgHeader& h,
-                                 std::string_view text) {
-  const std::string origin = OriginLine(rs, h.toUserName);
+                                 std::string_view text, std::uint32_t serial) {
+  const bool fts = rs.FTS_FLAG != 0;
+  const std::string origin = fts && !IsNetmailEntry(rs) ? FtsOrigin(rs, h.toUserName)
+                                                        : OriginLine(rs, h.toUserName);
   std::string file;
-  file.reserve(kFidoHeaderSize + 160 + text.size() + origin.size());
+  file.reserve(kFidoHeaderSize + 200 + text.size() + origin.size());
   std::uint8_t raw[kFidoHeaderSize];
   EncodeFidoMsgHeader(h, raw);
   file.append(reinterpret_cast<const char*>(raw), sizeof raw);
@@ -28,6 +55,7 @@ std::string ComposeStoredMessage(const RunState& rs, const FidoMsgHeader& h,
   if (rs.Zone != rs.FidoZone) file += IntlLine(CurrentAddress(rs), OwnAddress(rs));
   file += ExportGateMark(rs.LocalNode, rs.NetString, static_cast<std::int16_t>(rs.header.from_system),
                          static_cast<std::int16_t>(rs.header.from_user));
+  if (fts) file += MsgIdLine(OwnAddress(rs), serial) + PidLine();
   if (rs.NETID_FLAG == 1) file += origin;
   file.append(text);
   file += "\r\n";

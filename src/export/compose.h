@@ -4,6 +4,8 @@
 //   ^ATOPT <point> CR LF                      destination point not 0
 //   ^AINTL <dest zone:net/node> <own> CR LF   destination in another zone
 //   ^ADUZODUZE: <LocalNode> <NetString> N<node> U<user> CR LF
+//   ^AMSGID: <own zone:net/node> <serial> CR LF   FTS: Y
+//   ^APID: rovane 1.05 CR LF                      FTS: Y
 //   body, by NETID_FLAG:  1  origin line, text, CR LF
 //                         2  text, CR LF, origin line
 //                         0  text, CR LF
@@ -13,8 +15,15 @@
 // names the WWIV node the message comes from. It is left out when
 // NETID_FLAG is 0, for an addressee that begins with "UUCP", and for a
 // node that is not in the node list.
+//
+// With FTS: Y echomail gets, in the origin line's place, a tear line and
+// the origin line that FidoNet software looks for, with the gateway's own
+// address: "---" CR " * Origin: <the same text> (<zone:net/node>)" CR,
+// and for a node that is not in the node list "<NetString, or WWIV> - Node
+// <n>" as the text. Netmail keeps the origin line above.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,8 +37,9 @@ namespace rovane {
 std::string OriginLine(const RunState& rs, const std::string& to);
 
 // The whole file for the converted message: `h` as it stands, the kludge
-// lines for rs.Zone and rs.Point, and `text`.
+// lines for rs.Zone and rs.Point, and `text`. `serial` is the MSGID's,
+// used with FTS: Y only.
 std::string ComposeStoredMessage(const RunState& rs, const FidoMsgHeader& h,
-                                 std::string_view text);
+                                 std::string_view text, std::uint32_t serial);
 
 }  // namespace rovane

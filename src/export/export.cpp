@@ -1,5 +1,7 @@
 #include "export/export.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -7,54 +9,77 @@
 #include "export/compose.h"
 #include "export/fidoize.h"
 #include "export/msg_dir.h"
+#include "export/msgid_serials.h"
 #include "export/node_list_load.h"
 #include "export/pass_queue.h"
 #include "core/listing.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "stats/stats.h"
 
 namespace rovane {
 namespace {
 
+// Records that keep arriving in the work file (a board writing all the
+// time) are left for the next run after this many more readings.
+constexpr int kMaxRounds = 8;
+
+struct ExportPass {
+  PassQueue q;
+  FidoMsgHeader h;
+  std::string body;
+  MsgIdSerials serials;
+};
+
+// The body as a type 3 post has it: a type 26 post's sub type text and
+// its NUL are read past.
+void SkipSubText(RunState& rs, const QueueEntry& e, std::string& body) {
+  if (e.header.msg_type != kMsgNewPost) return;
+  const std::size_t skip = e.sub_text.size() + 1;
+  body.erase(0, std::min(skip, body.size()));
+  rs.header.length -= static_cast<std::uint32_t>(skip);
+}
+
 // Converts and writes one queued message; returns its text length. The
 // message is marked consumed only once its stored message is safely on
-// disk, except when the queue ends inside it: it can never be converted,
-// so it is taken out of the way before the run ends.
-std::int32_t ExportMessage(RunState& rs, PassQueue& q, QueueEntry& e, MsgDir& dir,
-                           FidoMsgHeader& h, std::string& body) {
+// disk; one that the queue ends inside is left as it is, since the board
+// may still be writing it.
+std::int32_t ExportMessage(RunState& rs, ExportPass& p, QueueEntry& e, MsgDir& dir) {
+  PassQueue& q = p.q;
   rs.header = e.header;
-  if (!ReadQueueBody(q.file, e, body)) Die(rs, 255, "Can't read %s\n", q.path.c_str());
+  if (!ReadQueueBody(q.file, e, p.body)) {
+    Reason(rs, q.work, errno);
+    Die(rs, 255, "Can't read %s\n", JoinPath(q.dir, q.own).c_str());
+  }
+  SkipSubText(rs, e, p.body);
   rs.Zone = rs.FidoZone;
   rs.Point = 0;
-  std::int32_t n = 0;
-  try {
-    n = Fidoize(rs, body, h);
-  } catch (const Fatal&) {
-    if (!MarkConsumed(q.file, e)) Say(rs, "Can't write to %s\n", q.path.c_str());
-    throw;
-  }
+  const std::int32_t n = Fidoize(rs, p.body, p.h);
   if (rs.Zone != rs.FidoZone) {  // to the zone gate; INTL carries the real address
-    h.destNode = static_cast<std::uint16_t>(rs.Zone);
-    h.destNet = static_cast<std::uint16_t>(rs.FidoZone);
+    p.h.destNode = static_cast<std::uint16_t>(rs.Zone);
+    p.h.destNet = static_cast<std::uint16_t>(rs.FidoZone);
   }
-  h.Attribute |= kAttrLocal;  // scanners export only local messages
-  WriteNextMessage(rs, dir, ComposeStoredMessage(rs, h, rs.MBuf));
-  if (!MarkConsumed(q.file, e)) Die(rs, 255, "Can't write to %s\n", q.path.c_str());
+  p.h.Attribute |= kAttrLocal;  // scanners export only local messages
+  const std::uint32_t serial = rs.FTS_FLAG ? NextSerial(rs, p.serials, Now()) : 0;
+  WriteNextMessage(rs, dir, ComposeStoredMessage(rs, p.h, rs.MBuf, serial));
+  if (!MarkConsumed(q.file, e)) {
+    Reason(rs, q.work, errno);
+    Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
+  }
   return n;
 }
 
-void ExportEntry(RunState& rs, PassQueue& q, FidoMsgHeader& h, std::string& body) {
-  UseQueue(rs, q);
+void ExportEntry(RunState& rs, ExportPass& p) {
   std::uint32_t msgs = 0, bytes = 0;
   std::optional<MsgDir> dir;
-  for (std::size_t i : EntryMessages(rs, q)) {
-    QueueEntry& e = q.entries[i];
+  for (std::size_t i : EntryMessages(rs, p.q)) {
+    QueueEntry& e = p.q.entries[i];
     if (e.consumed()) continue;
     if (!dir) {
       PrintAreaHeading(rs, "From", "To");
       dir = ScanMsgDir(ResolveDir(rs.Path));
     }
-    const std::int32_t n = ExportMessage(rs, q, e, *dir, h, body);
+    const std::int32_t n = ExportMessage(rs, p, e, *dir);
     ++msgs;
     bytes += static_cast<std::uint32_t>(n);
   }
@@ -63,15 +88,63 @@ void ExportEntry(RunState& rs, PassQueue& q, FidoMsgHeader& h, std::string& body
   Add_Log(rs, msgs, bytes, Direction::Out);
 }
 
-// The queue goes with everything no entry took; one that could not be
-// opened is kept, since its messages were never read.
-void DeleteQueue(RunState& rs, PassQueue& q) {
-  CloseQueue(rs, q);
-  const std::string path = QueuePath(rs);
-  if (path == q.unopened || !FileExists(path)) return;
-  if (!RemoveFile(path)) {
-    Say(rs, "Can't delete %s\n", path.c_str());
-    rs.failed = true;
+// The queue of this entry's MyNode in hand. Only the first reading of
+// FIDO.NET switches queues at a NODE: line between entries (the one left
+// is kept); later readings offer the queue in hand to its own entries.
+bool UseQueue(RunState& rs, PassQueue& q, bool first_reading) {
+  if (q.taken && q.node == rs.MyNode) return true;
+  if (!first_reading) return false;
+  KeepQueue(rs, q);
+  TakeQueue(rs, q, rs.MyNode);
+  return true;
+}
+
+// One reading of FIDO.NET, each entry taking its messages from what this
+// round offers. False when the reading stopped early (a line error, a
+// required keyword missing): the queue is then kept.
+bool ReadEntries(RunState& rs, ExportPass& p, bool first_reading) {
+  StartConfigPass(rs);
+  for (bool first = true; NextEnt(rs) == 0; first = false) {
+    if (first && !CheckRequired(rs)) break;  // before the queue is touched
+    if (rs.bd_flag != 1) continue;
+    if (!UseQueue(rs, p.q, first_reading)) continue;
+    ExportEntry(rs, p);
+  }
+  CloseConfig(rs);
+  RoundDone(p.q);
+  return !rs.ConfigStopped;
+}
+
+// The entries, then again for whatever reached the work file meanwhile;
+// the work file is deleted only when all of it was offered and whole. A
+// work file that an earlier run left is finished first, then the queue
+// the board has written since is taken.
+void RunPass(RunState& rs, ExportPass& p) {
+  bool read_whole = ReadEntries(rs, p, true);
+  for (int round = 1;; ++round) {
+    if (!read_whole) return KeepQueue(rs, p.q);
+    if (!p.q.taken) {  // no entry: the queue goes all the same
+      TakeQueue(rs, p.q, rs.MyNode);
+      RoundDone(p.q);
+    }
+    if (!p.q.file.IsOpen()) return;
+    if (Refresh(rs, p.q)) {
+      if (round > kMaxRounds) return KeepQueue(rs, p.q);
+      read_whole = ReadEntries(rs, p, false);
+      continue;
+    }
+    if (p.q.scan.cut) {
+      Say(rs, "%s ends inside a message: kept for the next run\n",
+          JoinPath(p.q.dir, p.q.own).c_str());
+      rs.failed = true;
+      return KeepQueue(rs, p.q);
+    }
+    const bool leftover = p.q.leftover;
+    if (!FinishQueue(rs, p.q) || !leftover) return;
+    TakeQueue(rs, p.q, p.q.node);
+    if (!p.q.file.IsOpen()) return;
+    round = 0;
+    read_whole = ReadEntries(rs, p, false);
   }
 }
 
@@ -82,19 +155,15 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
   Say(rs, "Exporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   LoadNodeList(rs);
-  StartConfigPass(rs);
 
-  PassQueue q;
-  FidoMsgHeader h;
-  h.gatewayTag = RovaneGatewayTag();
-  std::string body;
-  for (bool first = true; NextEnt(rs) == 0; first = false) {
-    if (first && !CheckRequired(rs)) break;
-    if (rs.bd_flag != 1) continue;
-    ExportEntry(rs, q, h, body);
+  ExportPass p;
+  p.h.gatewayTag = RovaneGatewayTag();
+  try {
+    RunPass(rs, p);
+  } catch (...) {
+    KeepQueue(rs, p.q);
+    throw;
   }
-  CloseConfig(rs);
-  DeleteQueue(rs, q);
   std::vector<NodeEntry>().swap(rs.Stats);
 }
 

@@ -69,24 +69,50 @@ void SplitAddress(RunState& rs, std::string& name, FidoMsgHeader& out) {
   out.destNet = static_cast<std::uint16_t>(rs.FNet);
 }
 
-bool KeptAsIs(unsigned char b) { return b == '\r' || (b >= 32 && b <= 127); }
+// Bytes copied as they are: printable ASCII. A CR is copied too, but on
+// its own, since a line starts after it.
+bool Plain(unsigned char b) { return b >= 32 && b <= 127; }
+
+// A WWIV control line (byte 4, then '0': routing, PID, FidoAddr) that a
+// reader never shows, at the cursor at the start of a line.
+bool AtControlLine(const BodyCursor& c, std::size_t at_hand) {
+  return c.pos + 1 < at_hand && c.body[c.pos] == '\x04' && c.body[c.pos + 1] == '0';
+}
+
+// Reads past the control line and its line end (CR LF, CR or LF).
+void SkipControlLine(BodyCursor& c, std::size_t at_hand) {
+  std::size_t end = c.pos;
+  while (end < at_hand && c.body[end] != '\r' && c.body[end] != '\n') ++end;
+  if (end < at_hand) end += c.body[end] == '\r' && end + 1 < at_hand && c.body[end + 1] == '\n' ? 2 : 1;
+  c.pos = end;
+}
 
 // Appends the text bytes, converted, to MBuf until the stated length is
-// consumed.
+// consumed. Control lines are dropped whole on the way.
 void CopyText(RunState& rs, BodyCursor& c) {
   const std::size_t at_hand = std::min<std::size_t>(c.length, c.body.size());
   if (at_hand > c.pos) rs.MBuf.reserve(rs.MBuf.size() + (at_hand - c.pos));
+  bool line_start = true;
   while (c.pos < c.length) {
     if (c.pos >= c.body.size()) Die(rs, 255, "Error in file\n");
+    if (line_start && AtControlLine(c, at_hand)) {
+      SkipControlLine(c, at_hand);
+      continue;
+    }
+    line_start = false;
     std::size_t run = c.pos;
-    while (run < at_hand && KeptAsIs(static_cast<unsigned char>(c.body[run]))) ++run;
+    while (run < at_hand && Plain(static_cast<unsigned char>(c.body[run]))) ++run;
     if (run > c.pos) {
       rs.MBuf.append(c.body.data() + c.pos, run - c.pos);
       c.pos = run;
       continue;
     }
     const auto b = static_cast<unsigned char>(c.body[c.pos]);
-    if (b == 3) {
+    if (b == '\r' || b == '\n') {
+      if (b == '\r') rs.MBuf += '\r';  // a LF is dropped, as every other control byte
+      line_start = true;
+      ++c.pos;
+    } else if (b == 3) {
       c.pos += 2;  // colour code and its value
     } else if (b == 1) {
       rs.MBuf += '\n';
@@ -104,12 +130,47 @@ std::size_t LineEnd(const std::string& text, std::size_t from) {
   return cr == std::string::npos ? text.size() : cr;
 }
 
+bool ContainsNoCase(const std::string& text, const std::string& part) {
+  return LowerAscii(text).find(LowerAscii(part)) != std::string::npos;
+}
+
+// A name line's name ("To: Sam", "BY: Ann"), when the line is from 5 to 31
+// characters long.
+bool LineName(const std::string& text, std::size_t start, std::size_t end, std::string& name) {
+  const std::size_t len = end - start;
+  if (len < kToLineMin || len > kToLineMax) return false;
+  name = text.substr(start + 4, len - 4);
+  return true;
+}
+
+// A WWIV 5 reply: "RE: <title>" and "BY: <name>" directly before the text.
+// The name is the post's addressee; the title goes into the subject only
+// when the subject does not hold it already. Only the two lines go.
+void TakeReplyAndByLines(RunState& rs, std::size_t start, std::size_t re_end,
+                         std::string& subject, std::string* to) {
+  std::string& text = rs.MBuf;
+  const std::size_t by = re_end + 1;
+  const std::size_t by_end = LineEnd(text, by);
+  std::size_t t = start + 3;
+  while (t < re_end && text[t] == ' ') ++t;
+  const std::string title = text.substr(t, re_end - t);
+  if (!ContainsNoCase(subject, title) && subject.size() + (re_end - start) + 3 <= kSubjectMax) {
+    subject += " (" + text.substr(start, re_end - start) + ")";
+  }
+  if (to) LineName(text, by, by_end, *to);
+  text.erase(start, (by_end < text.size() ? by_end + 1 : by_end) - start);
+}
+
 // A leading "RE:" line goes into the subject when it fits, and is removed
-// with everything up to the first empty line after it.
-void TakeReplyLine(RunState& rs, std::size_t start, std::string& subject) {
+// with everything up to the first empty line after it; followed by a "BY:"
+// line it is a WWIV 5 reply. `to` is the addressee of a post, else null.
+void TakeReplyLine(RunState& rs, std::size_t start, std::string& subject, std::string* to) {
   std::string& text = rs.MBuf;
   if (text.compare(start, 3, "RE:") != 0) return;
   const std::size_t end = LineEnd(text, start);
+  if (end < text.size() && text.compare(end + 1, 3, "BY:") == 0) {
+    return TakeReplyAndByLines(rs, start, end, subject, to);
+  }
   const std::size_t len = end - start;
   if (subject.size() + len + 3 <= kSubjectMax) {
     subject += " (" + text.substr(start, len) + ")";
@@ -128,8 +189,7 @@ bool TakeToLine(RunState& rs, std::size_t start, std::string& to) {
   std::string& text = rs.MBuf;
   if (text.compare(start, 3, "To:") != 0) return false;
   const std::size_t end = LineEnd(text, start);
-  const std::size_t len = end - start;
-  if (len >= kToLineMin && len <= kToLineMax) to = text.substr(start + 4, len - 4);
+  LineName(text, start, end, to);
   text.erase(start, (end < text.size() ? end + 1 : end) - start);
   return true;
 }
@@ -189,7 +249,7 @@ std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
   }
   to = Cut(std::move(to), kNameMax);
 
-  TakeReplyLine(rs, start, subject);
+  TakeReplyLine(rs, start, subject, netmail ? nullptr : &to);
   if (!netmail) {
     TakeToLine(rs, start, to);
   } else if (to.compare(0, 7, "FIDONET") == 0 && TakeToLine(rs, start, to)) {

@@ -7,7 +7,14 @@
 //   sender line CR LF    "NAME #user ..."; the name is what stands before the last '#'
 //   date line CR LF      ignored: the stored date comes from the header's stamp
 //   text                 to the end of the body; byte 3 + 1 byte is a colour
-//                        code, byte 1 + 2 bytes stands for a line feed
+//                        code, byte 1 + 2 bytes stands for a line feed; a
+//                        line that starts with byte 4 and '0' is a WWIV
+//                        control line (routing, PID), dropped whole
+//
+// A leading "RE: <title>" line is a reply: the title goes into the subject
+// when it fits, and the lines up to the first empty one go. A WWIV 5 reply
+// has a "BY: <name>" line right after it and no empty line: the name is
+// then a post's addressee, and only those two lines go.
 #pragma once
 
 #include <cstdint>

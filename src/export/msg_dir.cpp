@@ -1,6 +1,7 @@
 #include "export/msg_dir.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 #include "formats/bytes.h"
@@ -8,11 +9,14 @@
 #include "platform/ascii.h"
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/publish.h"
+#include "platform/run_names.h"
 
 namespace rovane {
 namespace {
 
 constexpr std::size_t kReplyToOffset = 184;
+constexpr const char* kTempKind = "new";
 
 std::string Name(const MsgDir& d, std::int32_t n) {
   return JoinPath(d.dir, std::to_string(n) + "." + d.suffix);
@@ -42,6 +46,7 @@ std::int32_t HighWater(const std::string& dir, const std::vector<NameEntry>& nam
 MsgDir ScanMsgDir(const std::string& dir) {
   MsgDir d;
   d.dir = dir;
+  d.temporary = JoinPath(dir, HiddenRunName(kTempKind));
   // Only files count for the highest number and the suffix; the names of
   // other entries are kept so that the numbers they take are stepped over.
   std::int32_t highest = 0;
@@ -65,26 +70,59 @@ MsgDir ScanMsgDir(const std::string& dir) {
     if (!e.file && IsStoredMessageName(e.name) && LeadingNumber(e.name) > d.last) {
       d.taken.insert(LowerAscii(e.name));
     }
+    // A run killed before it published its message left this behind;
+    // unlinked, never reused, since it may be a second name of a message.
+    // A live run's (another gateway sharing the directory) stays.
+    if (e.file && IsStaleHiddenName(e.name, kTempKind)) RemoveFile(JoinPath(dir, e.name));
   }
   return d;
 }
 
-void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
+namespace {
+
+[[noreturn]] void CantWrite(RunState& rs, const std::string& path, int err) {
+  Reason(rs, path, err);
+  Die(rs, 255, "Can't write to %s\n", path.c_str());
+}
+
+// The message, whole, under this run's hidden name: one open, one write,
+// one close.
+void WriteTemporary(RunState& rs, const MsgDir& d, const std::string& tmp,
+                    const std::string& bytes) {
   File f;
-  std::string path;
-  for (;;) {
-    if (d.last == INT32_MAX) Die(rs, 255, "Can't write to %s\n", Name(d, d.last).c_str());
-    path = Name(d, ++d.last);
-    if (d.taken.count(LowerAscii(std::to_string(d.last) + "." + d.suffix))) continue;
-    if (f.Open(path, OpenMode::CreateNew)) break;
-    // Taken since the scan: step over it.
-    if (!PathExists(path)) Die(rs, 255, "Can't write to %s\n", path.c_str());
-  }
+  bool open = f.Open(tmp, OpenMode::CreateNew);
+  if (!open && errno == EEXIST && RemoveFile(tmp)) open = f.Open(tmp, OpenMode::CreateNew);
+  if (!open) CantWrite(rs, Name(d, d.last + 1), errno);
   bool ok = f.Write(bytes);
-  ok = f.Close() && ok;
+  int err = ok ? 0 : errno;
+  if (!f.Close() && ok) {
+    ok = false;
+    err = errno;
+  }
   if (!ok) {
-    RemoveFile(path);
-    Die(rs, 255, "Can't write to %s\n", path.c_str());
+    RemoveFile(tmp);
+    CantWrite(rs, Name(d, d.last + 1), err);
+  }
+}
+
+}  // namespace
+
+void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
+  const std::string& tmp = d.temporary;
+  WriteTemporary(rs, d, tmp, bytes);
+  for (;;) {
+    if (d.last == INT32_MAX) {
+      RemoveFile(tmp);
+      Die(rs, 255, "Can't write to %s\n", Name(d, d.last).c_str());
+    }
+    const std::string path = Name(d, ++d.last);
+    if (d.taken.count(LowerAscii(std::to_string(d.last) + "." + d.suffix))) continue;
+    const Published p = PublishNoReplace(tmp, path);
+    if (p == Published::Done) return;
+    if (p == Published::Taken) continue;  // taken since the scan: step over it
+    const int err = errno;
+    RemoveFile(tmp);
+    CantWrite(rs, path, err);
   }
 }
 

@@ -7,9 +7,14 @@
 // to the scanner. Its suffix takes the case of the highest-numbered file;
 // without any, "msg" in lower case where names are case-sensitive (what
 // FidoNet tools there look for), else "MSG".
-// A number whose name is taken in any case (by a folder found in the scan,
-// or by anything since) is stepped over; files are created exclusively, so
-// nothing existing is ever overwritten.
+// A number whose name is taken in any case (by a folder found in the scan),
+// or taken since the scan, is stepped over; nothing existing is ever
+// overwritten.
+//
+// A message is written whole to this run's hidden temporary
+// ".rovane-new-<pid>" in the directory and only then given its number, so
+// a scanner never sees it half-written. The scan removes what a killed run
+// left under such a name.
 #pragma once
 
 #include <cstdint>
@@ -25,14 +30,17 @@ struct MsgDir {
   std::string suffix;     // "msg", "MSG", ...
   std::int32_t last = 1;  // the number after which new messages go
   std::set<std::string> taken;  // lower-case names above `last` that are no file
+  std::string temporary;        // this run's hidden temporary in `dir`
 };
 
-// Scans `dir` once: no directory is read again per message.
+// Scans `dir` once: no directory is read again per message. Temporaries
+// of killed runs are removed on the way.
 MsgDir ScanMsgDir(const std::string& dir);
 
-// Writes `bytes` as the next numbered stored message, with one write, and
-// closes it. On any failure the partial file is removed and the run ends:
-// "Can't write to %s" with the name, status 255.
+// Writes `bytes` as the next numbered stored message. On any failure the
+// temporary is removed, nothing is published and the run ends: "Can't
+// write to %s" with the name, status 255, the system's reason on the
+// error stream.
 void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes);
 
 }  // namespace rovane

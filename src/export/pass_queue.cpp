@@ -1,53 +1,171 @@
 #include "export/pass_queue.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
+#include <optional>
+
+#include "platform/ascii.h"
 #include "platform/fs.h"
+#include "platform/publish.h"
 
 namespace rovane {
 namespace {
 
+constexpr std::string_view kWorkPrefix = ".rovane-";
+
+std::string QueueName(std::int16_t node) { return Format("s%d.NET", node); }
+
+std::string OwnPath(const PassQueue& q) { return JoinPath(q.dir, q.own); }
+
 void BuildIndex(PassQueue& q) {
+  q.posts.clear();
+  q.new_posts.clear();
+  q.mail.clear();
   for (std::size_t i = 0; i < q.entries.size(); ++i) {
-    const NetHeader& h = q.entries[i].header;
+    const QueueEntry& e = q.entries[i];
+    const NetHeader& h = e.header;
     if (h.msg_type == kMsgPost && h.msg_subtype != 0) q.posts[h.msg_subtype].push_back(i);
+    if (h.msg_type == kMsgNewPost && e.sub_text_known) q.new_posts[UpperAscii(e.sub_text)].push_back(i);
     if (h.msg_type == kMsgEmailByName) q.mail.push_back(i);
   }
 }
 
-}  // namespace
-
-std::string QueuePath(const RunState& rs) {
-  return DataFile(rs.wwivpath, Format("s%d.NET", rs.MyNode));
+[[noreturn]] void CantRead(RunState& rs, const PassQueue& q) {
+  Reason(rs, q.work, errno);
+  Die(rs, 255, "Can't read %s\n", OwnPath(q).c_str());
 }
 
-void UseQueue(RunState& rs, PassQueue& q) {
-  if (q.looked && q.node == rs.MyNode) return;
-  CloseQueue(rs, q);
-  q.entries.clear();
-  q.posts.clear();
-  q.mail.clear();
-  q.node = rs.MyNode;
-  q.looked = true;
-  q.path = QueuePath(rs);
-  if (!FileExists(q.path)) return;
-  if (!q.file.Open(q.path, OpenMode::Update)) {
-    Say(rs, "Can't open %s\n", q.path.c_str());
+// The work file back under the queue's own name, unless something has
+// that name now: then the next run finishes the work file first.
+void PutBack(RunState& rs, PassQueue& q) {
+  if (FindNameInDir(q.dir, q.own)) return;
+  if (PublishNoReplace(q.work, OwnPath(q)) == Published::Failed) {
+    Reason(rs, q.work, errno);
+    Say(rs, "Can't rename %s to %s\n", q.work.c_str(), OwnPath(q).c_str());
     rs.failed = true;
-    q.unopened = q.path;
-    return;
   }
-  if (!IndexQueue(q.file, q.entries)) Die(rs, 255, "Can't read %s\n", q.path.c_str());
+}
+
+// Closes the work file; a failure is reported, and false.
+bool CloseWork(RunState& rs, PassQueue& q) {
+  if (!q.file.IsOpen() || q.file.Close()) return true;
+  Reason(rs, q.work, errno);
+  Say(rs, "Can't write to %s\n", OwnPath(q).c_str());
+  rs.failed = true;
+  return false;
+}
+
+void Drop(PassQueue& q) {
+  q.work.clear();
+  q.entries.clear();
+  q.scan = QueueScan{};
+  q.round_from = 0;
   BuildIndex(q);
 }
 
-const std::vector<std::size_t>& EntryMessages(const RunState& rs, const PassQueue& q) {
-  static const std::vector<std::size_t> none;
-  if (IsNetmailEntry(rs)) return q.mail;
-  auto it = q.posts.find(rs.sub_type);
-  return it == q.posts.end() ? none : it->second;
+}  // namespace
+
+void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
+  Drop(q);
+  q.taken = true;
+  q.node = node;
+  q.dir = rs.wwivpath;
+  q.leftover = false;
+  const std::string name = QueueName(node);
+  if (auto left = FindNameInDir(q.dir, std::string(kWorkPrefix) + name)) {
+    q.leftover = true;
+    q.own = left->substr(kWorkPrefix.size());
+    q.work = JoinPath(q.dir, *left);
+  } else {
+    const std::optional<std::string> own = FindNameInDir(q.dir, name);
+    if (!own) return;
+    q.own = *own;
+    const std::string work = JoinPath(q.dir, std::string(kWorkPrefix) + *own);
+    const Published p = PublishNoReplace(OwnPath(q), work);
+    if (p != Published::Done) {
+      Reason(rs, OwnPath(q), p == Published::Taken ? EEXIST : errno);
+      Say(rs, "Can't open %s\n", OwnPath(q).c_str());
+      rs.failed = true;
+      return;
+    }
+    q.work = work;
+  }
+  if (!q.file.Open(q.work, OpenMode::Update)) {
+    Reason(rs, q.work, errno);
+    Say(rs, "Can't open %s\n", OwnPath(q).c_str());
+    rs.failed = true;
+    KeepQueue(rs, q);
+    return;
+  }
+  if (!IndexQueue(q.file, 0, q.entries, q.scan)) CantRead(rs, q);
+  BuildIndex(q);
 }
 
-void CloseQueue(RunState& rs, PassQueue& q) {
-  if (q.file.IsOpen() && !q.file.Close()) Die(rs, 255, "Can't write to %s\n", q.path.c_str());
+bool Refresh(RunState& rs, PassQueue& q) {
+  if (!q.file.IsOpen()) return false;
+  std::int64_t from = q.scan.next;
+  std::optional<QueueEntry> tail;
+  if (!q.entries.empty() && !q.entries.back().whole) {
+    tail = std::move(q.entries.back());
+    q.entries.pop_back();
+    from = tail->offset;
+  }
+  const std::size_t first_new = q.entries.size();
+  if (!IndexQueue(q.file, from, q.entries, q.scan)) CantRead(rs, q);
+  if (tail && first_new < q.entries.size()) {
+    // The record in work at the last index: offered again once it has
+    // come whole, or its sub type text can be read now.
+    const QueueEntry& again = q.entries[first_new];
+    const bool changed = again.whole || again.sub_text_known != tail->sub_text_known;
+    if (changed && !again.consumed()) q.round_from = std::min(q.round_from, first_new);
+  }
+  BuildIndex(q);
+  return q.entries.size() > q.round_from;
+}
+
+void RoundDone(PassQueue& q) { q.round_from = q.entries.size(); }
+
+std::vector<std::size_t> EntryMessages(const RunState& rs, const PassQueue& q) {
+  static const std::vector<std::size_t> none;
+  auto from_round = [&](const std::vector<std::size_t>& all) {
+    return std::lower_bound(all.begin(), all.end(), q.round_from);
+  };
+  if (IsNetmailEntry(rs)) return {from_round(q.mail), q.mail.end()};
+  const std::vector<std::size_t>* posts = &none;
+  if (!rs.sub_is_text) {
+    if (auto it = q.posts.find(rs.sub_type); it != q.posts.end()) posts = &it->second;
+  }
+  const std::vector<std::size_t>* new_posts = &none;
+  if (auto it = q.new_posts.find(UpperAscii(rs.sub_name)); it != q.new_posts.end()) {
+    new_posts = &it->second;
+  }
+  std::vector<std::size_t> out;
+  std::merge(from_round(*posts), posts->end(), from_round(*new_posts), new_posts->end(),
+             std::back_inserter(out));
+  return out;
+}
+
+void KeepQueue(RunState& rs, PassQueue& q) {
+  if (q.work.empty()) return;
+  CloseWork(rs, q);
+  PutBack(rs, q);
+  Drop(q);
+}
+
+bool FinishQueue(RunState& rs, PassQueue& q) {
+  if (q.work.empty()) return true;
+  bool ok = CloseWork(rs, q);
+  if (!ok) {
+    PutBack(rs, q);
+  } else if (!RemoveFile(q.work)) {
+    Reason(rs, q.work, errno);
+    Say(rs, "Can't delete %s\n", q.work.c_str());
+    rs.failed = true;
+    ok = false;
+  }
+  Drop(q);
+  return ok;
 }
 
 }  // namespace rovane

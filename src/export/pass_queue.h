@@ -1,7 +1,21 @@
-// The queue s<MyNode>.NET as the export pass uses it: opened for update
-// and its headers read once, then indexed by the entry that takes each
-// message (a post by its sub type, an email by name for the netmail entry),
-// so an entry visits only its own messages, in queue order.
+// The queue s<MyNode>.NET as the export pass uses it.
+//
+// The pass takes the queue away from the board before it reads it: it is
+// renamed to the hidden work name ".rovane-<its name>" in the data
+// directory, so that what the board queues from then on goes into a new
+// queue file instead of into the one this pass deletes. A board that had
+// the queue open before the rename may still append to the work file;
+// the pass indexes such records too before it deletes it (Refresh).
+//
+// The headers are read once into an index by the entry that takes each
+// message (a post of type 3 by its sub type, one of type 26 by its sub type
+// text, an email by name for the netmail entry), so an entry visits only
+// its own messages, in queue order.
+//
+// When the pass does not get to the end (a configuration error, a fatal
+// error, a record cut short), the work file goes back to the queue's own
+// name; when the board has written a new queue meanwhile, it stays under
+// the work name and the next run finishes it before it takes the new one.
 #pragma once
 
 #include <cstdint>
@@ -16,29 +30,45 @@
 namespace rovane {
 
 struct PassQueue {
-  std::string path;
-  File file;
+  bool taken = false;     // the queue of `node` has been looked for
+  std::int16_t node = 0;  // MyNode it was taken for
+  bool leftover = false;  // a work file that an earlier run left
+  std::string dir;        // the data directory
+  std::string own;        // the queue's own name in `dir` ("s2.NET", "s2.net")
+  std::string work;       // the work file's path
+  File file;              // open while the queue is in hand
+
   std::vector<QueueEntry> entries;
-  std::unordered_map<std::uint16_t, std::vector<std::size_t>> posts;  // by sub type
+  QueueScan scan;
+  std::size_t round_from = 0;  // entries before it were offered to every entry already
+  std::unordered_map<std::uint16_t, std::vector<std::size_t>> posts;   // type 3, by sub type
+  std::unordered_map<std::string, std::vector<std::size_t>> new_posts;  // type 26, by upper-case text
   std::vector<std::size_t> mail;
-  std::int16_t node = 0;  // MyNode the queue was opened for
-  bool looked = false;    // the queue of `node` has been looked for
-  std::string unopened;   // a queue that exists but could not be opened
 };
 
-// The queue's name for rs.MyNode, found in any case.
-std::string QueuePath(const RunState& rs);
+// Takes the queue of `node` from `rs.wwivpath`: a work file an earlier run
+// left first, else s<node>.NET in any case. No queue leaves the file
+// closed; a queue that cannot be taken is reported (status 1) and left
+// alone. Fatal (255): the taken queue cannot be read.
+void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node);
 
-// Makes the queue of the current MyNode the open one (a NODE: line between
-// two entries switches queues). A missing queue has no messages; one that
-// exists but cannot be opened is reported and left alone to the end.
-void UseQueue(RunState& rs, PassQueue& q);
+// Indexes what was added to the work file since the last index, and what
+// became whole of a record that was cut short. True when there are
+// entries that no round has offered to the area entries yet.
+bool Refresh(RunState& rs, PassQueue& q);
+// Every entry indexed so far has been offered to every area entry.
+void RoundDone(PassQueue& q);
 
-// The messages of the current entry (rs.sub_type, 0 for netmail) in queue
-// order, consumed ones included.
-const std::vector<std::size_t>& EntryMessages(const RunState& rs, const PassQueue& q);
+// The messages of the current area entry that this round offers, in
+// queue order, consumed ones included.
+std::vector<std::size_t> EntryMessages(const RunState& rs, const PassQueue& q);
 
-// Closes the open queue, if any; a failed close is fatal (255).
-void CloseQueue(RunState& rs, PassQueue& q);
+// The queue is kept for the next run: the work file goes back to the
+// queue's own name unless the board has written a new queue. Never
+// throws; a failure is reported (status 1).
+void KeepQueue(RunState& rs, PassQueue& q);
+// Every message is done: the work file is deleted. A failure is reported
+// (status 1), the work file stays for the next run, and false.
+bool FinishQueue(RunState& rs, PassQueue& q);
 
 }  // namespace rovane

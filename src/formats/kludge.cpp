@@ -21,4 +21,21 @@ std::string IntlLine(const FidoAddress& dest, const FidoAddress& own) {
                 own.net, own.node, 13, 10);
 }
 
+std::string MsgIdLine(const FidoAddress& own, std::uint32_t serial) {
+  return Format("%cMSGID: %d:%d/%d %08lx%c%c", 1, own.zone, own.net, own.node,
+                static_cast<unsigned long>(serial), 13, 10);
+}
+
+std::string PidLine() { return Format("%cPID: %s%c%c", 1, kPidText, 13, 10); }
+
+std::string TearAndOriginLines(const std::string& text, const FidoAddress& own) {
+  constexpr std::size_t kOriginMax = 79;
+  const std::string head = " * Origin: ";
+  const std::string address = Format(" (%d:%d/%d)", own.zone, own.net, own.node);
+  const std::size_t room = kOriginMax > head.size() + address.size()
+                               ? kOriginMax - head.size() - address.size()
+                               : 0;
+  return "---\r" + head + text.substr(0, room) + address + "\r";
+}
+
 }  // namespace rovane

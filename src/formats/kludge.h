@@ -21,4 +21,20 @@ std::string ToptLine(std::int16_t point);
 // ^AINTL <dest zone:net/node> <own zone:net/node>
 std::string IntlLine(const FidoAddress& dest, const FidoAddress& own);
 
+// The program and the version that the start-up banner shows.
+inline constexpr const char* kPidText = "rovane 1.05";
+
+// ^AMSGID: <zone:net/node> <serial as eight lower-case hex digits>
+std::string MsgIdLine(const FidoAddress& own, std::uint32_t serial);
+// ^APID: rovane 1.05
+std::string PidLine();
+
+// The lines that end an echomail text, each with a bare CR so that the
+// origin line is the text's last line and a scanner's SEEN-BY lines start
+// right after it:
+//   ---
+//    * Origin: <text> (<zone:net/node>)
+// The text is cut so that the origin line keeps to 79 characters.
+std::string TearAndOriginLines(const std::string& text, const FidoAddress& own);
+
 }  // namespace rovane

@@ -9,7 +9,9 @@
 //    6    2     from_user     sender's user number
 //    8    2     msg_type      kMsg* below; 0xFFFF once the gateway took it
 //   10    2     msg_subtype   sub type of a post, 6969 for the report
-//   12    2     list_len      always 0
+//   12    2     list_len      0; in a queue, N > 0 node numbers (2 bytes each)
+//                               stand between the header and the body, not
+//                               counted in length
 //   14    4     date          seconds since 1970-01-01 UTC (unsigned)
 //   18    4     length        body bytes that follow
 //   22    2     method        always 0
@@ -28,6 +30,9 @@ inline constexpr std::uint16_t kMsgPost = 3;
 inline constexpr std::uint16_t kMsgPostToHost = 5;
 inline constexpr std::uint16_t kMsgReport = 6;
 inline constexpr std::uint16_t kMsgEmailByName = 7;
+// A post as WWIV 5 writes it: the body starts with the sub type as text
+// and a NUL, then the body of a type 3 post.
+inline constexpr std::uint16_t kMsgNewPost = 26;
 inline constexpr std::uint16_t kMsgConsumed = 0xFFFF;
 inline constexpr std::uint16_t kReportSubtype = 6969;
 

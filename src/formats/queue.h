@@ -1,7 +1,9 @@
-// The WWIV queue s<node>.NET: network messages one after the other (a
-// 24-byte header, then `length` body bytes). The export pass reads every
-// header once into an index and marks each message it takes as consumed by
-// writing FF FF over its msg_type.
+// The WWIV queue s<node>.NET: network messages one after the other. Each
+// is a 24-byte header, then list_len 16-bit node numbers (WWIV 5 writes
+// them when the receiver routes the message on; not counted in `length`),
+// then `length` body bytes. The export pass reads every header once into
+// an index and marks each message it takes as consumed by writing FF FF
+// over its msg_type.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +15,40 @@
 
 namespace rovane {
 
+// The longest sub type text of a type 26 post that the index looks for;
+// a longer one names no sub the configuration can hold.
+inline constexpr std::size_t kSubTextMax = 31;
+
 struct QueueEntry {
   std::int64_t offset = 0;  // of the header
   NetHeader header;
+  // Type 26: the sub type text before the body's first NUL, when that NUL
+  // lies within kSubTextMax + 1 bytes of the body and within the file.
+  std::string sub_text;
+  bool sub_text_known = false;
+  // The whole record (header, node list, body) was in the file when it
+  // was indexed.
+  bool whole = true;
+
   bool consumed() const { return header.msg_type == kMsgConsumed; }
+  std::int64_t body_offset() const {
+    return offset + static_cast<std::int64_t>(kNetHeaderSize) + 2 * std::int64_t{header.list_len};
+  }
+  std::int64_t end() const { return body_offset() + header.length; }
 };
 
-// Every whole header of the queue, in file order. The scan ends at a header
-// cut short by the end of the file, or where a body's length runs past it.
+// Where an index stopped.
+struct QueueScan {
+  std::int64_t next = 0;  // start of the first record that is not whole, or the file's end
+  bool cut = false;       // bytes from `next` on: a record being written, or damage
+};
+
+// Appends to `out` every header from offset `from` on, in file order. The
+// scan ends at a header cut short by the end of the file (not indexed), or
+// at a record whose node list or body runs past it (indexed, not whole).
 // False only on a read error.
+bool IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, QueueScan& scan);
+// The whole queue from its start.
 bool IndexQueue(File& queue, std::vector<QueueEntry>& out);
 
 // Reads the body of `e`: up to `length` bytes (fewer when the file ends).

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/crash_point.h"
 #include "platform/fault.h"
@@ -20,32 +22,61 @@ bool Taken(const std::string& dir, const std::string& name) {
   return PathExists(ResolveDir(JoinPath(dir, name)));
 }
 
-// The file system cannot rename without replacing: link, then unlink.
-bool LinkThenUnlink(const std::string& from, const std::string& to, Failure& error) {
+// The file system does not offer this way at all.
+bool Unsupported(int e) { return e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == EPERM; }
+
+Published Fail() { return errno == EEXIST ? Published::Taken : Published::Failed; }
+
+Published ByReservation(const std::string& from, const std::string& to) {
   crash::Point();
-  if (::link(from.c_str(), to.c_str()) != 0) {
-    error = {"can't link " + from + " to " + to, errno};
-    return false;
+  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return Fail();
+  crash::Point();
+  ::close(fd);
+  crash::Point();
+  if (std::rename(from.c_str(), to.c_str()) == 0) return Published::Done;
+  const int e = errno;
+  crash::Point();
+  ::unlink(to.c_str());  // only the empty reservation
+  errno = e;
+  return Published::Failed;
+}
+
+Published ByLink(const std::string& from, const std::string& to) {
+  crash::Point();
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) {
+    if (errno != EEXIST && Unsupported(errno)) return ByReservation(from, to);
+    return Fail();
   }
+  // Published; a hidden name that stays behind is cleared by the next run.
   crash::Point();
-  ::unlink(from.c_str());
-  return true;
+  ::unlinkat(AT_FDCWD, from.c_str(), 0);
+  return Published::Done;
 }
 
 }  // namespace
 
-bool RenameNoReplace(const std::string& from, const std::string& to, Failure& error) {
+Published PublishNoReplace(const std::string& from, const std::string& to, PublishWay first) {
+  if (first == PublishWay::Reserve) return ByReservation(from, to);
+  if (first == PublishWay::Link) return ByLink(from, to);
   crash::Point();
   if (fault::Hit(fault::Op::Rename)) {
-    error = {"can't rename " + from + " to " + to, EIO};
-    return false;
+    errno = EIO;
+    return Published::Failed;
   }
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-    return true;
+    return Published::Done;
   }
-  const int e = errno;
-  if (e == EINVAL || e == ENOSYS || e == ENOTSUP) return LinkThenUnlink(from, to, error);
-  error = {"can't rename " + from + " to " + to, e};
+  if (errno != EEXIST && Unsupported(errno)) return ByLink(from, to);
+  return Fail();
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to, Failure& error) {
+  switch (PublishNoReplace(from, to)) {
+    case Published::Done: return true;
+    case Published::Taken: error = {"can't rename " + from + " to " + to, EEXIST}; break;
+    case Published::Failed: error = {"can't rename " + from + " to " + to, errno}; break;
+  }
   return false;
 }
 

@@ -1,6 +1,15 @@
-// Giving a finished file its public name without ever replacing a file
-// that has that name: the reader on the other side (the board's network
-// software) sees the whole file under the new name, or nothing.
+// Publishing a finished file under its final name, never over anything
+// that already has that name: the reader on the other side (the board's
+// network software, a FidoNet scanner) sees the whole file under the new
+// name, or nothing.
+//
+// The file is written whole under a hidden name first, then renamed
+// without replacing (renameat2 with RENAME_NOREPLACE). Where the file
+// system lacks that, a second name is linked and the first one removed;
+// a run killed in between leaves the hidden name as a second name of the
+// published file, which must then be unlinked, never written through.
+// Where there are no hard links either, the final name is reserved by an
+// exclusive create and the file renamed over the reservation.
 #pragma once
 
 #include <optional>
@@ -11,10 +20,21 @@
 
 namespace rovane {
 
-// Renames `from` to `to` unless something has the name `to` already
-// (errno EEXIST then). Where the file system cannot rename that way, the
-// file is linked under `to` and `from` unlinked; should the unlink fail,
-// `from` stays as a second name of the published file.
+enum class Published {
+  Done,    // `to` is the file now
+  Taken,   // something has the name `to`; `from` is untouched
+  Failed,  // neither name changed; errno tells why
+};
+
+// The first way tried; the later ones are the fallbacks (tests start
+// further down to reach them).
+enum class PublishWay { Rename, Link, Reserve };
+
+// Gives the file `from` the name `to`, both in one directory.
+Published PublishNoReplace(const std::string& from, const std::string& to,
+                           PublishWay first = PublishWay::Rename);
+
+// The same, with the failure in `error` (errnum EEXIST when `to` is taken).
 bool RenameNoReplace(const std::string& from, const std::string& to, Failure& error);
 
 // Publishes the file `from` under the first of `names` that nothing in

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "core/run_state.h"
-#include "export/pass_queue.h"
 #include "platform/fs.h"
 #include "tools/check_config.h"
 #include "tools/check_files.h"
@@ -75,7 +74,14 @@ int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) 
   const bool have_nodes = PrintNodeList(r, datadir, nodes);
   // The queue the export pass deletes at its end: that of the last NODE:.
   rs.wwivpath = datadir;
-  if (rs.MyNode != 0) PrintQueue(r, QueuePath(rs), nodes, have_nodes, imp, exp);
+  if (rs.MyNode != 0) {
+    // A work file that a stopped export left is the queue the next run
+    // finishes first.
+    const std::string name = Format("s%d.NET", rs.MyNode);
+    const auto work = FindNameInDir(datadir, ".rovane-" + name);
+    PrintQueue(r, work ? JoinPath(datadir, *work) : DataFile(datadir, name), nodes, have_nodes,
+               imp, exp);
+  }
   else out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <sstream>
 
 #include "e2e/export_fixture.h"
@@ -14,12 +15,6 @@
 
 namespace rovane::test {
 namespace {
-
-// msg_type of the queued message that starts at `offset`.
-std::uint16_t TypeAt(const std::string& queue, std::size_t offset) {
-  if (queue.size() < offset + kNetHeaderSize) return 0;
-  return Get16(reinterpret_cast<const std::uint8_t*>(queue.data()) + offset + 8);
-}
 
 TEST_F(ExportRun, UnwritableDirectoryKeepsTheMessageForTheNextRun) {
   Config(kExportConfig + "SUB: 14 5 fido/missing ECHO_TWO Y\n");
@@ -33,6 +28,7 @@ TEST_F(ExportRun, UnwritableDirectoryKeepsTheMessageForTheNextRun) {
             std::string::npos)
       << r.output;
   EXPECT_EQ(r.output.find("Total time"), std::string::npos);
+  EXPECT_EQ(r.errors, "rovane: fido/MISSING/2.msg: No such file or directory\n");
   const std::string queue = ReadFile(At("data/s2.NET"));
   EXPECT_EQ(TypeAt(queue, 0), kMsgConsumed);
   EXPECT_EQ(TypeAt(queue, mail.size()), kMsgPost);
@@ -71,11 +67,16 @@ TEST_F(ExportRun, StartOfThePass) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.output.find(c.printed), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Total time") == std::string::npos, c.status == 255);
+    if (c.remove && std::string(c.remove) == "data/BBSDATA.NET") {
+      EXPECT_EQ(r.errors, "rovane: data/BBSDATA.NET: No such file or directory\n");
+    }
   }
   // With no node list entries there is no origin line.
   EXPECT_EQ(Stored("fido/echo/2.msg").text, kGateMark + "Name: JOE \r\n\r\nHello\r\r\n" + '\0');
 }
 
+// The board may still be writing the message the queue ends inside: it
+// stays unconsumed in the queue, and goes out once it has come whole.
 TEST_F(ExportRun, QueueEndingInsideAMessage) {
   struct Case {
     const char* what;
@@ -92,15 +93,23 @@ TEST_F(ExportRun, QueueEndingInsideAMessage) {
     Fresh();
     const std::string queue = QueuedPost(12) + whole.substr(0, kNetHeaderSize + c.cut);
     Queue(queue);
-    const RunResult r = Run();
+    RunResult r = Run();
     EXPECT_EQ(r.status, 255);
     const std::string out = r.output;
     EXPECT_EQ(out.substr(out.size() - std::string(c.message).size()), c.message) << out;
     const std::string left = ReadFile(At("data/s2.NET"));
     EXPECT_EQ(left.size(), queue.size());
-    EXPECT_EQ(TypeAt(left, queue.size() - kNetHeaderSize - c.cut), kMsgConsumed);
+    EXPECT_EQ(TypeAt(left, 0), kMsgConsumed);
+    EXPECT_EQ(TypeAt(left, queue.size() - kNetHeaderSize - c.cut), kMsgPost);
     EXPECT_TRUE(Exists(At("fido/echo/2.msg")));  // the whole one before it
     EXPECT_FALSE(Exists(At("fido/echo/3.msg")));
+
+    WriteFile(At("data/s2.NET"), left + whole.substr(kNetHeaderSize + c.cut));
+    r = Run();
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(Stored("fido/echo/3.msg").text.find("Hello, world\r"), std::string::npos);
+    EXPECT_FALSE(Exists(At("fido/echo/4.msg")));
+    EXPECT_FALSE(Exists(At("data/s2.NET")));
   }
 }
 
@@ -142,26 +151,31 @@ class ExportFaults : public ::testing::Test {
 };
 
 TEST_F(ExportFaults, FailedStoredMessageLeavesNoFileAndTheMessageQueued) {
-  for (fault::Op op : {fault::Op::Create, fault::Op::Write, fault::Op::Flush}) {
+  // The first rename takes the queue; the second publishes the message.
+  const std::pair<fault::Op, int> faults[] = {
+      {fault::Op::Create, 1}, {fault::Op::Write, 1}, {fault::Op::Flush, 1}, {fault::Op::Rename, 2}};
+  for (const auto& [op, nth] : faults) {
     SCOPED_TRACE(static_cast<int>(op));
     std::ostringstream out;
-    EXPECT_EQ(RunExport(op, 1, out), 255);
+    EXPECT_EQ(RunExport(op, nth, out), 255);
     EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + ResolveDir(dir_ / "fido/echo") + "/2.msg\n"))
         << out.str();
-    EXPECT_TRUE(FindStoredMessages(dir_ / "fido/echo").empty());
-    EXPECT_FALSE(PathExists(dir_ / "fido/echo/2.msg"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "fido/echo"));  // no temporary either
     const std::string queue = ReadFile(dir_ / "data/s2.NET");
     EXPECT_EQ(TypeAt(queue, 0), kMsgPost);
   }
 }
 
-TEST_F(ExportFaults, FailedMarkOfAQueueEndingInsideAMessageIsReported) {
-  const std::string whole = QueuedPost(12, "Hello, world\r\n");
-  WriteFile(dir_ / "data/s2.NET", whole.substr(0, kNetHeaderSize + 20));
+// The message is out, but its mark cannot be written: the run stops
+// before the next one, and the queue is back under its own name.
+TEST_F(ExportFaults, FailedConsumedMarkIsReported) {
+  WriteFile(dir_ / "data/s2.NET", QueuedPost(12) + QueuedPost(12));
   std::ostringstream out;
-  EXPECT_EQ(RunExport(fault::Op::Write, 1, out), 255);
-  EXPECT_TRUE(EndsWith(out.str(), "Error in file\nCan't write to " + dir_ / "data/s2.NET" + "\n"))
-      << out.str();
+  EXPECT_EQ(RunExport(fault::Op::Write, 2, out), 255);  // the stored message, then the mark
+  EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + dir_ / "data/s2.NET" + "\n")) << out.str();
+  EXPECT_EQ(FindStoredMessages(dir_ / "fido/echo").size(), 1u);
+  const std::string queue = ReadFile(dir_ / "data/s2.NET");
+  EXPECT_EQ(TypeAt(queue, queue.size() / 2), kMsgPost);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/bytes.h"
 #include "formats/net_header.h"
 #include "support/node_list.h"
 #include "support/packet.h"
@@ -53,6 +54,12 @@ inline std::string QueuedPost(std::uint16_t sub, const std::string& text = "Hell
                               std::uint16_t from = 5) {
   return Queued(kMsgPost, sub, "", text, from);
 }
+// msg_type of the queued message that starts at `offset`.
+inline std::uint16_t TypeAt(const std::string& queue, std::size_t offset) {
+  if (queue.size() < offset + kNetHeaderSize) return 0;
+  return Get16(reinterpret_cast<const std::uint8_t*>(queue.data()) + offset + 8);
+}
+
 inline std::string QueuedMail(const std::string& to, const std::string& text = "Hello\r\n") {
   return Queued(kMsgEmailByName, 0, to, text);
 }

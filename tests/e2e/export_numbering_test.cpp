@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "e2e/export_fixture.h"
@@ -13,7 +14,8 @@ namespace {
 
 struct Entry {
   std::string name;
-  int kind = 0;  // 0 a stored message, 1 a folder, 2 a 1.msg with a high-water mark
+  int kind = 0;  // 0 a stored message, 1 a folder, 2 a 1.msg with a high-water mark,
+                 // 3 a temporary a killed run left
   std::uint16_t mark = 0;
 };
 
@@ -24,6 +26,7 @@ std::set<std::string> Files(const std::string& dir) {
 }
 
 TEST_F(ExportRun, NewMessageNumbers) {
+  auto kind_text = [](int kind) { return kind == 3 ? std::string(200, 'h') : std::string("short"); };
   struct Case {
     const char* what;
     std::vector<Entry> existing;
@@ -40,6 +43,7 @@ TEST_F(ExportRun, NewMessageNumbers) {
       {"taken names in any case skipped", {{"7.msg"}, {"8.msg", 1}, {"9.MSG", 1}}, 2,
        {"10.msg", "11.msg"}},
       {"a folder is no stored message", {{"3.msg"}, {"20.MSG", 1}}, 1, {"4.msg"}},
+      {"a killed run's temporary is removed", {{"3.msg"}, {".rovane-new-1", 3}}, 1, {"4.msg"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -53,7 +57,7 @@ TEST_F(ExportRun, NewMessageNumbers) {
         m.header.replyTo = e.mark;
         WriteStoredMessage(path, m);
       } else {
-        WriteFile(path, "short");
+        WriteFile(path, kind_text(e.kind));
       }
     }
     const std::set<std::string> before = Files(At("fido/echo"));
@@ -68,6 +72,9 @@ TEST_F(ExportRun, NewMessageNumbers) {
       if (!before.count(e.name)) written.push_back(e.name);
     }
     EXPECT_EQ(written, c.written);
+    for (const auto& e : std::filesystem::directory_iterator(At("fido/echo"))) {
+      EXPECT_NE(e.path().filename().string().rfind(".rovane-", 0), 0u) << e.path();
+    }
     // Queue order is number order.
     for (std::size_t i = 0; i < written.size() && i < c.written.size(); ++i) {
       const std::string text = Stored("fido/echo/" + written[i]).text;

@@ -170,13 +170,13 @@ TEST_F(ExportRun, KludgeLinesAndZoneGate) {
   };
   const Case cases[] = {
       {"JOE OF 2:5/6", "\x01" "INTL 2:5/6 1:100/1\r\n", 1, 2, "JOE of 5/6\n"},
-      {"JOE OF 1:2/3.4", "\x01" "TOPT 4\r\n", 2, 3, "JOE of 2/3\n"},
-      {"JOE OF 2:5/6.7", "\x01" "TOPT 7\r\n\x01" "INTL 2:5/6 1:100/1\r\n", 1, 2, "JOE of 5/6\n"},
       {"JOE OF 2/3", "", 2, 3, "JOE of 2/3\n"},
+      {"JOE OF 2:5/6.7", "\x01" "TOPT 7\r\n\x01" "INTL 2:5/6 1:100/1\r\n", 1, 2, "JOE of 5/6\n"},
+      {"JOE OF 1:2/3.4", "\x01" "TOPT 4\r\n", 2, 3, "JOE of 2/3\n"},
   };
   std::string queue;
   for (const Case& c : cases) queue += QueuedMail(c.to);
-  Queue(queue + QueuedPost(12));  // after a netmail with a point: no TOPT
+  Queue(queue + QueuedPost(12));  // right after the netmail to a point: no TOPT
   const RunResult r = Run();
   ASSERT_EQ(r.status, 0) << r.output;
   for (std::size_t i = 0; i < std::size(cases); ++i) {

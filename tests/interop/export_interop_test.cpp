@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "interop/interop_site.h"
 #include "support/node_list.h"
@@ -187,6 +188,48 @@ TEST_F(ExportInterop, LaterNetmailIsSentAfterCrashmailKilledTheFirst) {
   ASSERT_EQ(second.size(), 1u) << "crashmail did not send the later email";
   EXPECT_EQ(second[0].subject, "Second");
   EXPECT_EQ(second[0].to, "BEN");
+}
+
+// With FTS: Y the uplink gets what its duplicate checks and echo rules
+// look for: a MSGID on each message, and on echomail a tear line and an
+// origin line with the gateway's address as the text's last line, right
+// before the SEEN-BY lines the scanner adds. A second scan sends nothing.
+TEST_F(ExportInterop, FtsMessagesReachTheUplinkWithTheirMsgid) {
+  InteropSite site(false, "FTS: Y\n");
+  WriteNodeList(site);
+  WriteQueue(site, {Post(kChatSub, "With MSGID", "First post\r\n"),
+                    Email("ANN OF 100/1", "Netmail too", "Hello uplink\r\n")});
+  site.Rovane("/F");
+  site.node().Scan();
+  std::vector<PacketMessage> sent = AllMessages(site.node().TakeOutbound());
+  ASSERT_EQ(sent.size(), 2u);
+  std::set<std::string> ids;
+  for (const PacketMessage& m : sent) {
+    SCOPED_TRACE(m.subject);
+    std::string value;
+    ASSERT_TRUE(FindKludge(m, "MSGID:", value));
+    EXPECT_EQ(value.substr(0, 8), "1:100/5 ");
+    EXPECT_EQ(value.size(), 16u);
+    EXPECT_EQ(value.find_first_not_of("0123456789abcdef", 8), std::string::npos) << value;
+    ids.insert(value);
+    ASSERT_TRUE(FindKludge(m, "PID:", value));
+    EXPECT_EQ(value, "rovane 1.05");
+  }
+  EXPECT_EQ(ids.size(), 2u);
+
+  const PacketMessage* echo = BySubject(sent, "With MSGID");
+  ASSERT_NE(echo, nullptr);
+  EXPECT_NE(echo->text.find("First post\r\r\n---\r * Origin: TestNet: Test BBS [555-0100] - Node 1 (1:100/5)\r"
+                            "SEEN-BY: "),
+            std::string::npos)
+      << echo->text;
+  const PacketMessage* mail = BySubject(sent, "Netmail too");
+  ASSERT_NE(mail, nullptr);
+  EXPECT_EQ(mail->text.find(" * Origin:"), std::string::npos);
+  EXPECT_EQ(mail->text.find("\r---"), std::string::npos);
+
+  site.node().Scan();
+  EXPECT_TRUE(AllMessages(site.node().TakeOutbound()).empty()) << "sent twice";
 }
 
 }  // namespace

@@ -51,8 +51,9 @@ int PacketNumber(const std::string& name) {
 
 }  // namespace
 
-InteropSite::InteropSite(bool kill_sent) : node_(Setup(dir_, kill_sent)) {
-  WriteFile(dir_ / "data/FIDO.NET", kFidoNet);
+InteropSite::InteropSite(bool kill_sent, const std::string& config)
+    : node_(Setup(dir_, kill_sent)) {
+  WriteFile(dir_ / "data/FIDO.NET", config + kFidoNet);
 }
 
 RunResult InteropSite::Rovane(const std::string& mode) {

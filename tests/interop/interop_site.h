@@ -27,7 +27,8 @@ inline constexpr unsigned long kNow = 1705320000;  // 15 Jan 2024 12:00:00 UTC
 
 class InteropSite {
  public:
-  explicit InteropSite(bool kill_sent = false);
+  // `config` goes into FIDO.NET above the site's own lines.
+  explicit InteropSite(bool kill_sent = false, const std::string& config = "");
 
   std::string data() const { return dir_ / "data"; }
   std::string area(const std::string& name) const { return dir_ / ("fido/" + name); }

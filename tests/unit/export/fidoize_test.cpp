@@ -92,6 +92,20 @@ TEST_F(FidoizeTest, AddresseeSubjectAndText) {
        "Hi", "x\r", 5, 6},
       {"To: line of other netmail stays", true, Mail("BOB", "Hi", "To: Ann\r\nx\r\n"), "BOB", "Hi",
        "To: Ann\rx\r", 0, 0},
+      {"WWIV 5 reply, title in the subject", false,
+       Post("Re: Gateway test", "JOE #5", "RE: RE: gateway TEST\r\nBY: Ann Echo\r\nThanks\r\n"),
+       "Ann Echo", "Re: Gateway test", "Thanks\r", 0, 0},
+      {"WWIV 5 reply, only its two lines go", false,
+       Post("Hi", "JOE #5", "RE: lunch\r\nBY: Bo\r\n\r\nok\r\n"), "Bo", "Hi (RE: lunch)", "\rok\r",
+       0, 0},
+      {"BY: name too long", false,
+       Post("Hi", "JOE #5", "RE: x\r\nBY: " + std::string(28, 'n') + "\r\nok\r\n"), "All",
+       "Hi (RE: x)", "ok\r", 0, 0},
+      {"WWIV 5 reply to a netmail keeps its addressee", true,
+       Mail("BOB", "Hi", "RE: x\r\nBY: Ann\r\nok\r\n"), "BOB", "Hi (RE: x)", "ok\r", 0, 0},
+      {"control lines before the reply lines", false,
+       Post("Re: T", "JOE #5", "\x04" "0R 53 - x\r\n\x04" "0PID: W\r\nRE: T\r\nBY: Ann\r\nok\r\n"),
+       "Ann", "Re: T", "ok\r", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,6 +190,11 @@ TEST_F(FidoizeTest, TextBytes) {
       {std::string("a\tb\n\x00\x02\x1F\x7F", 8), "ab\x7F"},
       {"\x03", ""},        // its companion lies beyond the length
       {"x\x01y", "x\n"},  // so do the two of byte 1
+      {"a\r\n\x04" "0R 53\r\n\x04" "0PID: W\r\nb", "a\rb"},  // control lines go whole
+      {"a\r\x04" "0R\nb\n\x04" "0R\rc", "a\rbc"},           // with whatever ends them
+      {"\x04" "0R to the end", ""},
+      {"a\x04" "0b\r\n\x04" "1c", "a0b\r1c"},  // not at a line start, or not '0'
+      {"\x04", ""},
   };
   for (const auto& [text, converted] : cases) {
     Run(false, Post("Hi", "JOE #5", text));
@@ -212,6 +231,7 @@ TEST_F(FidoizeTest, QueueEndingInsideTheMessageIsFatal) {
       {"inside the date line", false, std::string("Hi\0JOE #5\r\nMo", 13), 40,
        "Error in s7 file\n"},
       {"inside the text", false, Post("Hi", "JOE #5", "Hel"), 40, "Error in file\n"},
+      {"inside a control line", false, Post("Hi", "JOE #5", "\x04" "0R 53"), 40, "Error in file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
-// The queue index: whole headers in file order, the consumed mark, and the
-// two ways a queue can end early.
+// The queue index: whole headers in file order, node lists between header
+// and body, the sub type text of type 26 posts, the consumed mark, the two
+// ways a queue can end early, and indexing on from where it stopped.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,6 +103,82 @@ TEST_F(QueueTest, MarkConsumedWritesFFFFAtOffsetEightOnly) {
   ASSERT_EQ(again.size(), 2u);
   EXPECT_FALSE(again[0].consumed());
   EXPECT_TRUE(again[1].consumed());
+}
+
+TEST_F(QueueTest, NodeListsAndSubTypeTexts) {
+  NetHeader routed;
+  routed.msg_type = kMsgNewPost;
+  routed.list_len = 3;
+  const std::string nodes("\x07\x00\x08\x00\x09\x00", 6);
+  const std::string multi = std::string("12\0Multi\0", 10) + "Sysop #1\r\nDate\r\nText\r\n";
+  routed.length = static_cast<std::uint32_t>(multi.size());
+  const std::string first = test::BuildNetMessage(routed, nodes + multi);
+  const std::string no_nul = Msg(kMsgNewPost, std::string(40, 'x'));
+  const std::string past_length = Msg(kMsgNewPost, "GENCHAT");  // the NUL after it is the next header
+  const std::string name_text = Msg(kMsgNewPost, std::string("genchat\0T\0", 10));
+  auto entries = Index(first + no_nul + past_length + Msg(kMsgEmailByName, "mail") + name_text);
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[0].body_offset(), 30);
+  EXPECT_EQ(Body(entries[0]), multi);
+  EXPECT_EQ(entries[1].offset, static_cast<std::int64_t>(first.size()));
+  EXPECT_EQ(entries[0].sub_text, "12");
+  EXPECT_TRUE(entries[0].sub_text_known);
+  EXPECT_FALSE(entries[1].sub_text_known);  // no NUL in its first bytes
+  EXPECT_FALSE(entries[2].sub_text_known);  // the NUL lies past its length
+  EXPECT_EQ(Body(entries[3]), "mail");
+  EXPECT_EQ(entries[4].sub_text, "genchat");
+
+  // The mark goes over the record's own header, not into its node list.
+  std::string want = test::ReadFile(path_);
+  want[8] = want[9] = '\xFF';
+  ASSERT_TRUE(MarkConsumed(file_, entries[0]));
+  ASSERT_TRUE(file_.Close());
+  EXPECT_EQ(test::ReadFile(path_), want);
+}
+
+TEST_F(QueueTest, IndexGoesOnFromWhereItStopped) {
+  const std::string one = Msg(kMsgPost, "one"), two = Msg(kMsgPost, "two");
+  NetHeader routed;
+  routed.msg_type = kMsgPost;
+  routed.list_len = 2;
+  routed.length = 3;
+  const std::string listed = test::BuildNetMessage(routed, std::string(4, '\0') + "abc");
+  const struct {
+    const char* what;
+    std::string first, rest;  // the file, then what arrives later
+    std::size_t indexed;      // entries of the first index
+    bool whole;               // its last entry
+  } cases[] = {
+      {"header being written", one + two.substr(0, 10), two.substr(10) + one, 1, true},
+      {"body being written", one + two.substr(0, 26), two.substr(26) + one, 2, false},
+      {"node list being written", one + listed.substr(0, 26), listed.substr(26) + one, 2, false},
+      {"nothing more yet", one, two + one, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteFile(path_, c.first);
+    ASSERT_TRUE(file_.Open(path_, OpenMode::Update));
+    std::vector<QueueEntry> entries;
+    QueueScan scan;
+    ASSERT_TRUE(IndexQueue(file_, 0, entries, scan));
+    ASSERT_EQ(entries.size(), c.indexed);
+    EXPECT_EQ(entries.back().whole, c.whole);
+    EXPECT_EQ(scan.next, static_cast<std::int64_t>(one.size()));
+    EXPECT_EQ(scan.cut, c.first.size() > one.size());
+
+    // The record in work comes whole: indexed again from its start.
+    ASSERT_TRUE(file_.Close());
+    test::WriteFile(path_, c.first + c.rest);
+    ASSERT_TRUE(file_.Open(path_, OpenMode::Update));
+    entries.resize(1);
+    ASSERT_TRUE(IndexQueue(file_, scan.next, entries, scan));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries[1].whole && entries[2].whole);
+    EXPECT_EQ(entries[2].offset, static_cast<std::int64_t>((c.first + c.rest).size() - one.size()));
+    EXPECT_EQ(scan.next, static_cast<std::int64_t>((c.first + c.rest).size()));
+    EXPECT_FALSE(scan.cut);
+    ASSERT_TRUE(file_.Close());
+  }
 }
 
 }  // namespace

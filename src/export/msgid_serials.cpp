@@ -1,0 +1,58 @@
+#include "export/msgid_serials.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/file.h"
+#include "platform/fs.h"
+
+namespace rovane {
+namespace {
+
+// The last reserved serial, from the file's eight hex digits.
+bool ParseReserved(const std::string& text, std::uint32_t& reserved) {
+  if (text.size() < 8) return false;
+  for (std::size_t i = 0; i < 8; ++i) {
+    const char c = text[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  reserved = static_cast<std::uint32_t>(std::strtoul(text.substr(0, 8).c_str(), nullptr, 16));
+  return true;
+}
+
+void Load(RunState& rs, MsgIdSerials& s, const std::string& path, std::uint32_t now) {
+  s.loaded = true;
+  s.next = now;
+  s.left = 0;
+  if (!PathExists(path)) return;
+  std::string text;
+  std::uint32_t reserved = 0;
+  const bool read = ReadWholeFile(path, text);
+  if (read && ParseReserved(text, reserved)) {
+    s.next = reserved + 1;
+    return;
+  }
+  if (!read) Reason(rs, path, errno);
+  Say(rs, "Error reading %s, serials start from the clock\n", path.c_str());
+  rs.failed = true;
+}
+
+}  // namespace
+
+std::uint32_t NextSerial(RunState& rs, MsgIdSerials& s, std::uint32_t now) {
+  const std::string path = DataFile(rs.wwivpath, kMsgIdFileName);
+  if (!s.loaded) Load(rs, s, path, now);
+  if (s.left == 0) {
+    const std::uint32_t last = s.next + (kMsgIdBlock - 1);
+    Failure error;
+    if (!ReplaceFile(path, Format("%08lx\n", static_cast<unsigned long>(last)), error)) {
+      Reason(rs, path, error.errnum);
+      Die(rs, 255, "Can't write to %s (%s)\n", path.c_str(), error.what.c_str());
+    }
+    s.left = kMsgIdBlock;
+  }
+  --s.left;
+  return s.next++;
+}
+
+}  // namespace rovane

@@ -1,0 +1,159 @@
+// A queue as a WWIV 5 board writes it for the gateway's node: email with
+// control lines and a trailing Ctrl-Z, type 26 posts, a reply with RE: and
+// BY: lines, a record with a node list ahead of its body. Each stored
+// message is checked byte for byte.
+#include <gtest/gtest.h>
+
+#include "e2e/export_fixture.h"
+#include "platform/fs.h"
+
+namespace rovane::test {
+namespace {
+
+using namespace std::string_literals;
+
+// The gateway is node 7 in front of the board, node 1, as measured.
+const std::string kWwiv5Config =
+    "NODE: 7\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 5\nNETWORK: WWIVnet\nWWIV: 5\n"
+    "MAIL: fido/netmail\n"
+    "SUB: 12 1 fido/echo FIDO.CHAT Y\n";
+constexpr std::uint32_t kBoardDate = 0x6b29f9bd;  // Tue Dec 22 04:17:01 2026 UTC
+const std::string kDateLine = "Tue Dec 22 04:17:01 2026\r\n";
+const std::string kRouting = "\x04" "0R 53 - 12/22/26 04:17:01 WWIVnet ->1\r\n";
+const std::string kPidLine = "\x04" "0PID: WWIV 5.9.0.development\r\n";
+
+std::string Record(std::uint16_t type, std::uint16_t user, const std::string& body,
+                   const std::vector<std::uint16_t>& nodes = {}) {
+  NetHeader h;
+  h.to_system = nodes.empty() ? 7 : 0;
+  h.from_system = 1;
+  h.from_user = user;
+  h.msg_type = type;
+  h.list_len = static_cast<std::uint16_t>(nodes.size());
+  h.date = kBoardDate;
+  h.length = static_cast<std::uint32_t>(body.size());
+  std::string list;
+  for (std::uint16_t n : nodes) list += std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)};
+  return BuildNetMessage(h, list + body);
+}
+
+std::string Email(const std::string& to, const std::string& subject, const std::string& text) {
+  return Record(kMsgEmailByName, 1,
+                to + '\0' + subject + '\0' + "Sysop #1 @1\r\n" + kDateLine + kRouting + kPidLine +
+                    text + "\x1a");
+}
+
+std::string NewPost(const std::string& sub, const std::string& subject, const std::string& sender,
+                    const std::string& text, std::uint16_t user = 1,
+                    const std::vector<std::uint16_t>& nodes = {}) {
+  return Record(kMsgNewPost, user,
+                sub + '\0' + subject + '\0' + sender + "\r\n" + kDateLine + kRouting + kPidLine + text,
+                nodes);
+}
+
+// A stored message as the export pass writes it from node 1.
+std::string Expected(const std::string& to, const std::string& subject, std::uint16_t user,
+                     std::uint16_t dest_net, std::uint16_t dest_node, const std::string& text) {
+  StoredMessage m;
+  m.header = MakeFidoHeader("N1 U" + std::to_string(user), to, subject, "22 Dec 26  04:17:01");
+  m.header.origNet = 100;
+  m.header.origNode = 5;
+  m.header.destNet = dest_net;
+  m.header.destNode = dest_node;
+  m.header.gatewayTag = RovaneGatewayTag();
+  m.header.Attribute = dest_net ? 0x0181 : 0x0100;
+  m.text = "\x01" "DUZODUZE: 1 WWIVnet N1 U" + std::to_string(user) + "\r\n" + text + "\r\n" +
+           "WWIVnet: Test BBS [555-0100] - Node 1\r\n\r\n" + '\0';
+  return BuildStoredMessage(m);
+}
+
+class Wwiv5Export : public ExportRun {
+ protected:
+  void SetUp() override {
+    ExportRun::SetUp();
+    Config(kWwiv5Config);
+    WriteFile(At("data/BBSDATA.NET"), BuildNodeList({{1, "555-0100", "Test BBS"}}));
+  }
+  RunResult RunQueue(const std::string& queue) {
+    WriteFile(At("data/s7.net"), queue);
+    return RunRovane({"data", "/F"}, tmp_->path(), kExportNow);
+  }
+};
+
+TEST_F(Wwiv5Export, AQueueAsTheBoardWritesIt) {
+  const RunResult r = RunQueue(
+      Email("bob fido of 1:100/1", "Netmail from WWIV 5", "Hi Bob,\r\n\r\nGreetings.\r\nSysop\r\n") +
+      NewPost("12", "Hello from WWIV 5", "Sysop #1", "Hello FidoNet.\r\n") +
+      NewPost("12", "Re: Gateway test", "Joe User #2",
+              "RE: Re: Gateway test\r\nBY: Ann Echo\r\nThanks Ann, see you.\r\n", 2) +
+      NewPost("12", "Multi", "Sysop #1", "To three nodes.\r\n", 1, {7, 8, 9}) +
+      Email("ann echo of 1:100/1", "After the list", "Still in step.\r\n"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadFile(At("fido/netmail/2.msg")),
+            Expected("BOB FIDO", "Netmail from WWIV 5", 1, 100, 1,
+                     "Name: Sysop \r\n\r\nHi Bob,\r\rGreetings.\rSysop\r"));
+  EXPECT_EQ(ReadFile(At("fido/netmail/3.msg")),
+            Expected("ANN ECHO", "After the list", 1, 100, 1, "Name: Sysop \r\n\r\nStill in step.\r"));
+  EXPECT_EQ(ReadFile(At("fido/echo/2.msg")),
+            Expected("All", "Hello from WWIV 5", 1, 0, 0, "Name: Sysop \r\n\r\nHello FidoNet.\r"));
+  EXPECT_EQ(ReadFile(At("fido/echo/3.msg")),
+            Expected("Ann Echo", "Re: Gateway test", 2, 0, 0,
+                     "Name: Joe User \r\n\r\nThanks Ann, see you.\r"));
+  EXPECT_EQ(ReadFile(At("fido/echo/4.msg")),
+            Expected("All", "Multi", 1, 0, 0, "Name: Sysop \r\n\r\nTo three nodes.\r"));
+  EXPECT_EQ(Listing(r.output).substr(0, 5), "Mail:");
+  EXPECT_NE(Listing(r.output).find("Sub 12:\n"), std::string::npos);
+  EXPECT_FALSE(Exists(At("data/s7.net")));
+}
+
+// Once its sub type text is read past, a type 26 post is the type 3 post
+// of that sub type, to the byte.
+TEST_F(Wwiv5Export, ANewPostIsThePostOfItsSubType) {
+  struct Case {
+    const char* what;
+    std::string sub_line;
+    std::string text;       // before the body's first NUL
+    std::uint16_t subtype;  // of the type 3 post beside it; 0: none
+  };
+  const Case cases[] = {
+      {"number", "SUB: 12 1 fido/echo FIDO.CHAT Y\n", "12", 12},
+      {"text in any case", "SUB: GenChat 1 fido/echo GENCHAT Y\n", "gENCHAT", 0},
+  };
+  const std::string body = "Hi\0JOE #5\r\nMon\r\nHello\r\n"s;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Config(kWwiv5Config.substr(0, kWwiv5Config.find("SUB:")) + c.sub_line);
+    NetHeader h;
+    h.to_system = 7;
+    h.from_system = 5;
+    h.from_user = 1;
+    h.date = kQueuedAt;
+    h.msg_type = kMsgNewPost;
+    std::string queue = BuildNetMessageWithLength(h, c.text + '\0' + body) +
+                        BuildNetMessageWithLength(h, "13"s + '\0' + body);  // no such sub
+    if (c.subtype) {
+      h.msg_type = kMsgPost;
+      h.msg_subtype = c.subtype;
+      queue += BuildNetMessageWithLength(h, body);
+    }
+    WriteFile(At("data/s7.NET"), queue);
+    const RunResult r = RunRovane({"data", "/F"}, tmp_->path(), kExportNow);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string listed = "01 Jan 00  01:00:00    20 N5 U1         All\n";
+    EXPECT_NE(r.output.find(kHeading + listed), std::string::npos) << r.output;
+    const std::string stored = ReadFile(At("fido/echo/2.msg"));
+    EXPECT_EQ(ParseStoredMessage(stored).text, "\x01" "DUZODUZE: 1 WWIVnet N5 U1\r\n"
+                                               "Name: JOE \r\n\r\nHello\r\r\n"
+                                               "WWIVnet: The Board [555-1234] - Node 5\r\n\r\n" +
+                                                   "\0"s);
+    if (c.subtype) {
+      EXPECT_EQ(ReadFile(At("fido/echo/3.msg")), stored);
+    }
+    EXPECT_FALSE(Exists(At("fido/echo/" + std::to_string(c.subtype ? 4 : 3) + ".msg")));
+    EXPECT_FALSE(Exists(At("data/s7.NET")));
+  }
+}
+
+}  // namespace
+}  // namespace rovane::test
