@@ -35,6 +35,7 @@ namespace {
 // The short form's setups; the full one imports 5,000, 20,000 and 40,000
 // and exports 20,000.
 constexpr int kShortMessages = 10000;
+constexpr int kEntries[] = {10, 100, 500};
 
 struct Options {
   bool full = false;
@@ -195,8 +196,7 @@ void ImportCase(const Bench& b, int messages) {
 }
 
 struct ExportResult {
-  int entries = 0;
-  double wall = 0;
+  double gateway = 0, copy = 0;  // median wall seconds
 };
 
 ExportResult ExportCase(const Bench& b, int messages, int entries) {
@@ -226,7 +226,17 @@ ExportResult ExportCase(const Bench& b, int messages, int entries) {
   PrintRatio("to cp -r", Ratio(gw, cp), "   (goal <= 1.2)");
   std::fflush(stdout);
   Remove(setup);
-  return {entries, Wall(gw)};
+  return {Wall(gw), Wall(cp)};
+}
+
+// Every entry count writes the same messages, so what the gateway spends
+// beyond the copy of what it wrote grows with the entries by their fixed
+// cost (opening each directory, finding its highest number, the listing).
+void PrintEntryCost(const std::vector<ExportResult>& r) {
+  const double first = r.front().gateway - r.front().copy, last = r.back().gateway - r.back().copy;
+  const int more = kEntries[std::size(kEntries) - 1] - kEntries[0];
+  std::printf("\nfixed cost per sub entry, %d to %d entries, beyond cp -r: %.1f us   (goal <= 20)\n",
+              kEntries[0], kEntries[std::size(kEntries) - 1], (last - first) / more * 1e6);
 }
 
 void RunAll(Bench& b) {
@@ -244,12 +254,8 @@ void RunAll(Bench& b) {
   if (b.opt.exports) {
     std::vector<ExportResult> done;
     const int messages = b.opt.full ? 20000 : kShortMessages;
-    for (int e : {10, 100, 500}) done.push_back(ExportCase(b, messages, e));
-    // Sub types run 1..100: at 100 and 500 entries the same messages go
-    // out, so what 400 more entries add is their fixed cost.
-    const double per_entry = (done[2].wall - done[1].wall) / 400 * 1e6;
-    std::printf("\nfixed cost per sub entry (100 to 500 entries, same messages written): %.1f us"
-                "   (goal <= 20)\n", per_entry);
+    for (int e : kEntries) done.push_back(ExportCase(b, messages, e));
+    PrintEntryCost(done);
   }
 }
 
