@@ -48,9 +48,12 @@ demo: deps all
 	cp -r examples $(BUILD)/demo
 	cd $(BUILD)/demo && ../rovane data
 
+# Whole runs next to crashmail's TOSS and cp -r, short form (a couple of
+# minutes); BENCH_ARGS=--full for 5,000 to 40,000 messages, 5 runs each.
 bench: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DROVANE_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target rovane_bench rovane_gen
+	$(BUILD)/bench/rovane_bench $(BENCH_ARGS)
 
 fuzz:
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -1,27 +1,30 @@
-// Whole runs of the gateway binary over generated setups, each on a fresh
-// copy (the copying is not timed), next to a plain copy of the same bytes:
+// Whole runs of the gateway binary next to what they are measured against,
+// each on a fresh copy of a generated setup (copying and syncing are not
+// timed), in turns: gateway, yardstick, gateway, yardstick ...
 //
-//   Import/<messages>            rovane data /W over 20 echo areas and netmail
-//   ImportPlainCopy/<messages>   cp -r of the areas, and a file of the packet's size
-//   Export/<messages>/<entries>  rovane data /F with that many SUB: entries
-//   ExportPlainWrite/<m>/<e>     the stored messages of that run, written anew
+//   import   rovane data /W over a base that crashmail tossed, against
+//            crashmail's TOSS of the same packets and `cp -r` of the base
+//            with a file of the packet's size
+//   export   rovane data /F at 10, 100 and 500 sub entries, against
+//            `cp -r` of the stored messages that run wrote
 //
-// Each setup is generated once, then run once untimed to check that the
-// gateway moves every message it should, and to learn what a run writes.
-#include <benchmark/benchmark.h>
-
+// Each setup is run once untimed first, to check that the gateway moves
+// every message it should and to learn what it writes.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "crashmail_node.h"
 #include "export_setup.h"
 #include "formats/net_header.h"
 #include "import_setup.h"
 #include "platform/file.h"
 #include "process.h"
-#include "replay.h"
 #include "setup_files.h"
 
 namespace fs = std::filesystem;
@@ -29,34 +32,104 @@ namespace fs = std::filesystem;
 namespace rovane::bench {
 namespace {
 
-std::string Gateway() {
-  const char* env = std::getenv("ROVANE_BIN");
-  return env && *env ? env : ROVANE_BINARY;
+// The short form's setups; the full one imports 5,000, 20,000 and 40,000
+// and exports 20,000.
+constexpr int kShortMessages = 10000;
+constexpr int kEntries[] = {10, 100, 500};
+
+struct Options {
+  bool full = false;
+  int runs = 0;  // 0: the form's own count
+  bool import = true;
+  bool exports = true;
+};
+
+struct Bench {
+  Options opt;
+  std::string root;     // every file of the run, removed at the end
+  std::string gateway;  // the binary timed
+  bool crashmail = false;
+  int runs = 3;
+};
+
+// One row of a table: a command's runs.
+struct Row {
+  std::string label;
+  std::vector<Timing> runs;
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-const std::string& Root() {
-  static const std::string root = [] {
-    const char* env = std::getenv("ROVANE_BENCH_DIR");
-    fs::path base = env && *env ? fs::path(env) : fs::temp_directory_path();
-    fs::path p = base / ("rovane-bench." + std::to_string(ProcessId()));
-    MakeDirs(p.string());
-    return p.string();
-  }();
-  return root;
+template <typename Field>
+double MedianOf(const Row& r, Field f) {
+  std::vector<double> v;
+  for (const Timing& t : r.runs) v.push_back(f(t));
+  return Median(v);
 }
 
-void FreshCopy(const std::string& from, const std::string& to) {
-  fs::remove_all(to);
-  fs::copy(from, to, fs::copy_options::recursive);
+double Wall(const Row& r) { return MedianOf(r, [](const Timing& t) { return t.wall; }); }
+
+// Run i of `a` over run i of `b`: the pairs ran back to back, so the ratio
+// holds when the machine's speed drifts during the benchmark.
+double Ratio(const Row& a, const Row& b) {
+  std::vector<double> v;
+  for (std::size_t i = 0; i < a.runs.size() && i < b.runs.size(); ++i)
+    if (b.runs[i].wall > 0) v.push_back(a.runs[i].wall / b.runs[i].wall);
+  return Median(v);
+}
+
+void PrintRow(const Row& r, int per) {
+  const double wall = Wall(r);
+  std::printf("  %-44s %8.3f %8.3f %8.3f %8.1f\n", r.label.c_str(), wall,
+              MedianOf(r, [](const Timing& t) { return t.user; }),
+              MedianOf(r, [](const Timing& t) { return t.sys; }), wall / per * 1e6);
+}
+
+void PrintHead() {
+  std::printf("  %-44s %8s %8s %8s %8s\n", "", "wall s", "user s", "sys s", "us/msg");
+}
+
+void PrintRatio(const char* what, double ratio, const char* goal) {
+  std::printf("  ratio %-38s %8.2f%s\n", what, ratio, goal);
+}
+
+void Remove(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+  if (ec) throw std::runtime_error("cannot remove " + path + ": " + ec.message());
+}
+
+// <to>/<sub> for each of `subs`, copied anew from <from>, and on disk.
+void FreshCopy(const std::string& from, const std::string& to, const std::vector<std::string>& subs) {
+  Remove(to);
+  MakeDirs(to);
+  for (const std::string& s : subs) fs::copy(from + "/" + s, to + "/" + s, fs::copy_options::recursive);
   SyncDisks();
 }
 
-void RunGateway(const std::string& folder, const char* mode) {
-  const int status = RunProcess({Gateway(), "data", mode}, folder);
-  if (status != 0) {
-    throw std::runtime_error("rovane data " + std::string(mode) + " in " + folder + " ended with " +
-                             std::to_string(status));
-  }
+Timing Expect(const Timing& t, const std::string& what) {
+  if (t.status != 0) throw std::runtime_error(what + " ended with status " + std::to_string(t.status));
+  return t;
+}
+
+Timing RunGateway(const Bench& b, const std::string& work, const char* mode) {
+  return Expect(RunTimed({b.gateway, "data", mode}, work), "rovane data " + std::string(mode));
+}
+
+// `cp -r` of `sources` into a new folder `to`.
+Timing TimeCopy(const std::vector<std::string>& sources, const std::string& to) {
+  Remove(to);
+  MakeDirs(to);
+  SyncDisks();
+  std::vector<std::string> argv = {"cp", "-r"};
+  argv.insert(argv.end(), sources.begin(), sources.end());
+  argv.push_back(to);
+  return Expect(RunTimed(argv, "."), "cp -r");
 }
 
 // Messages in a packet file: headers and their bodies one after the other.
@@ -71,125 +144,146 @@ int CountPacketRecords(const std::string& path) {
   return records;
 }
 
-struct ImportCase {
-  std::string setup;
-  std::int64_t packet_size = 0;
+int CountFiles(const std::string& dir) {
+  int n = 0;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) ++n;
+  return n;
+}
+
+// crashmail's TOSS of the setup's packets, on a new node each time.
+Timing TimeToss(const Bench& b, const std::string& setup) {
+  const std::string home = b.root + "/tosser";
+  MakeTosserNode(home, Site{});
+  for (const auto& e : fs::directory_iterator(setup + "/packets"))
+    fs::copy_file(e.path(), home + "/inbound/" + e.path().filename().string());
+  SyncDisks();
+  const Timing t = Expect(RunTimed(TossCommand(home), home), "crashmail TOSS");
+  CheckToss(home);
+  return t;
+}
+
+void ImportCase(const Bench& b, int messages) {
+  const std::string setup = b.root + "/import-" + std::to_string(messages);
+  const std::string work = b.root + "/work", copy = b.root + "/copy";
+  const ImportSummary sum = MakeImportSetup(setup, messages, b.crashmail);
+  FreshCopy(setup, work, {"data", "fido"});
+  RunGateway(b, work, "/W");
+  if (CountPacketRecords(work + "/data/P1.NET") != sum.expected)
+    throw std::runtime_error("the import of " + setup + " did not take every message");
+  const std::string packet = b.root + "/packet-sized";
+  WriteBytes(packet, std::string(static_cast<std::size_t>(fs::file_size(work + "/data/P1.NET")), 'x'));
+
+  Row gw{"rovane data /W", {}};
+  Row toss{"crashmail TOSS of the same packets", {}};
+  Row cp{"cp -r of the base and a packet-sized file", {}};
+  for (int r = 0; r < b.runs; ++r) {
+    FreshCopy(setup, work, {"data", "fido"});
+    gw.runs.push_back(RunGateway(b, work, "/W"));
+    if (b.crashmail) toss.runs.push_back(TimeToss(b, setup));
+    cp.runs.push_back(TimeCopy({setup + "/fido", packet}, copy));
+  }
+  std::printf("\nimport, %d messages in %d areas (%d to import), %s\n", messages, 21, sum.expected,
+              sum.tossed ? "tossed by crashmail" : "written as crashmail writes them");
+  PrintHead();
+  PrintRow(gw, messages);
+  if (b.crashmail) PrintRow(toss, messages);
+  PrintRow(cp, messages);
+  if (b.crashmail) PrintRatio("to crashmail TOSS", Ratio(gw, toss), "   (goal <= 1.0)");
+  PrintRatio("to cp -r", Ratio(gw, cp), "");
+  std::fflush(stdout);
+  Remove(setup);
+}
+
+struct ExportResult {
+  double gateway = 0, copy = 0;  // median wall seconds
 };
 
-const ImportCase& ImportFor(int messages) {
-  static std::map<int, ImportCase> cache;
-  auto it = cache.find(messages);
-  if (it != cache.end()) return it->second;
-  ImportCase c;
-  c.setup = Root() + "/import-" + std::to_string(messages);
-  const ImportSummary sum = MakeImportSetup(c.setup, messages);
-  const std::string work = Root() + "/fresh";
-  FreshCopy(c.setup, work);
-  RunGateway(work, "/W");
-  const std::string packet = work + "/data/P1.NET";
-  if (CountPacketRecords(packet) != sum.expected)
-    throw std::runtime_error("import of " + c.setup + " did not take every message");
-  c.packet_size = static_cast<std::int64_t>(fs::file_size(packet));
-  return cache[messages] = c;
+ExportResult ExportCase(const Bench& b, int messages, int entries) {
+  const std::string setup = b.root + "/export-" + std::to_string(entries);
+  const std::string work = b.root + "/work", copy = b.root + "/copy";
+  const std::string written = b.root + "/written";
+  const ExportSummary sum = MakeExportSetup(setup, messages, entries);
+  FreshCopy(setup, work, {"data", "fido"});
+  RunGateway(b, work, "/F");
+  if (CountFiles(work + "/fido") != sum.expected)
+    throw std::runtime_error("the export of " + setup + " did not write every message");
+  Remove(written);
+  fs::rename(work + "/fido", written);
+
+  Row gw{"rovane data /F", {}};
+  Row cp{"cp -r of what it wrote", {}};
+  for (int r = 0; r < b.runs; ++r) {
+    FreshCopy(setup, work, {"data", "fido"});
+    gw.runs.push_back(RunGateway(b, work, "/F"));
+    cp.runs.push_back(TimeCopy({written}, copy));
+  }
+  std::printf("\nexport, %d queued messages, %d sub entries (%d written)\n", messages, entries,
+              sum.expected);
+  PrintHead();
+  PrintRow(gw, messages);
+  PrintRow(cp, messages);
+  PrintRatio("to cp -r", Ratio(gw, cp), "   (goal <= 1.2)");
+  std::fflush(stdout);
+  Remove(setup);
+  return {Wall(gw), Wall(cp)};
 }
 
-struct ExportCase {
-  std::string setup;
-  std::string blob;  // the stored messages of one run
-};
-
-const ExportCase& ExportFor(int messages, int entries) {
-  static std::map<std::pair<int, int>, ExportCase> cache;
-  auto it = cache.find({messages, entries});
-  if (it != cache.end()) return it->second;
-  ExportCase c;
-  const std::string name = "export-" + std::to_string(messages) + "-" + std::to_string(entries);
-  c.setup = Root() + "/" + name;
-  const ExportSummary sum = MakeExportSetup(c.setup, messages, entries);
-  const std::string work = Root() + "/fresh";
-  FreshCopy(c.setup, work);
-  RunGateway(work, "/F");
-  const std::string blob = PackFiles(work, "fido");
-  c.blob = Root() + "/" + name + ".blob";
-  WriteBytes(c.blob, blob);
-  FreshCopy(c.setup, work);
-  if (ReplayFiles(c.blob, work) != sum.expected)
-    throw std::runtime_error("export of " + c.setup + " did not write every message");
-  return cache[{messages, entries}] = c;
+// Every entry count writes the same messages, so what the gateway spends
+// beyond the copy of what it wrote grows with the entries by their fixed
+// cost (opening each directory, finding its highest number, the listing).
+void PrintEntryCost(const std::vector<ExportResult>& r) {
+  const double first = r.front().gateway - r.front().copy, last = r.back().gateway - r.back().copy;
+  const int more = kEntries[std::size(kEntries) - 1] - kEntries[0];
+  std::printf("\nfixed cost per sub entry, %d to %d entries, beyond cp -r: %.1f us   (goal <= 20)\n",
+              kEntries[0], kEntries[std::size(kEntries) - 1], (last - first) / more * 1e6);
 }
 
-void PerMessage(benchmark::State& state, int messages) {
-  state.counters["per_msg"] = benchmark::Counter(
-      messages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-// Times `run` over a fresh copy of `setup` in every iteration.
-template <typename Run>
-void TimeOnFreshCopies(benchmark::State& state, const std::string& setup, Run run) {
-  const std::string work = Root() + "/fresh";
-  for (auto _ : state) {
-    state.PauseTiming();
-    FreshCopy(setup, work);
-    state.ResumeTiming();
-    run(work);
+void RunAll(Bench& b) {
+  b.runs = b.opt.runs > 0 ? b.opt.runs : b.opt.full ? 5 : 3;
+  std::printf("Whole runs, median of %d, each on a fresh copy (copying and syncing not timed)\n",
+              b.runs);
+  if (b.opt.import && !b.crashmail)
+    std::printf("crashmail is not installed: the import is timed against cp -r alone\n");
+  std::fflush(stdout);
+  if (b.opt.import) {
+    const std::vector<int> sizes = b.opt.full ? std::vector<int>{5000, 20000, 40000}
+                                              : std::vector<int>{kShortMessages};
+    for (int m : sizes) ImportCase(b, m);
+  }
+  if (b.opt.exports) {
+    std::vector<ExportResult> done;
+    const int messages = b.opt.full ? 20000 : kShortMessages;
+    for (int e : kEntries) done.push_back(ExportCase(b, messages, e));
+    PrintEntryCost(done);
   }
 }
 
-void Guarded(benchmark::State& state, void (*body)(benchmark::State&)) {
-  try {
-    body(state);
-  } catch (const std::exception& e) {
-    state.SkipWithError(e.what());
+bool ParseOptions(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--full") {
+      o.full = true;
+    } else if (a == "--runs" && i + 1 < argc) {
+      o.runs = std::atoi(argv[++i]);
+      if (o.runs < 1) return false;
+    } else if (a == "--import") {
+      o.exports = false;
+    } else if (a == "--export") {
+      o.import = false;
+    } else {
+      return false;
+    }
   }
+  return o.import || o.exports;
 }
 
-void Import(benchmark::State& state) {
-  const int messages = static_cast<int>(state.range(0));
-  const ImportCase& c = ImportFor(messages);
-  TimeOnFreshCopies(state, c.setup, [](const std::string& work) { RunGateway(work, "/W"); });
-  PerMessage(state, messages);
-}
-
-void ImportPlainCopy(benchmark::State& state) {
-  const int messages = static_cast<int>(state.range(0));
-  const ImportCase& c = ImportFor(messages);
-  const std::string packet(static_cast<std::size_t>(c.packet_size), 'x');
-  TimeOnFreshCopies(state, c.setup, [&](const std::string& work) {
-    if (RunProcess({"cp", "-r", "fido", "fido.copy"}, work) != 0)
-      throw std::runtime_error("cp -r failed in " + work);
-    WriteBytes(work + "/data/P1.COPY", packet);
-  });
-  PerMessage(state, messages);
-}
-
-void Export(benchmark::State& state) {
-  const int messages = static_cast<int>(state.range(0));
-  const ExportCase& c = ExportFor(messages, static_cast<int>(state.range(1)));
-  TimeOnFreshCopies(state, c.setup, [](const std::string& work) { RunGateway(work, "/F"); });
-  PerMessage(state, messages);
-}
-
-void ExportPlainWrite(benchmark::State& state) {
-  const int messages = static_cast<int>(state.range(0));
-  const ExportCase& c = ExportFor(messages, static_cast<int>(state.range(1)));
-  const std::string gen = ROVANE_GEN;
-  TimeOnFreshCopies(state, c.setup, [&](const std::string& work) {
-    if (RunProcess({gen, "replay", c.blob, "."}, work) != 0)
-      throw std::runtime_error("replay failed in " + work);
-  });
-  PerMessage(state, messages);
-}
-
-void Register(const char* name, void (*body)(benchmark::State&), bool with_entries) {
-  auto* b = benchmark::RegisterBenchmark(name, [body](benchmark::State& s) { Guarded(s, body); });
-  b->Unit(benchmark::kMillisecond)->UseRealTime();
-  if (!with_entries) {
-    b->ArgName("messages")->Arg(5000)->Arg(10000)->Arg(20000);
-  } else {
-    b->ArgNames({"messages", "entries"});
-    for (int m : {5000, 10000}) b->Args({m, 100});
-    for (int e : {10, 100, 500}) b->Args({20000, e});
-  }
+std::string MakeRoot() {
+  const char* env = std::getenv("ROVANE_BENCH_DIR");
+  const fs::path base = env && *env ? fs::path(env) : fs::temp_directory_path();
+  const fs::path p = fs::absolute(base / ("rovane-bench." + std::to_string(ProcessId())));
+  MakeDirs(p.string());
+  return p.string();
 }
 
 }  // namespace
@@ -197,15 +291,23 @@ void Register(const char* name, void (*body)(benchmark::State&), bool with_entri
 
 int main(int argc, char** argv) {
   using namespace rovane::bench;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Register("Import", Import, false);
-  Register("ImportPlainCopy", ImportPlainCopy, false);
-  Register("Export", Export, true);
-  Register("ExportPlainWrite", ExportPlainWrite, true);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  Bench b;
+  if (!ParseOptions(argc, argv, b.opt)) {
+    std::fprintf(stderr, "usage: rovane_bench [--full] [--runs N] [--import | --export]\n");
+    return 2;
+  }
+  const char* bin = std::getenv("ROVANE_BIN");
+  b.gateway = bin && *bin ? fs::absolute(bin).string() : ROVANE_BINARY;
+  b.crashmail = CrashmailInstalled();
+  int status = 0;
+  try {
+    b.root = MakeRoot();
+    RunAll(b);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "rovane_bench: %s\n", e.what());
+    status = 1;
+  }
   std::error_code ec;
-  fs::remove_all(Root(), ec);
-  return 0;
+  if (!b.root.empty()) fs::remove_all(b.root, ec);
+  return status;
 }

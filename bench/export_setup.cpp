@@ -1,6 +1,7 @@
 #include "export_setup.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "formats/bytes.h"
 #include "formats/net_header.h"
@@ -95,6 +96,7 @@ std::string ExportConfig(const Site& site, int entries) {
 
 ExportSummary MakeExportSetup(const std::string& folder, int messages, int entries,
                               std::uint64_t seed) {
+  if (entries < 1 || entries > kMaxEntries) throw std::runtime_error("entries out of range");
   const Site site;
   Rng rng(seed);
   MakeDirs(folder + "/data");
@@ -121,9 +123,12 @@ ExportSummary MakeExportSetup(const std::string& folder, int messages, int entri
       ++sum.expected;
     } else {
       h.msg_type = kMsgPost;
-      h.msg_subtype = static_cast<std::uint16_t>(rng.Between(1, kSubTypes));
+      // One draw whatever `entries` is, so that the bytes stay the same.
+      const int pick = rng.Between(0, 999);
+      h.msg_subtype = static_cast<std::uint16_t>(pick < 900 ? 1 + pick % entries
+                                                            : kMaxEntries + 1 + pick % 50);
       ++sum.posts;
-      if (h.msg_subtype <= entries) ++sum.expected;
+      if (pick < 900) ++sum.expected;
     }
     queue += QueuedMessage(rng, h, h.date);
     ++sum.messages;

@@ -16,8 +16,8 @@
 
 namespace rovane::bench {
 
-inline constexpr int kSubTypes = 100;  // posts are spread over sub types 1..100
 inline constexpr int kNodes = 1000;
+inline constexpr int kMaxEntries = 999;
 
 struct ExportSummary {
   int messages = 0;  // in the queue
@@ -26,9 +26,11 @@ struct ExportSummary {
 };
 
 // `messages` queued posts (type 3) and email by name (type 7), and
-// `entries` SUB: lines for sub types 1..entries. More entries than sub
-// types is fine: the extra ones find nothing. The same seed gives the same
-// bytes.
+// `entries` SUB: lines for sub types 1..entries (at most kMaxEntries).
+// Nine posts in ten are spread over those sub types, the rest go to subs
+// the gateway does not carry. Only the sub type numbers depend on
+// `entries`: runs at different entries write the same messages, spread
+// over more or fewer directories. The same seed gives the same bytes.
 ExportSummary MakeExportSetup(const std::string& folder, int messages, int entries,
                               std::uint64_t seed = 2);
 

@@ -1,26 +1,25 @@
-// Makes benchmark setups for the gateway, and replays the plain-write
-// yardstick of the export benchmark.
+// Makes benchmark setups for the gateway, to run it or time it by hand.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 
+#include "crashmail_node.h"
 #include "export_setup.h"
 #include "import_setup.h"
-#include "replay.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: rovane_gen import <folder> [messages]\n"
-               "       rovane_gen export <folder> [messages] [sub-entries]\n"
-               "       rovane_gen replay <blob> <folder>\n");
+               "usage: rovane_gen import <folder> [messages] [--no-toss]\n"
+               "       rovane_gen export <folder> [messages] [sub-entries]\n");
   return 2;
 }
 
 int Number(int argc, char** argv, int at, int fallback) {
-  return argc > at ? std::atoi(argv[at]) : fallback;
+  return argc > at && argv[at][0] != '-' ? std::atoi(argv[at]) : fallback;
 }
 
 int Run(int argc, char** argv) {
@@ -28,16 +27,16 @@ int Run(int argc, char** argv) {
   if (argc < 3) return Usage();
   const std::string what = argv[1];
   if (what == "import") {
-    const ImportSummary s = MakeImportSetup(argv[2], Number(argc, argv, 3, 20000));
-    std::printf("%d stored messages, %d already gated, %d to import\n", s.messages, s.gated,
-                s.expected);
+    const bool no_toss = std::strcmp(argv[argc - 1], "--no-toss") == 0;
+    const bool toss = !no_toss && CrashmailInstalled();
+    const ImportSummary s = MakeImportSetup(argv[2], Number(argc, argv, 3, 20000), toss);
+    std::printf("%d messages, %d already gated, %d to import; %s\n", s.messages, s.gated,
+                s.expected, s.tossed ? "tossed by crashmail" : "written as crashmail writes them");
   } else if (what == "export") {
     const ExportSummary s =
         MakeExportSetup(argv[2], Number(argc, argv, 3, 20000), Number(argc, argv, 4, 100));
     std::printf("%d queued messages (%d posts, %d email), %d to export\n", s.messages, s.posts,
                 s.email, s.expected);
-  } else if (what == "replay" && argc == 4) {
-    ReplayFiles(argv[2], argv[3]);
   } else {
     return Usage();
   }

@@ -1,11 +1,10 @@
-// An import setup: a WWIV data directory whose FIDO.NET names 20 echomail
-// areas and a netmail area, and those areas filled with stored messages as
-// a FidoNet tosser leaves them (lower-case N.msg names, CR line ends,
-// kludges, tear and origin lines, SEEN-BY and PATH in echomail).
+// An import setup: the mail a FidoNet uplink sent (packets), a WWIV data
+// directory whose FIDO.NET names the 20 echomail areas and the netmail
+// area, and those areas as the tosser left them.
 //
+//   <folder>/packets/00000001.pkt ...   1,000 messages each
 //   <folder>/data/FIDO.NET
-//   <folder>/fido/netmail/2.msg ...
-//   <folder>/fido/echo01/2.msg ... <folder>/fido/echo20/...
+//   <folder>/fido/netmail/2.msg ...  <folder>/fido/echo01/2.msg ...
 //
 // The gateway runs in <folder> as `rovane data /W`.
 #pragma once
@@ -15,16 +14,21 @@
 
 namespace rovane::bench {
 
-inline constexpr int kEchoAreas = 20;
-
 struct ImportSummary {
   int messages = 0;
-  int gated = 0;     // already carry this gateway's mark: never imported
-  int expected = 0;  // what a run imports
+  int gated = 0;           // already carry this gateway's mark: never imported
+  int expected = 0;        // what a run imports
+  bool tossed = false;     // the areas were filled by crashmail
 };
 
-// `messages` stored messages, spread over the areas in turn; every fifth
-// one is already gated. The same seed gives the same bytes.
-ImportSummary MakeImportSetup(const std::string& folder, int messages, std::uint64_t seed = 1);
+// `messages` messages spread over the areas in turn; every fifth one is
+// already gated. With `toss` the packets are tossed by crashmail; without,
+// the stored messages are written as it would write them. The same seed
+// gives the same packets.
+ImportSummary MakeImportSetup(const std::string& folder, int messages, bool toss,
+                              std::uint64_t seed = 1);
+
+// The settings line of an area entry for each area.
+std::string ImportConfig();
 
 }  // namespace rovane::bench

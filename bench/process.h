@@ -1,5 +1,6 @@
 // Running a whole program for a timing: its own process, started in a
-// given folder, its output thrown away.
+// given folder, its output thrown away, timed from before the fork to
+// after it was reaped.
 #pragma once
 
 #include <string>
@@ -7,9 +8,16 @@
 
 namespace rovane::bench {
 
+struct Timing {
+  int status = -1;   // exit status; -1 when it could not start or did not exit
+  double wall = 0;   // seconds, monotonic clock
+  double user = 0;   // the child's own accounting
+  double sys = 0;
+};
+
 // Runs argv[0] (looked up in PATH when it has no "/") in `cwd` with both
-// output streams on /dev/null, and waits for it. Its exit status, or -1
-// when it could not be started or did not exit normally.
+// output streams on /dev/null, and waits for it.
+Timing RunTimed(const std::vector<std::string>& argv, const std::string& cwd);
 int RunProcess(const std::vector<std::string>& argv, const std::string& cwd);
 
 // Writes every dirty page out, so that the write-back of a setup just

@@ -1,0 +1,35 @@
+// Mail as a FidoNet uplink sends it to the gateway's node: echomail for 20
+// areas and netmail for the node itself, each message both as it travels
+// in a packet and as the stored message a tosser writes of it.
+#pragma once
+
+#include <string>
+
+#include "ftn_packet.h"
+#include "rng.h"
+#include "setup_files.h"
+
+namespace rovane::bench {
+
+inline constexpr int kEchoAreas = 20;
+
+// Area 0 is netmail, 1 .. kEchoAreas echomail.
+std::string AreaDir(int area);  // "fido/netmail", "fido/echo01" ...
+std::string AreaTag(int area);  // "BENCH.ECHO01" ...
+
+FtnNode UplinkNode(const Site& site);
+FtnNode OwnNode(const Site& site);
+
+struct UplinkMessage {
+  int area = 0;
+  bool gated = false;     // carries this gateway's mark: never imported
+  PacketMessage packed;   // with AREA:, SEEN-BY and PATH as an uplink sends them
+  std::string stored;     // the *.MSG file a tosser makes of it
+};
+
+// Message `index` of a run: areas in turn, every fifth one already gated,
+// texts of 200 to 4,000 bytes with CR line ends, kludges, tear and origin
+// lines.
+UplinkMessage MakeUplinkMessage(Rng& rng, const Site& site, int index);
+
+}  // namespace rovane::bench
