@@ -26,17 +26,18 @@ void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
 
 // All messages of the current area entry, its listing and its counts.
 void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
-  const std::string dir = ResolveDir(rs.Path);
-  int errnum = 0;
-  const std::vector<DirEntry> entries = FindStoredMessages(dir, &errnum);
-  if (errnum != 0) {
-    NameMissingDirectory(rs, dir, errnum);
+  const std::string path = ResolveDir(rs.Path);
+  // One listing serves the messages and the marker's clean-up.
+  DirHandle dir;
+  std::vector<NameEntry> listing;
+  if (!dir.Open(path) || !dir.List(listing)) {
+    NameMissingDirectory(rs, path, errno);
     return;
   }
   std::uint32_t msgs = 0, bytes = 0;
-  FileReplacer marker(dir);
-  for (const DirEntry& entry : entries) {
-    if (!ImportStoredMessage(rs, packet, dir, entry, marker, s)) continue;
+  FileReplacer marker(dir, listing);
+  for (const std::string& name : StoredMessageNames(listing)) {
+    if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
     if (msgs == 0) PrintAreaHeading(rs, "To", "From");
     PrintImportLine(rs, s.date, s.size, s.to, s.sender);
     ++msgs;

@@ -1,5 +1,7 @@
 #include "import/import_message.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <string_view>
 
@@ -11,14 +13,15 @@
 #include "import/proc_mess.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
-#include "platform/file.h"
+#include "platform/fs.h"
+#include "platform/raw_io.h"
 
 namespace rovane {
 namespace {
 
 // In echomail areas 1.msg is a scanner's high-water record, not a message.
-bool IsHighWaterRecord(const RunState& rs, const DirEntry& entry) {
-  return !IsNetmailEntry(rs) && EqualNoCase(entry.name, "1.msg");
+bool IsHighWaterRecord(const RunState& rs, const std::string& name) {
+  return !IsNetmailEntry(rs) && EqualNoCase(name, "1.msg");
 }
 
 // A message too big to import is skipped on every run; it is named once.
@@ -28,20 +31,27 @@ bool TooBig(RunState& rs, std::int64_t size, const std::string& path, ImportScra
   return true;
 }
 
-// The whole stored message, read once; at most the size limit, since a
-// file that reaches it is skipped anyway. False, with errno, when it
-// cannot be read.
-bool ReadStoredMessage(const std::string& path, std::string& out) {
-  File f;
-  if (!f.Open(path, OpenMode::Read)) return false;
-  out.resize(static_cast<std::size_t>(kMaxStoredMessage));
-  const std::size_t got = f.Read(out.data(), out.size());
-  out.resize(got);
-  if (f.error()) {
-    errno = EIO;
-    return false;
-  }
-  return true;
+// Closes a descriptor that was only read from: nothing can be lost there.
+struct ReadOnlyFd {
+  int fd;
+  ~ReadOnlyFd() { ::close(fd); }
+};
+
+// The whole stored message, read once, unless it is too big to import.
+// False, with errno, when it cannot be opened or read; `facts` tell the
+// marker what it replaces.
+bool ReadStoredMessage(RunState& rs, const DirHandle& dir, const std::string& name,
+                       const std::string& path, ImportScratch& s, FileFacts& facts,
+                       bool& too_big) {
+  struct stat st;
+  bool linked = false;
+  const int fd = OpenToReadAt(dir.fd(), name, st, linked);
+  if (fd < 0) return false;
+  const ReadOnlyFd closer{fd};
+  too_big = TooBig(rs, static_cast<std::int64_t>(st.st_size), path, s);
+  if (too_big) return true;
+  facts = FactsOf(st, linked);
+  return ReadFromStart(fd, static_cast<std::size_t>(st.st_size), s.file);
 }
 
 bool IsWwiv5Post(const RunState& rs) { return rs.WWIV_Version == 5 && !IsNetmailEntry(rs); }
@@ -116,10 +126,10 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) 
 // record is in the packet only a rename is left to mark the message: a
 // run stopped in between is all that imports a message twice. The copy is
 // swapped in whole, so the stored message is never half done.
-void AppendAndMark(RunState& rs, Packet& packet, const std::string& path, FileReplacer& marker,
-                   ImportScratch& s) {
+void AppendAndMark(RunState& rs, Packet& packet, const std::string& path, const FileFacts& facts,
+                   FileReplacer& marker, ImportScratch& s) {
   Failure error;
-  if (!marker.Prepare(path, s.marked, error)) {
+  if (!marker.Prepare(path, s.marked, facts, error)) {
     SayMarkFailed(rs, path, error);
     EndRun(rs);
   }
@@ -146,21 +156,21 @@ std::uint32_t HeaderDate(const RunState& rs, const std::string& date_text, Impor
   return date;
 }
 
-bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
-                         const DirEntry& entry, FileReplacer& marker, ImportScratch& s) {
-  if (IsHighWaterRecord(rs, entry)) return false;
-  const std::string path = JoinPath(dir, entry.name);
-  if (TooBig(rs, entry.size, path, s)) return false;
-  if (!ReadStoredMessage(path, s.file)) {
+bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
+                         const std::string& name, FileReplacer& marker, ImportScratch& s) {
+  if (IsHighWaterRecord(rs, name)) return false;
+  const std::string path = dir.PathOf(name);
+  FileFacts facts;
+  bool too_big = false;
+  if (!ReadStoredMessage(rs, dir, name, path, s, facts, too_big)) {
     Reason(rs, path, errno);
     Die(rs, 255, "Error opening file %s\n", path.c_str());
   }
+  if (too_big) return false;
   if (s.file.size() < kFidoHeaderSize) {
     Say(rs, "Skipping %s: shorter than a message header\n", path.c_str());
     return false;
   }
-  // It may have grown since the directory was read.
-  if (TooBig(rs, static_cast<std::int64_t>(s.file.size()), path, s)) return false;
   const FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
   if (h.fromUserName.starts_with("QMail")) return false;
 
@@ -180,7 +190,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
   BuildRecord(rs, h, with_addressee, s);
 
   BuildMarked(rs, s);
-  AppendAndMark(rs, packet, path, marker, s);
+  AppendAndMark(rs, packet, path, facts, marker, s);
 
   s.date = h.DateTime;
   s.to = h.toUserName;

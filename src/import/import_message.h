@@ -8,7 +8,7 @@
 
 #include "core/run_state.h"
 #include "import/packet_file.h"
-#include "platform/fs.h"
+#include "platform/dir_handle.h"
 #include "platform/replacer.h"
 
 namespace rovane {
@@ -37,13 +37,13 @@ struct ImportScratch {
   std::set<std::uint32_t> dates;
 };
 
-// Imports `entry` of the area directory `dir` when it is meant for the
-// gateway and not gated yet; true when it was. `marker` rewrites the
-// stored messages of `dir`. Its record is in the packet and it is marked
+// Imports the stored message `name` of the open area directory `dir` when
+// it is meant for the gateway and not gated yet; true when it was.
+// `marker` rewrites the stored messages of `dir`. Its record is in the packet and it is marked
 // before this returns; any failure on the way is fatal and leaves the
 // packet as it was before the record.
-bool ImportStoredMessage(RunState& rs, Packet& packet, const std::string& dir,
-                         const DirEntry& entry, FileReplacer& marker, ImportScratch& s);
+bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
+                         const std::string& name, FileReplacer& marker, ImportScratch& s);
 
 // The header date of an imported message: the run's clock on WWIV 4; on
 // WWIV 5 the stored date text where it reads as one, stepped on by a

@@ -1,5 +1,7 @@
 #include "platform/fs.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -125,36 +127,44 @@ bool IsStoredMessageName(std::string_view name) {
   return name.size() >= 5 && name[0] != '.' && EqualNoCase(name.substr(name.size() - 4), ".msg");
 }
 
+std::vector<std::string> StoredMessageNames(const std::vector<NameEntry>& listing) {
+  struct Numbered {
+    std::int32_t n;
+    const std::string* name;
+  };
+  std::vector<Numbered> found;
+  for (const NameEntry& e : listing) {
+    if (e.file && IsStoredMessageName(e.name)) found.push_back({LeadingNumber(e.name), &e.name});
+  }
+  std::sort(found.begin(), found.end(), [](const Numbered& a, const Numbered& b) {
+    if (a.n != b.n) return a.n < b.n;
+    return *a.name < *b.name;
+  });
+  std::vector<std::string> names;
+  names.reserve(found.size());
+  for (const Numbered& f : found) names.push_back(*f.name);
+  return names;
+}
+
 std::vector<DirEntry> FindStoredMessages(const std::string& dir, int* errnum) {
   std::vector<DirEntry> found;
-  std::error_code ec;
-  fsys::directory_iterator it(fsys::path(dir.empty() ? "." : dir), ec), end;
-  if (errnum) *errnum = ec ? ec.value() : 0;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::string n = it->path().filename().string();
-    if (!IsStoredMessageName(n)) continue;
-    std::error_code fec;
-    if (!it->is_regular_file(fec)) continue;
-    auto size = it->file_size(fec);
-    if (fec) continue;
-    found.push_back({n, static_cast<std::int64_t>(size)});
+  DirHandle d;
+  std::vector<NameEntry> listing;
+  const bool listed = d.Open(dir) && d.List(listing);
+  if (errnum) *errnum = listed ? 0 : errno;
+  if (!listed) return found;
+  for (std::string& name : StoredMessageNames(listing)) {
+    struct stat st;
+    if (::fstatat(d.fd(), name.c_str(), &st, 0) != 0) continue;
+    found.push_back({std::move(name), static_cast<std::int64_t>(st.st_size)});
   }
-  std::sort(found.begin(), found.end(), [](const DirEntry& a, const DirEntry& b) {
-    std::int32_t na = LeadingNumber(a.name), nb = LeadingNumber(b.name);
-    if (na != nb) return na < nb;
-    return a.name < b.name;
-  });
   return found;
 }
 
 std::vector<NameEntry> ListNames(const std::string& dir) {
   std::vector<NameEntry> names;
-  std::error_code ec;
-  fsys::directory_iterator it(fsys::path(dir.empty() ? "." : dir), ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::error_code fec;
-    names.push_back({it->path().filename().string(), it->is_regular_file(fec)});
-  }
+  DirHandle d;
+  if (!d.Open(dir) || !d.List(names)) names.clear();
   return names;
 }
 

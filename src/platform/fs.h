@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dir_handle.h"
 #include "platform/failure.h"
 
 namespace rovane {
@@ -40,19 +41,19 @@ struct DirEntry {
 // hidden (a leading "." is how this system hides its own temporaries).
 bool IsStoredMessageName(std::string_view name);
 
-// Ordinary, non-hidden files of `dir` whose name ends in ".msg" in any case,
-// in ascending message number (the leading decimal number, leniently read),
-// then by name. A directory that does not exist or cannot be read gives
-// none; `errnum`, when given, then tells why (and is 0 otherwise).
+// The stored messages of a listing: ordinary, non-hidden files whose name
+// ends in ".msg" in any case, in ascending message number (the leading
+// decimal number, leniently read), then by name.
+std::vector<std::string> StoredMessageNames(const std::vector<NameEntry>& listing);
+
+// The stored messages of `dir` with their sizes, in that order. A
+// directory that does not exist or cannot be read gives none; `errnum`,
+// when given, then tells why (and is 0 otherwise).
 std::vector<DirEntry> FindStoredMessages(const std::string& dir, int* errnum = nullptr);
 
 // Every entry of `dir` (files, folders, links), in no order, with whether
 // it is an ordinary file, as cheaply as the directory tells it; none when
 // the directory cannot be read.
-struct NameEntry {
-  std::string name;
-  bool file = false;
-};
 std::vector<NameEntry> ListNames(const std::string& dir);
 
 // Leading decimal number of a file name, as atol reads it (32 bits).

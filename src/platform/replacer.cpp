@@ -1,19 +1,16 @@
 #include "platform/replacer.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/crash_point.h"
 #include "platform/fault.h"
-#include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/raw_io.h"
 #include "platform/run_names.h"
-
-namespace fsys = std::filesystem;
 
 namespace rovane {
 namespace {
@@ -22,43 +19,88 @@ constexpr const char* kSpareKind = "spare";
 
 Failure Failed(const std::string& what, int errnum) { return Failure{what, errnum}; }
 
+// Whether the permission bits let this process write the file. Only a
+// guess (access lists are not read): a wrong one costs a fresh temporary
+// later, never a failure.
+bool MayWrite(const struct stat& st) {
+  static const uid_t uid = ::geteuid();
+  if (uid == 0) return true;
+  if (st.st_uid == uid) return (st.st_mode & S_IWUSR) != 0;
+  static const gid_t gid = ::getegid();
+  if (st.st_gid == gid) return (st.st_mode & S_IWGRP) != 0;
+  return (st.st_mode & S_IWOTH) != 0;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The stale spares of a listing, files and links only.
+void RemoveStaleIn(const DirHandle& dir, const std::vector<NameEntry>& listing) {
+  for (const NameEntry& e : listing) {
+    if (!IsStaleHiddenName(e.name, kSpareKind)) continue;
+    struct stat st;
+    if (::fstatat(dir.fd(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISDIR(st.st_mode)) {
+      continue;
+    }
+    UnlinkAt(dir.fd(), e.name);
+  }
+}
+
 }  // namespace
+
+FileFacts FactsOf(const struct stat& st, bool linked) {
+  FileFacts f;
+  f.exists = true;
+  f.file = S_ISREG(st.st_mode);
+  f.mode = st.st_mode & 07777;
+  f.size = static_cast<std::int64_t>(st.st_size);
+  f.sole = !linked && S_ISREG(st.st_mode) && st.st_nlink == 1 && MayWrite(st);
+  return f;
+}
 
 void RemoveStaleSpares(const std::string& dir) { RemoveStaleHiddenFiles(dir, kSpareKind); }
 
-FileReplacer::FileReplacer(std::string dir) : dir_(std::move(dir)) {
-  names_[0] = HiddenRunName(kSpareKind);
-  names_[1] = HiddenRunName(kSpareKind);
-  RemoveStaleSpares(dir_);
+FileReplacer::FileReplacer(std::string dir) : dir_(&own_) {
+  slots_[0].name = HiddenRunName(kSpareKind);
+  slots_[1].name = HiddenRunName(kSpareKind);
+  std::vector<NameEntry> listing;
+  if (!own_.Open(dir)) {
+    open_errno_ = errno;  // every Prepare then fails with it
+    return;
+  }
+  if (own_.List(listing)) RemoveStaleIn(own_, listing);
+}
+
+FileReplacer::FileReplacer(const DirHandle& dir, const std::vector<NameEntry>& listing)
+    : dir_(&dir) {
+  slots_[0].name = HiddenRunName(kSpareKind);
+  slots_[1].name = HiddenRunName(kSpareKind);
+  RemoveStaleIn(dir, listing);
 }
 
 FileReplacer::~FileReplacer() {
   Abandon();
-  if (spare_ >= 0) RemoveFile(SpareName(spare_));
+  if (spare_ >= 0) Remove(spare_);
 }
 
-std::string FileReplacer::SpareName(int which) const { return JoinPath(dir_, names_[which]); }
+std::string FileReplacer::PathOf(const std::string& name) const { return JoinPath(dir_->path(), name); }
 
-// The spare is overwritten from its start and cut to the new size, so its
-// blocks are reused instead of freed and allocated again.
-bool FileReplacer::WriteTemporary(const std::string& tmp, bool reuse, const std::string& bytes,
-                                  Failure& error) {
-  // Whatever a failed replace may have left under this name goes first.
-  if (!reuse) RemoveFile(tmp);
-  File f;
-  if (!f.Open(tmp, reuse ? OpenMode::Update : OpenMode::CreateNew)) {
-    error = Failed("can't create " + tmp, errno);
-    return false;
-  }
-  bool ok = f.Write(bytes);
-  if (reuse) ok = ok && f.Truncate(static_cast<std::int64_t>(bytes.size()));
-  int errnum = ok ? 0 : errno;
-  if (!f.Close() && ok) {
-    ok = false;
-    errnum = errno;
-  }
-  if (!ok) error = Failed("can't write " + tmp, errnum);
-  return ok;
+void FileReplacer::Remove(int slot) {
+  Slot& s = slots_[slot];
+  if (!s.present) return;
+  if (UnlinkAt(dir_->fd(), s.name) || errno == ENOENT) s.present = false;
+}
+
+FileFacts FileReplacer::LookAt(const std::string& name) const {
+  struct stat st;
+  if (::fstatat(dir_->fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  if (!S_ISLNK(st.st_mode)) return FactsOf(st, false);
+  // A link keeps the permissions of what it points to.
+  if (::fstatat(dir_->fd(), name.c_str(), &st, 0) != 0) return {};
+  return FactsOf(st, true);
 }
 
 bool FileReplacer::Replace(const std::string& path, const std::string& bytes, Failure& error) {
@@ -66,56 +108,143 @@ bool FileReplacer::Replace(const std::string& path, const std::string& bytes, Fa
 }
 
 bool FileReplacer::Prepare(const std::string& path, const std::string& bytes, Failure& error) {
+  return Prepare(path, bytes, LookAt(BaseName(path)), error);
+}
+
+// The spare when there is one and it can still be written, else a new
+// file under the slot's name.
+int FileReplacer::OpenTemporary(int slot, bool& reused, Failure& error) {
+  Slot& s = slots_[slot];
+  if (!dir_->IsOpen()) {
+    error = Failed("can't create " + PathOf(s.name), open_errno_);
+    return -1;
+  }
+  if (reused) {
+    const int fd = OpenToWriteAt(dir_->fd(), s.name);
+    if (fd >= 0) return fd;
+    if (errno != EACCES && errno != EPERM) {
+      error = Failed("can't create " + PathOf(s.name), errno);
+      return -1;
+    }
+    reused = false;  // its permissions were not what they seemed
+  }
+  Remove(slot);  // whatever a failed replace may have left
+  int fd = CreateAt(dir_->fd(), s.name);
+  if (fd < 0 && errno == EEXIST && UnlinkAt(dir_->fd(), s.name)) fd = CreateAt(dir_->fd(), s.name);
+  if (fd < 0) {
+    error = Failed("can't create " + PathOf(s.name), errno);
+    return -1;
+  }
+  s.present = true;
+  return fd;
+}
+
+// The spare is overwritten from its start and cut to the new size only
+// when it was longer, so its blocks are reused instead of freed and
+// allocated again. It takes the permissions of the file it replaces.
+bool FileReplacer::WriteTemporary(int slot, const std::string& bytes, const FileFacts& facts,
+                                  Failure& error) {
+  bool reused = spare_ == slot;
+  const int fd = OpenTemporary(slot, reused, error);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  if (ok && reused && spare_held_.size > static_cast<std::int64_t>(bytes.size())) {
+    ok = TruncateFd(fd, static_cast<std::int64_t>(bytes.size()));
+  }
+  const bool chmod = facts.exists && (!reused || spare_held_.mode != facts.mode);
+  if (ok && chmod) ::fchmod(fd, facts.mode);
+  int errnum = ok ? 0 : errno;
+  if (!CloseFd(fd) && ok) {
+    ok = false;
+    errnum = errno;
+  }
+  if (!ok) error = Failed("can't write " + PathOf(slots_[slot].name), errnum);
+  return ok;
+}
+
+// Keeps the file about to be replaced as the next spare. Without hard
+// links this is skipped, and the replace still works.
+void FileReplacer::KeepAsSpare(int slot, const FileFacts& facts) {
+  kept_ = false;
+  if (!facts.sole) return;
+  Remove(slot);
+  Slot& s = slots_[slot];
+  crash::Point();
+  if (::linkat(dir_->fd(), target_.c_str(), dir_->fd(), s.name.c_str(), 0) != 0) return;
+  s.present = true;
+  kept_ = true;
+  kept_held_ = {facts.size, facts.mode};
+}
+
+bool FileReplacer::Prepare(const std::string& path, const std::string& bytes,
+                           const FileFacts& facts, Failure& error) {
   Abandon();
-  const bool reuse = spare_ >= 0;
-  const int tmp_slot = reuse ? spare_ : 0;
-  const std::string tmp = SpareName(tmp_slot);
-  spare_ = -1;  // whatever happens below, the old spare is used up
-  if (!WriteTemporary(tmp, reuse, bytes, error)) {
-    RemoveFile(tmp);
+  const int tmp_slot = spare_ >= 0 ? spare_ : (slots_[0].present && !slots_[1].present ? 1 : 0);
+  const bool ok = WriteTemporary(tmp_slot, bytes, facts, error);
+  spare_ = -1;  // whatever happened, the old spare is used up
+  if (!ok) {
+    Remove(tmp_slot);
     return false;
   }
-  std::error_code ec;
-  const fsys::file_status old = fsys::status(fsys::path(path), ec);
-  if (!ec && fsys::is_regular_file(old)) fsys::permissions(tmp, old.permissions(), ec);
-
-  // Keep the file about to be replaced as the next spare. Without hard
-  // links this is skipped, and the replace still works. A file with other
-  // names (a link, a hard-linked backup) is never kept: writing the next
-  // temporary into it would change those too. Nor is one that could not be
-  // opened again to be written (a read-only message).
-  const std::string next = SpareName(1 - tmp_slot);
-  RemoveFile(next);  // whatever a failed replace may have left
-  const fsys::file_status own = fsys::symlink_status(fsys::path(path), ec);
-  const bool sole = !ec && fsys::is_regular_file(own) && fsys::hard_link_count(path, ec) == 1 &&
-                    ::access(path.c_str(), W_OK) == 0;
-  if (sole) crash::Point();
-  if (sole) fsys::create_hard_link(fsys::path(path), fsys::path(next), ec);
-  target_ = path;
+  target_ = BaseName(path);
+  target_path_ = path;
   tmp_slot_ = tmp_slot;
-  kept_ = sole && !ec;
+  target_facts_ = facts;
+  if (!exchange_) KeepAsSpare(1 - tmp_slot, facts);
   return true;
+}
+
+// Swaps the temporary and the file in one step: the file has its new
+// contents, and the temporary's name holds the old ones, ready to be the
+// next spare, without a second name linked first. Where the file system
+// cannot swap names, the file is linked as the spare and the temporary
+// renamed over it. Returns 0 or the reason of the failure.
+int FileReplacer::SwapOrRename(bool& swapped) {
+  const int fd = dir_->fd();
+  const Slot& tmp = slots_[tmp_slot_];
+  swapped = false;
+  crash::Point();
+  if (fault::Hit(fault::Op::Rename)) return EIO;
+  // Only a file is swapped: a rename over anything else fails as it should.
+  if (exchange_ && target_facts_.file) {
+    if (::renameat2(fd, tmp.name.c_str(), fd, target_.c_str(), RENAME_EXCHANGE) == 0) {
+      swapped = true;
+      return 0;
+    }
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+      exchange_ = false;
+      KeepAsSpare(1 - tmp_slot_, target_facts_);
+    } else if (errno != ENOENT) {  // gone since it was read: a plain rename
+      return errno;
+    }
+  }
+  return ::renameat(fd, tmp.name.c_str(), fd, target_.c_str()) == 0 ? 0 : errno;
 }
 
 bool FileReplacer::Commit(Failure& error) {
   if (tmp_slot_ < 0) {
-    error = Failed("nothing prepared to replace in " + dir_, EINVAL);
+    error = Failed("nothing prepared to replace in " + dir_->path(), EINVAL);
     return false;
   }
-  const std::string tmp = SpareName(tmp_slot_);
-  crash::Point();
-  int errnum = 0;
-  if (fault::Hit(fault::Op::Rename)) {
-    errnum = EIO;
-  } else if (std::rename(tmp.c_str(), target_.c_str()) != 0) {
-    errnum = errno;
-  }
-  if (errnum != 0) {
-    error = Failed("can't rename " + tmp + " to " + target_, errnum);
+  Slot& tmp = slots_[tmp_slot_];
+  bool swapped = false;
+  if (const int errnum = SwapOrRename(swapped); errnum != 0) {
+    error = Failed("can't rename " + PathOf(tmp.name) + " to " + target_path_, errnum);
     Abandon();
     return false;
   }
-  if (kept_) spare_ = 1 - tmp_slot_;
+  if (swapped && target_facts_.sole) {
+    spare_ = tmp_slot_;
+    spare_held_ = {target_facts_.size, target_facts_.mode};
+  } else if (swapped) {
+    Remove(tmp_slot_);  // the old file has other names: never written into
+  } else {
+    tmp.present = false;
+    if (kept_) {
+      spare_ = 1 - tmp_slot_;
+      spare_held_ = kept_held_;
+    }
+  }
   tmp_slot_ = -1;
   kept_ = false;
   target_.clear();
@@ -124,8 +253,8 @@ bool FileReplacer::Commit(Failure& error) {
 
 void FileReplacer::Abandon() {
   if (tmp_slot_ < 0) return;
-  RemoveFile(SpareName(tmp_slot_));
-  if (kept_) RemoveFile(SpareName(1 - tmp_slot_));  // only a second name of the untouched file
+  Remove(tmp_slot_);
+  if (kept_) Remove(1 - tmp_slot_);  // only a second name of the untouched file
   tmp_slot_ = -1;
   kept_ = false;
   target_.clear();

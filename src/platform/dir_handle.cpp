@@ -1,0 +1,87 @@
+#include "platform/dir_handle.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <utility>
+
+#include "platform/fs.h"
+
+namespace rovane {
+namespace {
+
+// Enough for a few hundred names per call; a directory of thousands of
+// messages is read in a few calls.
+constexpr std::size_t kListBuffer = 64 * 1024;
+
+bool IsDotOrDotDot(const char* n) {
+  return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'));
+}
+
+bool IsOrdinaryFile(int dirfd, const char* name, unsigned char type) {
+  if (type == DT_REG) return true;
+  if (type != DT_LNK && type != DT_UNKNOWN) return false;
+  struct stat st;
+  return ::fstatat(dirfd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+DirHandle::DirHandle(DirHandle&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+
+DirHandle& DirHandle::operator=(DirHandle&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+DirHandle::~DirHandle() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool DirHandle::Open(const std::string& path) {
+  if (fd_ >= 0) ::close(fd_);
+  path_ = path;
+  fd_ = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return fd_ >= 0;
+}
+
+std::string DirHandle::PathOf(std::string_view name) const {
+  return JoinPath(path_, std::string(name));
+}
+
+bool DirHandle::List(std::vector<NameEntry>& out) const {
+  out.clear();
+  if (fd_ < 0) {
+    errno = EBADF;
+    return false;
+  }
+  if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
+  // Held as 8-byte words: the records the kernel writes are aligned so.
+  std::vector<std::uint64_t> buf(kListBuffer / sizeof(std::uint64_t));
+  char* const bytes = reinterpret_cast<char*>(buf.data());
+  for (;;) {
+    const ssize_t got = ::getdents64(fd_, bytes, kListBuffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) return true;
+    for (ssize_t at = 0; at < got;) {
+      const auto* d = reinterpret_cast<const struct dirent64*>(bytes + at);
+      at += d->d_reclen;
+      if (IsDotOrDotDot(d->d_name)) continue;
+      out.push_back({d->d_name, IsOrdinaryFile(fd_, d->d_name, d->d_type)});
+    }
+  }
+}
+
+}  // namespace rovane

@@ -1,0 +1,49 @@
+// An open directory. The files of one area are opened, renamed and
+// removed relative to it, so no path is walked from the root again for
+// each message, and the directory cannot be swapped for another in the
+// middle of a pass.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rovane {
+
+// One entry of a directory listing: its name, and whether it is an
+// ordinary file (a link is followed to tell).
+struct NameEntry {
+  std::string name;
+  bool file = false;
+};
+
+class DirHandle {
+ public:
+  DirHandle() = default;
+  DirHandle(const DirHandle&) = delete;
+  DirHandle& operator=(const DirHandle&) = delete;
+  DirHandle(DirHandle&& other) noexcept;
+  DirHandle& operator=(DirHandle&& other) noexcept;
+  ~DirHandle();
+
+  // Opens the directory `path` (an empty text is the working directory);
+  // false, with errno, when it cannot be opened as a directory.
+  bool Open(const std::string& path);
+  bool IsOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  // `name` in this directory, for messages.
+  std::string PathOf(std::string_view name) const;
+
+  // Every entry but "." and "..", in the order the directory gives them.
+  // The kind of entry comes from the listing itself; only where it says
+  // nothing (or names a link) is the entry looked at. False, with errno,
+  // when the directory cannot be read.
+  bool List(std::vector<NameEntry>& out) const;
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace rovane

@@ -1,0 +1,166 @@
+#include "platform/raw_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/crash_point.h"
+#include "platform/fault.h"
+
+namespace rovane {
+namespace {
+
+// What is longer reaches the file in several writes, each a crash point,
+// so that a test can stop a run in the middle of a long record.
+constexpr std::size_t kWritePiece = 4096;
+
+int OpenAt(int dirfd, const std::string& name, int flags) {
+  for (;;) {
+    const int fd = ::openat(dirfd, name.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+// A write that fails as a full disk does: half the bytes land.
+bool InjectedShortWrite(int fd, const char* p, std::size_t n, std::int64_t at) {
+  crash::Point();
+  if (at < 0) {
+    [[maybe_unused]] ssize_t r = ::write(fd, p, n / 2);
+  } else {
+    [[maybe_unused]] ssize_t r = ::pwrite(fd, p, n / 2, static_cast<off_t>(at));
+  }
+  errno = ENOSPC;
+  return false;
+}
+
+// `at` < 0: at the current offset.
+bool WritePieces(int fd, const void* src, std::size_t n, std::int64_t at) {
+  if (n == 0) return true;
+  const auto* p = static_cast<const char*>(src);
+  if (fault::Hit(fault::Op::Write)) return InjectedShortWrite(fd, p, n, at);
+  for (std::size_t done = 0; done < n;) {
+    const std::size_t piece = std::min(n - done, kWritePiece);
+    crash::Point();
+    const ssize_t w = at < 0 ? ::write(fd, p + done, piece)
+                             : ::pwrite(fd, p + done, piece, static_cast<off_t>(at + done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (w == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& linked) {
+  crash::Point();
+  if (fault::Hit(fault::Op::Open)) {
+    errno = EIO;
+    return -1;
+  }
+  // O_NONBLOCK does nothing to an ordinary file, and keeps the open of a
+  // FIFO from waiting for a writer.
+  const int flags = O_RDONLY | O_NONBLOCK;
+  linked = false;
+  int fd = OpenAt(dirfd, name, flags | O_NOFOLLOW);
+  if (fd < 0 && errno == ELOOP) {
+    linked = true;
+    fd = OpenAt(dirfd, name, flags);
+  }
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+bool ReadFromStart(int fd, std::size_t size, std::string& out) {
+  out.resize(size);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t r = ::pread(fd, out.data() + got, size - got, static_cast<off_t>(got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      out.resize(got);
+      return false;
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  out.resize(got);
+  return true;
+}
+
+int CreateAt(int dirfd, const std::string& name) {
+  crash::Point();
+  if (fault::Hit(fault::Op::Create)) {
+    errno = EIO;
+    return -1;
+  }
+  return OpenAt(dirfd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+}
+
+int OpenToWriteAt(int dirfd, const std::string& name) {
+  crash::Point();
+  if (fault::Hit(fault::Op::Open)) {
+    errno = EIO;
+    return -1;
+  }
+  // Only this run's own hidden names are opened so: no link is followed,
+  // and O_NONBLOCK makes a FIFO fail instead of wait; a folder cannot be
+  // opened to be written.
+  return OpenAt(dirfd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+}
+
+bool WriteAll(int fd, const void* src, std::size_t n) { return WritePieces(fd, src, n, -1); }
+
+bool WriteAllAt(int fd, const void* src, std::size_t n, std::int64_t at) {
+  return WritePieces(fd, src, n, at);
+}
+
+std::int64_t ReadAt(int fd, void* dst, std::size_t n, std::int64_t at) {
+  auto* p = static_cast<char*>(dst);
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, p + got, n - got, static_cast<off_t>(at + got));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return static_cast<std::int64_t>(got);
+}
+
+bool CloseFd(int fd) {
+  crash::Point();
+  const bool injected = fault::Hit(fault::Op::Flush);
+  // The descriptor is gone after close whatever it says; never retried.
+  if (::close(fd) != 0) return false;
+  if (injected) errno = EIO;
+  return !injected;
+}
+
+bool TruncateFd(int fd, std::int64_t size) {
+  crash::Point();
+  return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+}
+
+bool UnlinkAt(int dirfd, const std::string& name) {
+  crash::Point();
+  return ::unlinkat(dirfd, name.c_str(), 0) == 0;
+}
+
+}  // namespace rovane
