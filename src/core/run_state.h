@@ -18,6 +18,7 @@
 #include "formats/net_header.h"
 #include "formats/node_list.h"
 #include "platform/format.h"
+#include "platform/fs.h"
 
 namespace rovane {
 
@@ -83,6 +84,8 @@ struct RunState {
 
   // Paths and tables.
   std::string wwivpath;
+  // Folder listings and resolved area directories, shared by the passes.
+  FolderCache folders;
   std::vector<NodeEntry> Stats;  // node list of the export pass
 
   // Where the listing and every message go, and whether a non-fatal error

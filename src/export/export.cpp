@@ -77,7 +77,7 @@ void ExportEntry(RunState& rs, ExportPass& p) {
     if (e.consumed()) continue;
     if (!dir) {
       PrintAreaHeading(rs, "From", "To");
-      dir = ScanMsgDir(ResolveDir(rs.Path));
+      dir = ScanMsgDir(ResolveDir(rs.Path, &rs.folders));
     }
     const std::int32_t n = ExportMessage(rs, p, e, *dir);
     ++msgs;

@@ -12,8 +12,9 @@
 // overwritten.
 //
 // A message is written whole to this run's hidden temporary
-// ".rovane-new-<pid>" in the directory and only then given its number, so
-// a scanner never sees it half-written. The scan removes what a killed run
+// ".rovane-new-<pid>-..." in the directory (one create, one write, one
+// close) and only then given its number by one rename that never
+// replaces, so a scanner never sees it half-written. The scan removes what a killed run
 // left under such a name.
 #pragma once
 
@@ -22,15 +23,18 @@
 #include <string>
 
 #include "core/run_state.h"
+#include "platform/dir_handle.h"
 
 namespace rovane {
 
 struct MsgDir {
   std::string dir;        // the directory as found on disk
+  DirHandle handle;       // open on it; every message is written relative to it
+  int open_errno = 0;     // why it could not be opened
   std::string suffix;     // "msg", "MSG", ...
   std::int32_t last = 1;  // the number after which new messages go
   std::set<std::string> taken;  // lower-case names above `last` that are no file
-  std::string temporary;        // this run's hidden temporary in `dir`
+  std::string temporary;        // the name of this run's hidden temporary in `dir`
 };
 
 // Scans `dir` once: no directory is read again per message. Temporaries

@@ -5,20 +5,48 @@
 namespace rovane {
 namespace {
 
-// The sub type text at the start of a type 26 body, read without reading
-// the rest of the body.
-bool ReadSubText(File& queue, std::int64_t size, QueueEntry& e) {
+// The index reads the queue in blocks of this size: a queue of tens of
+// megabytes is read once, in a few hundred reads.
+constexpr std::int64_t kIndexBlock = 256 * 1024;
+
+// A window on the queue file, refilled where the scan needs bytes.
+class Window {
+ public:
+  Window(File& f, std::int64_t size) : f_(f), size_(size), buf_(static_cast<std::size_t>(kIndexBlock)) {}
+
+  // The `n` bytes at `at` (all within the file), or nullptr on a read error.
+  const std::uint8_t* At(std::int64_t at, std::size_t n) {
+    if (at < start_ || at + static_cast<std::int64_t>(n) > start_ + held_) {
+      const std::int64_t want = std::min<std::int64_t>(
+          std::max<std::int64_t>(kIndexBlock, static_cast<std::int64_t>(n)), size_ - at);
+      if (buf_.size() < static_cast<std::size_t>(want)) buf_.resize(static_cast<std::size_t>(want));
+      const std::int64_t got = f_.ReadAt(buf_.data(), static_cast<std::size_t>(want), at);
+      if (got < static_cast<std::int64_t>(n)) return nullptr;
+      start_ = at;
+      held_ = got;
+    }
+    return buf_.data() + (at - start_);
+  }
+
+ private:
+  File& f_;
+  std::int64_t size_;
+  std::vector<std::uint8_t> buf_;
+  std::int64_t start_ = 0;
+  std::int64_t held_ = 0;
+};
+
+// The sub type text at the start of a type 26 body, when its NUL is there.
+bool ReadSubText(Window& w, std::int64_t size, QueueEntry& e) {
   const std::int64_t at = e.body_offset();
   const std::int64_t want = std::min<std::int64_t>(
       {static_cast<std::int64_t>(kSubTextMax + 1), e.header.length, std::max<std::int64_t>(size - at, 0)});
   if (want <= 0) return true;
-  char buf[kSubTextMax + 1];
-  if (!queue.Seek(at)) return false;
-  const std::size_t got = queue.Read(buf, static_cast<std::size_t>(want));
-  if (queue.error()) return false;
-  const char* nul = std::find(buf, buf + got, '\0');
-  if (nul == buf + got) return true;
-  e.sub_text.assign(buf, static_cast<std::size_t>(nul - buf));
+  const auto* text = reinterpret_cast<const char*>(w.At(at, static_cast<std::size_t>(want)));
+  if (!text) return false;
+  const char* nul = std::find(text, text + want, '\0');
+  if (nul == text + want) return true;
+  e.sub_text.assign(text, static_cast<std::size_t>(nul - text));
   e.sub_text_known = true;
   return true;
 }
@@ -26,17 +54,18 @@ bool ReadSubText(File& queue, std::int64_t size, QueueEntry& e) {
 }  // namespace
 
 bool IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, QueueScan& scan) {
-  const std::int64_t size = queue.Size();
+  const std::int64_t size = queue.SizeNow();
   if (size < 0) return false;
+  Window w(queue, size);
   std::int64_t pos = from;
   while (pos + static_cast<std::int64_t>(kNetHeaderSize) <= size) {
-    std::uint8_t raw[kNetHeaderSize];
-    if (!queue.Seek(pos) || !queue.ReadExact(raw, sizeof raw)) return false;
+    const std::uint8_t* raw = w.At(pos, kNetHeaderSize);
+    if (!raw) return false;
     QueueEntry e;
     e.offset = pos;
     e.header = DecodeNetHeader(raw);
     e.whole = e.end() <= size;
-    if (e.header.msg_type == kMsgNewPost && !ReadSubText(queue, size, e)) return false;
+    if (e.header.msg_type == kMsgNewPost && !ReadSubText(w, size, e)) return false;
     out.push_back(std::move(e));
     if (!out.back().whole) break;
     pos = out.back().end();
@@ -54,27 +83,34 @@ bool IndexQueue(File& queue, std::vector<QueueEntry>& out) {
 
 bool ReadQueueBody(File& queue, const QueueEntry& e, std::string& body) {
   body.clear();
-  if (!queue.Seek(e.body_offset())) return false;
   // In steps, so that a length running past the end of the file costs no
-  // more memory than the file holds, and no size is asked per message.
+  // more memory than the file holds, and no size is asked per message; a
+  // body of ordinary length is one read.
   constexpr std::size_t kStep = std::size_t{1} << 16;
+  std::int64_t at = e.body_offset();
   std::uint32_t left = e.header.length;
   while (left > 0) {
     const std::size_t want = left < kStep ? left : kStep;
     const std::size_t old = body.size();
     body.resize(old + want);
-    const std::size_t got = queue.Read(body.data() + old, want);
-    body.resize(old + got);
-    if (got < want) break;
+    const std::int64_t got = queue.ReadAt(body.data() + old, want, at);
+    if (got < 0) {
+      body.resize(old);
+      return false;
+    }
+    body.resize(old + static_cast<std::size_t>(got));
+    if (static_cast<std::size_t>(got) < want) break;
     left -= static_cast<std::uint32_t>(want);
+    at += static_cast<std::int64_t>(want);
   }
-  return !queue.error();
+  return true;
 }
 
 bool MarkConsumed(File& queue, QueueEntry& e) {
   const std::uint8_t mark[2] = {0xFF, 0xFF};
-  if (!queue.Seek(e.offset + static_cast<std::int64_t>(kNetHeaderTypeOffset))) return false;
-  if (!queue.Write(mark, sizeof mark) || !queue.Flush()) return false;
+  if (!queue.WriteAt(mark, sizeof mark, e.offset + static_cast<std::int64_t>(kNetHeaderTypeOffset))) {
+    return false;
+  }
   e.header.msg_type = kMsgConsumed;
   return true;
 }

@@ -3,7 +3,8 @@
 // them when the receiver routes the message on; not counted in `length`),
 // then `length` body bytes. The export pass reads every header once into
 // an index and marks each message it takes as consumed by writing FF FF
-// over its msg_type.
+// over its msg_type. The queue is read and written only at positions
+// (File::ReadAt, File::WriteAt), never through the stream's buffer.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +55,8 @@ bool IndexQueue(File& queue, std::vector<QueueEntry>& out);
 // Reads the body of `e`: up to `length` bytes (fewer when the file ends).
 bool ReadQueueBody(File& queue, const QueueEntry& e, std::string& body);
 
-// Writes the consumed mark over the message's msg_type, and flushes it.
+// Writes the consumed mark over the message's msg_type: one positioned
+// write, straight to the file.
 bool MarkConsumed(File& queue, QueueEntry& e);
 
 }  // namespace rovane

@@ -26,7 +26,7 @@ void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
 
 // All messages of the current area entry, its listing and its counts.
 void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
-  const std::string path = ResolveDir(rs.Path);
+  const std::string path = ResolveDir(rs.Path, &rs.folders);
   // One listing serves the messages and the marker's clean-up.
   DirHandle dir;
   std::vector<NameEntry> listing;

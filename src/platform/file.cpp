@@ -10,6 +10,7 @@
 
 #include "platform/crash_point.h"
 #include "platform/fault.h"
+#include "platform/raw_io.h"
 
 namespace rovane {
 namespace {
@@ -139,6 +140,22 @@ bool File::Flush() {
     return false;
   }
   return std::fflush(fp_) == 0;
+}
+
+std::int64_t File::ReadAt(void* dst, std::size_t n, std::int64_t at) {
+  if (!fp_) return -1;
+  return rovane::ReadAt(fileno(fp_), dst, n, at);
+}
+
+bool File::WriteAt(const void* src, std::size_t n, std::int64_t at) {
+  if (!fp_) return false;
+  return WriteAllAt(fileno(fp_), src, n, at);
+}
+
+std::int64_t File::SizeNow() {
+  struct stat st;
+  if (!fp_ || ::fstat(fileno(fp_), &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
 }
 
 bool File::Truncate(std::int64_t size) {

@@ -47,6 +47,14 @@ class File {
   // Size from the end of the file; -1 on error. Keeps the position.
   std::int64_t Size();
   bool Flush();
+
+  // Positioned reads and writes straight on the file, past the stream's
+  // buffer and position: for a file that is used only so (the queue),
+  // one system call each. ReadAt returns how many bytes were read (short
+  // only at the end of the file), or -1; SizeNow is the file's size now.
+  std::int64_t ReadAt(void* dst, std::size_t n, std::int64_t at);
+  bool WriteAt(const void* src, std::size_t n, std::int64_t at);
+  std::int64_t SizeNow();
   // Flushes, then cuts the file to `size` bytes and moves to its end; used
   // to take back a record that could not be completed.
   bool Truncate(std::int64_t size);

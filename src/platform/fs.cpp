@@ -19,35 +19,43 @@ namespace rovane {
 namespace {
 
 bool Exists(const std::string& p) {
-  std::error_code ec;
-  return fsys::exists(fsys::path(p), ec);
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0;
 }
 
 enum class Kind { Any, File, Dir };
 
-bool IsKind(const fsys::path& p, Kind kind) {
-  std::error_code ec;
+bool IsKind(const std::string& p, Kind kind) {
+  struct stat st;
+  if (::stat(p.c_str(), &st) != 0) return false;
   switch (kind) {
     case Kind::Any: return true;
-    case Kind::File: return fsys::is_regular_file(p, ec);
-    case Kind::Dir: return fsys::is_directory(p, ec);
+    case Kind::File: return S_ISREG(st.st_mode);
+    case Kind::Dir: return S_ISDIR(st.st_mode);
   }
   return false;
+}
+
+std::vector<NameEntry> ListOf(const std::string& dir) {
+  std::vector<NameEntry> names;
+  DirHandle d;
+  if (!d.Open(dir) || !d.List(names)) names.clear();
+  return names;
 }
 
 // The entry of `dir` of that kind whose name equals `name` ignoring case;
 // the exact name wins.
 std::optional<std::string> MatchEntry(const std::string& dir, const std::string& name,
-                                      Kind kind) {
-  const std::string exact = JoinPath(dir, name);
-  if (Exists(exact) && IsKind(exact, kind)) return name;
+                                      Kind kind, FolderCache* cache) {
+  if (IsKind(JoinPath(dir, name), kind)) return name;
+  std::vector<NameEntry> own;
+  const std::vector<NameEntry>* names = cache ? cache->Listing(dir) : &(own = ListOf(dir));
+  if (!names) return std::nullopt;
   std::optional<std::string> found;
-  std::error_code ec;
-  fsys::directory_iterator it(fsys::path(dir.empty() ? "." : dir), ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    std::string n = it->path().filename().string();
-    if (!EqualNoCase(n, name) || !IsKind(it->path(), kind)) continue;
-    if (!found || n < *found) found = n;  // stable choice among several
+  for (const NameEntry& e : *names) {
+    if (!EqualNoCase(e.name, name)) continue;
+    if (kind == Kind::File ? !e.file : !IsKind(JoinPath(dir, e.name), kind)) continue;
+    if (!found || e.name < *found) found = e.name;  // stable choice among several
   }
   return found;
 }
@@ -60,10 +68,30 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-std::string ResolveDir(const std::string& text) {
-  std::string dir = text;
-  std::replace(dir.begin(), dir.end(), '\\', '/');
-  if (dir.empty() || Exists(dir)) return dir;
+const std::vector<NameEntry>* FolderCache::Listing(const std::string& dir) {
+  auto it = listings_.find(dir);
+  if (it == listings_.end()) {
+    std::optional<std::vector<NameEntry>> names;
+    DirHandle d;
+    std::vector<NameEntry> list;
+    if (d.Open(dir) && d.List(list)) names = std::move(list);
+    it = listings_.emplace(dir, std::move(names)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+const std::string* FolderCache::Resolved(const std::string& text) const {
+  auto it = resolved_.find(text);
+  return it == resolved_.end() ? nullptr : &it->second;
+}
+
+void FolderCache::Remember(const std::string& text, const std::string& dir) {
+  resolved_[text] = dir;
+}
+
+namespace {
+
+std::string ResolveComponents(const std::string& dir, FolderCache* cache) {
 
   std::string out = dir[0] == '/' ? "/" : "";
   std::size_t pos = dir[0] == '/' ? 1 : 0;
@@ -78,7 +106,7 @@ std::string ResolveDir(const std::string& text) {
     if (!lost && comp != "." && comp != "..") {
       // Only a folder can hold the components that follow.
       const Kind kind = pos < dir.size() ? Kind::Dir : Kind::Any;
-      if (auto m = MatchEntry(out, comp, kind)) {
+      if (auto m = MatchEntry(out, comp, kind, cache)) {
         next = *m;
       } else {
         lost = true;
@@ -89,8 +117,21 @@ std::string ResolveDir(const std::string& text) {
   return out;
 }
 
+}  // namespace
+
+std::string ResolveDir(const std::string& text, FolderCache* cache) {
+  if (cache) {
+    if (const std::string* known = cache->Resolved(text)) return *known;
+  }
+  std::string dir = text;
+  std::replace(dir.begin(), dir.end(), '\\', '/');
+  if (!dir.empty() && !Exists(dir)) dir = ResolveComponents(dir, cache);
+  if (cache) cache->Remember(text, dir);
+  return dir;
+}
+
 std::optional<std::string> FindNameInDir(const std::string& dir, const std::string& name) {
-  return MatchEntry(dir, name, Kind::File);
+  return MatchEntry(dir, name, Kind::File, nullptr);
 }
 
 std::string DataFile(const std::string& dir, const std::string& name) {
@@ -161,12 +202,7 @@ std::vector<DirEntry> FindStoredMessages(const std::string& dir, int* errnum) {
   return found;
 }
 
-std::vector<NameEntry> ListNames(const std::string& dir) {
-  std::vector<NameEntry> names;
-  DirHandle d;
-  if (!d.Open(dir) || !d.List(names)) names.clear();
-  return names;
-}
+std::vector<NameEntry> ListNames(const std::string& dir) { return ListOf(dir); }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes, Failure& error) {
   FileReplacer replacer(fsys::path(path).parent_path().string());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +17,28 @@ namespace rovane {
 // "dir" + "/" + "name"; an empty dir gives the name alone.
 std::string JoinPath(const std::string& dir, const std::string& name);
 
+// Folder listings, each read at most once, and the configured directories
+// resolved so far. A run with hundreds of area entries in another case
+// than the disk's reads each parent folder once, not once per entry and
+// pass; what changes on disk during the run is not seen through it.
+class FolderCache {
+ public:
+  // The entries of `dir`; nullptr when it cannot be read.
+  const std::vector<NameEntry>* Listing(const std::string& dir);
+  // What `text` resolved to before, if it was.
+  const std::string* Resolved(const std::string& text) const;
+  void Remember(const std::string& text, const std::string& dir);
+
+ private:
+  std::map<std::string, std::optional<std::vector<NameEntry>>> listings_;
+  std::map<std::string, std::string> resolved_;
+};
+
 // A configured directory: backslashes count as "/", and when the exact name
 // does not exist each component is matched case-insensitively. When nothing
-// matches, the text (with "/" separators) comes back as it is.
-std::string ResolveDir(const std::string& dir);
+// matches, the text (with "/" separators) comes back as it is. With a
+// cache, each folder is listed once and each text resolved once.
+std::string ResolveDir(const std::string& dir, FolderCache* cache = nullptr);
 
 // The name of an existing ordinary file in `dir` that equals `name` ignoring
 // ASCII case (an exact match wins); nothing when there is none.

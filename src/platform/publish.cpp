@@ -27,48 +27,54 @@ bool Unsupported(int e) { return e == EINVAL || e == ENOSYS || e == EOPNOTSUPP |
 
 Published Fail() { return errno == EEXIST ? Published::Taken : Published::Failed; }
 
-Published ByReservation(const std::string& from, const std::string& to) {
+Published ByReservation(int dirfd, const std::string& from, const std::string& to) {
   crash::Point();
-  const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd =
+      ::openat(dirfd, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return Fail();
   crash::Point();
   ::close(fd);
   crash::Point();
-  if (std::rename(from.c_str(), to.c_str()) == 0) return Published::Done;
+  if (::renameat(dirfd, from.c_str(), dirfd, to.c_str()) == 0) return Published::Done;
   const int e = errno;
   crash::Point();
-  ::unlink(to.c_str());  // only the empty reservation
+  ::unlinkat(dirfd, to.c_str(), 0);  // only the empty reservation
   errno = e;
   return Published::Failed;
 }
 
-Published ByLink(const std::string& from, const std::string& to) {
+Published ByLink(int dirfd, const std::string& from, const std::string& to) {
   crash::Point();
-  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) {
-    if (errno != EEXIST && Unsupported(errno)) return ByReservation(from, to);
+  if (::linkat(dirfd, from.c_str(), dirfd, to.c_str(), 0) != 0) {
+    if (errno != EEXIST && Unsupported(errno)) return ByReservation(dirfd, from, to);
     return Fail();
   }
   // Published; a hidden name that stays behind is cleared by the next run.
   crash::Point();
-  ::unlinkat(AT_FDCWD, from.c_str(), 0);
+  ::unlinkat(dirfd, from.c_str(), 0);
   return Published::Done;
 }
 
 }  // namespace
 
-Published PublishNoReplace(const std::string& from, const std::string& to, PublishWay first) {
-  if (first == PublishWay::Reserve) return ByReservation(from, to);
-  if (first == PublishWay::Link) return ByLink(from, to);
+Published PublishNoReplaceAt(int dirfd, const std::string& from, const std::string& to,
+                             PublishWay first) {
+  if (first == PublishWay::Reserve) return ByReservation(dirfd, from, to);
+  if (first == PublishWay::Link) return ByLink(dirfd, from, to);
   crash::Point();
   if (fault::Hit(fault::Op::Rename)) {
     errno = EIO;
     return Published::Failed;
   }
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+  if (::renameat2(dirfd, from.c_str(), dirfd, to.c_str(), RENAME_NOREPLACE) == 0) {
     return Published::Done;
   }
-  if (errno != EEXIST && Unsupported(errno)) return ByLink(from, to);
+  if (errno != EEXIST && Unsupported(errno)) return ByLink(dirfd, from, to);
   return Fail();
+}
+
+Published PublishNoReplace(const std::string& from, const std::string& to, PublishWay first) {
+  return PublishNoReplaceAt(AT_FDCWD, from, to, first);
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to, Failure& error) {

@@ -33,6 +33,9 @@ enum class PublishWay { Rename, Link, Reserve };
 // Gives the file `from` the name `to`, both in one directory.
 Published PublishNoReplace(const std::string& from, const std::string& to,
                            PublishWay first = PublishWay::Rename);
+// The same for two names of the open directory `dirfd`.
+Published PublishNoReplaceAt(int dirfd, const std::string& from, const std::string& to,
+                             PublishWay first = PublishWay::Rename);
 
 // The same, with the failure in `error` (errnum EEXIST when `to` is taken).
 bool RenameNoReplace(const std::string& from, const std::string& to, Failure& error);
