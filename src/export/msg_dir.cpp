@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include "formats/bytes.h"
 #include "formats/fido_msg_header.h"
@@ -95,11 +96,16 @@ namespace {
   Die(rs, 255, "Can't write to %s\n", path.c_str());
 }
 
+// Where a written message is: in a file of no name yet (`fd`), or under
+// the hidden temporary's name.
+struct Written {
+  int fd = -1;
+};
+
 // The message, whole, under this run's hidden name: one create, one
 // write, one close.
-void WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
+Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
   const int dirfd = d.handle.fd();
-  if (!d.handle.IsOpen()) CantWrite(rs, Name(d, d.last + 1), d.open_errno);
   int fd = CreateAt(dirfd, d.temporary);
   if (fd < 0 && errno == EEXIST && UnlinkAt(dirfd, d.temporary)) fd = CreateAt(dirfd, d.temporary);
   if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
@@ -113,6 +119,46 @@ void WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
     UnlinkAt(dirfd, d.temporary);
     CantWrite(rs, Name(d, d.last + 1), err);
   }
+  return {};
+}
+
+// The message, whole, in a file of no name yet: one create, one write;
+// it is closed once it has its name.
+Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
+  if (!d.handle.IsOpen()) CantWrite(rs, Name(d, d.last + 1), d.open_errno);
+  if (!d.unnamed) return WriteTemporary(rs, d, bytes);
+  const int fd = CreateUnnamedAt(d.handle.fd());
+  if (fd < 0 && errno == EOPNOTSUPP) {
+    d.unnamed = false;
+    return WriteTemporary(rs, d, bytes);
+  }
+  if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
+  if (!WriteAll(fd, bytes.data(), bytes.size())) {
+    const int err = errno;
+    ::close(fd);
+    CantWrite(rs, Name(d, d.last + 1), err);
+  }
+  return {fd};
+}
+
+Published PublishAs(const MsgDir& d, const Written& w, const std::string& name) {
+  if (w.fd >= 0) return PublishUnnamedAt(w.fd, d.handle.fd(), name);
+  return PublishNoReplaceAt(d.handle.fd(), d.temporary, name);
+}
+
+void Drop(const MsgDir& d, Written& w) {
+  if (w.fd >= 0) ::close(std::exchange(w.fd, -1));
+  else UnlinkAt(d.handle.fd(), d.temporary);
+}
+
+// The unnamed file is closed once it has its number; a close that fails
+// takes the number back, since what it says may not all be in the file.
+void Finish(RunState& rs, const MsgDir& d, Written& w) {
+  if (w.fd < 0) return;
+  if (CloseFd(std::exchange(w.fd, -1))) return;
+  const int err = errno;
+  UnlinkAt(d.handle.fd(), FileName(d, d.last));
+  CantWrite(rs, Name(d, d.last), err);
 }
 
 bool TakenSinceScan(const MsgDir& d) {
@@ -122,20 +168,25 @@ bool TakenSinceScan(const MsgDir& d) {
 }  // namespace
 
 void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
-  WriteTemporary(rs, d, bytes);
-  const int dirfd = d.handle.fd();
+  Written w = WriteMessage(rs, d, bytes);
   for (;;) {
     if (d.last == INT32_MAX) {
-      UnlinkAt(dirfd, d.temporary);
+      Drop(d, w);
       Die(rs, 255, "Can't write to %s\n", Name(d, d.last).c_str());
     }
     ++d.last;
     if (TakenSinceScan(d)) continue;
-    const Published p = PublishNoReplaceAt(dirfd, d.temporary, FileName(d, d.last));
-    if (p == Published::Done) return;
+    const Published p = PublishAs(d, w, FileName(d, d.last));
+    if (p == Published::Done) return Finish(rs, d, w);
     if (p == Published::Taken) continue;  // taken since the scan: step over it
     const int err = errno;
-    UnlinkAt(dirfd, d.temporary);
+    Drop(d, w);
+    if (err == EOPNOTSUPP && d.unnamed) {  // unnamed files cannot be named here
+      --d.last;
+      d.unnamed = false;
+      w = WriteTemporary(rs, d, bytes);
+      continue;
+    }
     CantWrite(rs, Name(d, d.last), err);
   }
 }

@@ -11,10 +11,12 @@
 // or taken since the scan, is stepped over; nothing existing is ever
 // overwritten.
 //
-// A message is written whole to this run's hidden temporary
-// ".rovane-new-<pid>-..." in the directory (one create, one write, one
-// close) and only then given its number by one rename that never
-// replaces, so a scanner never sees it half-written. The scan removes what a killed run
+// A message is written whole before it gets its number, so a scanner
+// never sees it half-written: into a file of no name yet, which one link
+// that never replaces then numbers (a run stopped before leaves nothing),
+// or, where the file system has no such files, into this run's hidden
+// temporary ".rovane-new-<pid>-..." in the directory, which one rename
+// that never replaces then numbers. The scan removes what a killed run
 // left under such a name.
 #pragma once
 
@@ -35,6 +37,7 @@ struct MsgDir {
   std::int32_t last = 1;  // the number after which new messages go
   std::set<std::string> taken;  // lower-case names above `last` that are no file
   std::string temporary;        // the name of this run's hidden temporary in `dir`
+  bool unnamed = true;          // new messages are written as files of no name yet
 };
 
 // Scans `dir` once: no directory is read again per message. Temporaries

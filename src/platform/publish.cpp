@@ -73,6 +73,36 @@ Published PublishNoReplaceAt(int dirfd, const std::string& from, const std::stri
   return Fail();
 }
 
+int CreateUnnamedAt(int dirfd) {
+  crash::Point();
+  if (fault::Hit(fault::Op::Create)) {
+    errno = EIO;
+    return -1;
+  }
+  const int fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // Kernels and file systems without unnamed files say so in these ways.
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) errno = EOPNOTSUPP;
+  return fd;
+}
+
+Published PublishUnnamedAt(int fd, int dirfd, const std::string& to) {
+  crash::Point();
+  if (fault::Hit(fault::Op::Rename)) {
+    errno = EIO;
+    return Published::Failed;
+  }
+  // Through /proc any process may link its own unnamed file; naming the
+  // descriptor itself needs a privilege, and is the way without /proc.
+  const std::string self = Format("/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, self.c_str(), dirfd, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return Published::Done;
+  }
+  if (errno != ENOENT) return Fail();
+  if (::linkat(fd, "", dirfd, to.c_str(), AT_EMPTY_PATH) == 0) return Published::Done;
+  if (errno == ENOENT || errno == EPERM) errno = EOPNOTSUPP;
+  return Fail();
+}
+
 Published PublishNoReplace(const std::string& from, const std::string& to, PublishWay first) {
   return PublishNoReplaceAt(AT_FDCWD, from, to, first);
 }

@@ -37,6 +37,16 @@ Published PublishNoReplace(const std::string& from, const std::string& to,
 Published PublishNoReplaceAt(int dirfd, const std::string& from, const std::string& to,
                              PublishWay first = PublishWay::Rename);
 
+// A file of no name yet in the open directory `dirfd`, to be written whole
+// and then published by PublishUnnamedAt: a run stopped before that
+// leaves nothing behind. -1 with errno; EOPNOTSUPP when the file system
+// cannot make one (the caller then writes a hidden temporary instead).
+int CreateUnnamedAt(int dirfd);
+// Gives the unnamed file `fd` the name `to` in `dirfd`, never over
+// anything that has that name. Failed with EOPNOTSUPP when this system
+// cannot give such a file a name.
+Published PublishUnnamedAt(int fd, int dirfd, const std::string& to);
+
 // The same, with the failure in `error` (errnum EEXIST when `to` is taken).
 bool RenameNoReplace(const std::string& from, const std::string& to, Failure& error);
 

@@ -1,0 +1,45 @@
+// New stored messages numbered after what the directory holds, both ways
+// a message is written whole before it is numbered: nothing is ever
+// overwritten, and no hidden file is left beside the messages.
+#include "export/msg_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace rovane {
+namespace {
+
+std::set<std::string> Names(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
+  return names;
+}
+
+TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed file" : "hidden temporary");
+    test::TempDir t;
+    test::WriteFile(t / "3.msg", "old");
+    test::MakeDirs(t / "5.MSG");  // not a message, but its number is taken
+    std::ostringstream out;
+    RunState rs;
+    rs.out = &out;
+    MsgDir d = ScanMsgDir(t.path());
+    d.unnamed = unnamed;
+    WriteNextMessage(rs, d, "first");
+    test::WriteFile(t / "6.msg", "since the scan");
+    WriteNextMessage(rs, d, "second");
+    EXPECT_EQ(test::ReadFile(t / "4.msg"), "first");
+    EXPECT_EQ(test::ReadFile(t / "6.msg"), "since the scan");
+    EXPECT_EQ(test::ReadFile(t / "7.msg"), "second");
+    EXPECT_EQ(Names(t.path()), (std::set<std::string>{"3.msg", "4.msg", "5.MSG", "6.msg", "7.msg"}));
+  }
+}
+
+}  // namespace
+}  // namespace rovane
