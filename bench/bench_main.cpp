@@ -195,11 +195,7 @@ void ImportCase(const Bench& b, int messages) {
   Remove(setup);
 }
 
-struct ExportResult {
-  double gateway = 0, copy = 0;  // median wall seconds
-};
-
-ExportResult ExportCase(const Bench& b, int messages, int entries) {
+void ExportCase(const Bench& b, int messages, int entries) {
   const std::string setup = b.root + "/export-" + std::to_string(entries);
   const std::string work = b.root + "/work", copy = b.root + "/copy";
   const std::string written = b.root + "/written";
@@ -226,17 +222,35 @@ ExportResult ExportCase(const Bench& b, int messages, int entries) {
   PrintRatio("to cp -r", Ratio(gw, cp), "   (goal <= 1.2)");
   std::fflush(stdout);
   Remove(setup);
-  return {Wall(gw), Wall(cp)};
 }
 
-// Every entry count writes the same messages, so what the gateway spends
-// beyond the copy of what it wrote grows with the entries by their fixed
-// cost (opening each directory, finding its highest number, the listing).
-void PrintEntryCost(const std::vector<ExportResult>& r) {
-  const double first = r.front().gateway - r.front().copy, last = r.back().gateway - r.back().copy;
-  const int more = kEntries[std::size(kEntries) - 1] - kEntries[0];
-  std::printf("\nfixed cost per sub entry, %d to %d entries, beyond cp -r: %.1f us   (goal <= 20)\n",
-              kEntries[0], kEntries[std::size(kEntries) - 1], (last - first) / more * 1e6);
+// The fixed cost of a sub entry (resolving its directory, scanning it for
+// the highest number, its listing lines), apart from the messages: the same
+// small queue exported at the fewest and at the most entries, many runs,
+// so that the difference is not lost in the noise of writing thousands of
+// files. The same messages are written in both; only the number of
+// directories they go to differs.
+void EntryCost(const Bench& b) {
+  constexpr int kMessages = 1000;
+  const int runs = std::max(b.runs, 9);
+  const int fewest = kEntries[0], most = kEntries[std::size(kEntries) - 1];
+  const std::string work = b.root + "/work";
+  double median[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    const int entries = i == 0 ? fewest : most;
+    const std::string setup = b.root + "/entries-" + std::to_string(entries);
+    MakeExportSetup(setup, kMessages, entries);
+    Row gw{"rovane data /F", {}};
+    for (int r = 0; r < runs; ++r) {
+      FreshCopy(setup, work, {"data", "fido"});
+      gw.runs.push_back(RunGateway(b, work, "/F"));
+    }
+    median[i] = Wall(gw);
+    Remove(setup);
+  }
+  std::printf("\nfixed cost per sub entry (%d queued messages at %d and at %d entries, median of %d):"
+              " %.1f us   (goal <= 20)\n",
+              kMessages, fewest, most, runs, (median[1] - median[0]) / (most - fewest) * 1e6);
 }
 
 void RunAll(Bench& b) {
@@ -252,10 +266,9 @@ void RunAll(Bench& b) {
     for (int m : sizes) ImportCase(b, m);
   }
   if (b.opt.exports) {
-    std::vector<ExportResult> done;
     const int messages = b.opt.full ? 20000 : kShortMessages;
-    for (int e : kEntries) done.push_back(ExportCase(b, messages, e));
-    PrintEntryCost(done);
+    for (int e : kEntries) ExportCase(b, messages, e);
+    EntryCost(b);
   }
 }
 

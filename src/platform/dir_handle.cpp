@@ -22,23 +22,29 @@ bool IsDotOrDotDot(const char* n) {
   return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'));
 }
 
-bool IsOrdinaryFile(int dirfd, const char* name, unsigned char type) {
-  if (type == DT_REG) return true;
-  if (type != DT_LNK && type != DT_UNKNOWN) return false;
-  struct stat st;
-  return ::fstatat(dirfd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
+NameEntry EntryOf(int dirfd, const char* name, unsigned char type) {
+  NameEntry e{name, type == DT_REG, type == DT_DIR};
+  if (type == DT_LNK || type == DT_UNKNOWN) {
+    struct stat st;
+    if (::fstatat(dirfd, name, &st, 0) == 0) {
+      e.file = S_ISREG(st.st_mode);
+      e.dir = S_ISDIR(st.st_mode);
+    }
+  }
+  return e;
 }
 
 }  // namespace
 
 DirHandle::DirHandle(DirHandle&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), read_(other.read_) {}
 
 DirHandle& DirHandle::operator=(DirHandle&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
+    read_ = other.read_;
   }
   return *this;
 }
@@ -50,6 +56,7 @@ DirHandle::~DirHandle() {
 bool DirHandle::Open(const std::string& path) {
   if (fd_ >= 0) ::close(fd_);
   path_ = path;
+  read_ = false;
   fd_ = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   return fd_ >= 0;
 }
@@ -64,7 +71,8 @@ bool DirHandle::List(std::vector<NameEntry>& out) const {
     errno = EBADF;
     return false;
   }
-  if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
+  if (read_ && ::lseek(fd_, 0, SEEK_SET) != 0) return false;
+  read_ = true;
   // Held as 8-byte words: the records the kernel writes are aligned so.
   std::vector<std::uint64_t> buf(kListBuffer / sizeof(std::uint64_t));
   char* const bytes = reinterpret_cast<char*>(buf.data());
@@ -79,7 +87,7 @@ bool DirHandle::List(std::vector<NameEntry>& out) const {
       const auto* d = reinterpret_cast<const struct dirent64*>(bytes + at);
       at += d->d_reclen;
       if (IsDotOrDotDot(d->d_name)) continue;
-      out.push_back({d->d_name, IsOrdinaryFile(fd_, d->d_name, d->d_type)});
+      out.push_back(EntryOf(fd_, d->d_name, d->d_type));
     }
   }
 }

@@ -11,10 +11,11 @@
 namespace rovane {
 
 // One entry of a directory listing: its name, and whether it is an
-// ordinary file (a link is followed to tell).
+// ordinary file or a folder (a link is followed to tell).
 struct NameEntry {
   std::string name;
   bool file = false;
+  bool dir = false;
 };
 
 class DirHandle {
@@ -44,6 +45,7 @@ class DirHandle {
  private:
   int fd_ = -1;
   std::string path_;
+  mutable bool read_ = false;  // listed before: the next listing starts over
 };
 
 }  // namespace rovane

@@ -45,16 +45,21 @@ std::vector<NameEntry> ListOf(const std::string& dir) {
 
 // The entry of `dir` of that kind whose name equals `name` ignoring case;
 // the exact name wins.
+bool OfKind(const NameEntry& e, Kind kind) {
+  return kind == Kind::Any || (kind == Kind::File ? e.file : e.dir);
+}
+
+// With a cache the listing alone answers, the exact name included.
 std::optional<std::string> MatchEntry(const std::string& dir, const std::string& name,
                                       Kind kind, FolderCache* cache) {
-  if (IsKind(JoinPath(dir, name), kind)) return name;
+  if (!cache && IsKind(JoinPath(dir, name), kind)) return name;
   std::vector<NameEntry> own;
   const std::vector<NameEntry>* names = cache ? cache->Listing(dir) : &(own = ListOf(dir));
   if (!names) return std::nullopt;
   std::optional<std::string> found;
   for (const NameEntry& e : *names) {
-    if (!EqualNoCase(e.name, name)) continue;
-    if (kind == Kind::File ? !e.file : !IsKind(JoinPath(dir, e.name), kind)) continue;
+    if (!EqualNoCase(e.name, name) || !OfKind(e, kind)) continue;
+    if (e.name == name) return name;
     if (!found || e.name < *found) found = e.name;  // stable choice among several
   }
   return found;

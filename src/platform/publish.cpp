@@ -91,15 +91,20 @@ Published PublishUnnamedAt(int fd, int dirfd, const std::string& to) {
     errno = EIO;
     return Published::Failed;
   }
-  // Through /proc any process may link its own unnamed file; naming the
-  // descriptor itself needs a privilege, and is the way without /proc.
+  // Naming the descriptor itself is the shortest way, but needs a
+  // privilege on most kernels; through /proc any process may link its own
+  // unnamed file. The way that works is remembered.
+  static bool by_descriptor = true;
+  if (by_descriptor) {
+    if (::linkat(fd, "", dirfd, to.c_str(), AT_EMPTY_PATH) == 0) return Published::Done;
+    if (errno != ENOENT && errno != EPERM) return Fail();
+    by_descriptor = false;
+  }
   const std::string self = Format("/proc/self/fd/%d", fd);
   if (::linkat(AT_FDCWD, self.c_str(), dirfd, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
     return Published::Done;
   }
-  if (errno != ENOENT) return Fail();
-  if (::linkat(fd, "", dirfd, to.c_str(), AT_EMPTY_PATH) == 0) return Published::Done;
-  if (errno == ENOENT || errno == EPERM) errno = EOPNOTSUPP;
+  if (errno == ENOENT) errno = EOPNOTSUPP;  // no /proc
   return Fail();
 }
 
