@@ -56,7 +56,6 @@ std::int32_t HighWater(const DirHandle& dir, const std::vector<NameEntry>& names
 MsgDir ScanMsgDir(const std::string& dir) {
   MsgDir d;
   d.dir = dir;
-  d.temporary = HiddenRunName(kTempKind);
   // Only files count for the highest number and the suffix; the names of
   // other entries are kept so that the numbers they take are stepped over.
   std::int32_t highest = 0;
@@ -106,6 +105,7 @@ struct Written {
 // write, one close.
 Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
   const int dirfd = d.handle.fd();
+  if (d.temporary.empty()) d.temporary = HiddenRunName(kTempKind);  // made once, when needed
   int fd = CreateAt(dirfd, d.temporary);
   if (fd < 0 && errno == EEXIST && UnlinkAt(dirfd, d.temporary)) fd = CreateAt(dirfd, d.temporary);
   if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);

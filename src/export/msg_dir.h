@@ -36,7 +36,7 @@ struct MsgDir {
   std::string suffix;     // "msg", "MSG", ...
   std::int32_t last = 1;  // the number after which new messages go
   std::set<std::string> taken;  // lower-case names above `last` that are no file
-  std::string temporary;        // the name of this run's hidden temporary in `dir`
+  std::string temporary;        // the name of this run's hidden temporary in `dir`, once used
   bool unnamed = true;          // new messages are written as files of no name yet
 };
 

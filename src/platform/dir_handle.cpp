@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "platform/fs.h"
@@ -74,8 +75,8 @@ bool DirHandle::List(std::vector<NameEntry>& out) const {
   if (read_ && ::lseek(fd_, 0, SEEK_SET) != 0) return false;
   read_ = true;
   // Held as 8-byte words: the records the kernel writes are aligned so.
-  std::vector<std::uint64_t> buf(kListBuffer / sizeof(std::uint64_t));
-  char* const bytes = reinterpret_cast<char*>(buf.data());
+  const auto buf = std::make_unique_for_overwrite<std::uint64_t[]>(kListBuffer / sizeof(std::uint64_t));
+  char* const bytes = reinterpret_cast<char*>(buf.get());
   for (;;) {
     const ssize_t got = ::getdents64(fd_, bytes, kListBuffer);
     if (got < 0) {

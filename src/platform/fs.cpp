@@ -54,7 +54,7 @@ std::optional<std::string> MatchEntry(const std::string& dir, const std::string&
                                       Kind kind, FolderCache* cache) {
   if (!cache && IsKind(JoinPath(dir, name), kind)) return name;
   std::vector<NameEntry> own;
-  const std::vector<NameEntry>* names = cache ? cache->Listing(dir) : &(own = ListOf(dir));
+  const std::vector<NameEntry>* names = cache ? cache->Matches(dir, name) : &(own = ListOf(dir));
   if (!names) return std::nullopt;
   std::optional<std::string> found;
   for (const NameEntry& e : *names) {
@@ -73,16 +73,23 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-const std::vector<NameEntry>* FolderCache::Listing(const std::string& dir) {
-  auto it = listings_.find(dir);
-  if (it == listings_.end()) {
-    std::optional<std::vector<NameEntry>> names;
+const std::vector<NameEntry>* FolderCache::Matches(const std::string& dir,
+                                                  const std::string& name) {
+  auto it = folders_.find(dir);
+  if (it == folders_.end()) {
+    std::optional<Folder> folder;
     DirHandle d;
     std::vector<NameEntry> list;
-    if (d.Open(dir) && d.List(list)) names = std::move(list);
-    it = listings_.emplace(dir, std::move(names)).first;
+    if (d.Open(dir) && d.List(list)) {
+      folder.emplace();
+      for (NameEntry& e : list) (*folder)[LowerAscii(e.name)].push_back(std::move(e));
+    }
+    it = folders_.emplace(dir, std::move(folder)).first;
   }
-  return it->second ? &*it->second : nullptr;
+  if (!it->second) return nullptr;
+  static const std::vector<NameEntry> none;
+  auto m = it->second->find(LowerAscii(name));
+  return m == it->second->end() ? &none : &m->second;
 }
 
 const std::string* FolderCache::Resolved(const std::string& text) const {

@@ -23,14 +23,17 @@ std::string JoinPath(const std::string& dir, const std::string& name);
 // pass; what changes on disk during the run is not seen through it.
 class FolderCache {
  public:
-  // The entries of `dir`; nullptr when it cannot be read.
-  const std::vector<NameEntry>* Listing(const std::string& dir);
+  // The entries of `dir` whose name equals `name` ignoring case; nullptr
+  // when `dir` cannot be read.
+  const std::vector<NameEntry>* Matches(const std::string& dir, const std::string& name);
   // What `text` resolved to before, if it was.
   const std::string* Resolved(const std::string& text) const;
   void Remember(const std::string& text, const std::string& dir);
 
  private:
-  std::map<std::string, std::optional<std::vector<NameEntry>>> listings_;
+  // A folder's entries by their name in lower case.
+  using Folder = std::map<std::string, std::vector<NameEntry>>;
+  std::map<std::string, std::optional<Folder>> folders_;
   std::map<std::string, std::string> resolved_;
 };
 
