@@ -306,12 +306,17 @@ std::int16_t NextEnt(RunState& rs) {
   }
 }
 
-bool CheckRequired(RunState& rs) {
+bool CheckRequired(RunState& rs, bool at_entry) {
   bool ok = true;
   for (const Required& r : kRequired) {
     if (rs.ConfigSeen & r.bit) continue;
-    Say(rs, "Error in FIDO.NET file: no %.*s line above the first area entry (Line %d)\n",
-        static_cast<int>(r.keyword.size()), r.keyword.data(), static_cast<int>(rs.LineCount));
+    const int len = static_cast<int>(r.keyword.size());
+    if (at_entry) {
+      Say(rs, "Error in FIDO.NET file: no %.*s line above the first area entry (Line %d)\n", len,
+          r.keyword.data(), static_cast<int>(rs.LineCount));
+    } else {
+      Say(rs, "Error in FIDO.NET file: no %.*s line\n", len, r.keyword.data());
+    }
     ok = false;
   }
   if (!ok) {

@@ -30,7 +30,9 @@ std::int16_t NextEnt(RunState& rs);
 // Called by a pass on the first entry NextEnt hands it: each of NODE:,
 // LOCAL:, FZONE:, FNET: and FNODE: that no line above it set is named;
 // false (the pass then touches no file) when any is missing.
-bool CheckRequired(RunState& rs);
+// At the end of a file without any area entry (`at_entry` false) the
+// keywords are named all the same.
+bool CheckRequired(RunState& rs, bool at_entry = true);
 
 // From `pos` in the upper-cased `line`: the position of the next field,
 // or -1 after printing the line error.

@@ -104,12 +104,14 @@ bool UseQueue(RunState& rs, PassQueue& q, bool first_reading) {
 // required keyword missing): the queue is then kept.
 bool ReadEntries(RunState& rs, ExportPass& p, bool first_reading) {
   StartConfigPass(rs);
-  for (bool first = true; NextEnt(rs) == 0; first = false) {
+  bool first = true;
+  for (; NextEnt(rs) == 0; first = false) {
     if (first && !CheckRequired(rs)) break;  // before the queue is touched
     if (rs.bd_flag != 1) continue;
     if (!UseQueue(rs, p.q, first_reading)) continue;
     ExportEntry(rs, p);
   }
+  if (first && !rs.ConfigStopped) CheckRequired(rs, false);  // a file without entries
   CloseConfig(rs);
   RoundDone(p.q);
   return !rs.ConfigStopped;

@@ -50,10 +50,12 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
 
 void ImportEntries(RunState& rs, Packet& packet) {
   ImportScratch scratch;
-  for (bool first = true; NextEnt(rs) == 0; first = false) {
+  bool first = true;
+  for (; NextEnt(rs) == 0; first = false) {
     if (first && !CheckRequired(rs)) break;
     ImportEntry(rs, packet, scratch);
   }
+  if (first && !rs.ConfigStopped) CheckRequired(rs, false);  // a file without entries
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ TEST_F(ExportRun, AReadingThatStopsKeepsTheQueue) {
        "Error in FIDO.NET file Line 7\n"},
       {"required keyword missing", "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\n" + kMail + kSub, false,
        "no FNODE: line"},
+      {"no area entry, keywords missing", "NODE: 2\nNETWORK: Net\n", false,
+       "Error in FIDO.NET file: no LOCAL: line\n"},
   };
   const std::string mail = QueuedMail("SYSOP OF 2/3");
   const std::string queue = mail + QueuedPost(12) + QueuedPost(13);

@@ -18,7 +18,7 @@ class DriverTest : public ::testing::Test {
     setenv("TZ", "UTC", 1);
     tzset();
     setenv("ROVANE_FAKE_TIME", "946684800", 1);  // Sat Jan 01 00:00:00 2000
-    test::WriteFile(dir_ / "data/FIDO.NET", "NODE: 1\n");
+    test::WriteFile(dir_ / "data/FIDO.NET", "NODE: 1\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 5\n");
     test::WriteFile(dir_ / "data/BBSDATA.NET", "");
   }
   void TearDown() override { unsetenv("ROVANE_FAKE_TIME"); }
