@@ -59,4 +59,10 @@ bool Exists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
+std::set<std::string> NamesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
+  return names;
+}
+
 }  // namespace rovane::test

@@ -2,6 +2,7 @@
 // helpers that fail the test loudly.
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace rovane::test {
@@ -26,5 +27,7 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 void MakeDirs(const std::string& path);
+// The names of everything in `dir`, hidden ones included.
+std::set<std::string> NamesIn(const std::string& dir);
 
 }  // namespace rovane::test

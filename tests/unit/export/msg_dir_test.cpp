@@ -14,12 +14,6 @@
 namespace rovane {
 namespace {
 
-std::set<std::string> Names(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
-  return names;
-}
-
 TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
   for (const bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed ? "unnamed file" : "hidden temporary");
@@ -37,7 +31,7 @@ TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
     EXPECT_EQ(test::ReadFile(t / "4.msg"), "first");
     EXPECT_EQ(test::ReadFile(t / "6.msg"), "since the scan");
     EXPECT_EQ(test::ReadFile(t / "7.msg"), "second");
-    EXPECT_EQ(Names(t.path()), (std::set<std::string>{"3.msg", "4.msg", "5.MSG", "6.msg", "7.msg"}));
+    EXPECT_EQ(test::NamesIn(t.path()), (std::set<std::string>{"3.msg", "4.msg", "5.MSG", "6.msg", "7.msg"}));
   }
 }
 

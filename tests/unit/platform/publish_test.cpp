@@ -14,12 +14,6 @@
 namespace rovane {
 namespace {
 
-std::set<std::string> Names(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
-  return names;
-}
-
 TEST(RenameNoReplace, NeverReplacesAFile) {
   test::TempDir t;
   test::WriteFile(t / ".new", "new");
@@ -30,7 +24,7 @@ TEST(RenameNoReplace, NeverReplacesAFile) {
   EXPECT_EQ(test::ReadFile(t / "P1.NET"), "old");
   EXPECT_EQ(test::ReadFile(t / ".new"), "new");
   ASSERT_TRUE(RenameNoReplace(t / ".new", t / "P2.NET", error)) << error.what;
-  EXPECT_EQ(Names(t.path()), (std::set<std::string>{"P1.NET", "P2.NET"}));
+  EXPECT_EQ(test::NamesIn(t.path()), (std::set<std::string>{"P1.NET", "P2.NET"}));
 }
 
 TEST(PublishUnderFreeName, SkipsNamesTakenInAnyCaseAndSaysWhenNoneIsLeft) {
@@ -94,7 +88,7 @@ TEST(PublishUnnamed, OnlyToAFreeNameAndNothingLeftWhenDropped) {
   ASSERT_GE(dropped, 0);
   ASSERT_TRUE(WriteAll(dropped, "never named", 11));
   ASSERT_TRUE(CloseFd(dropped));
-  EXPECT_EQ(Names(t.path()), (std::set<std::string>{"2.msg", "3.msg"}));
+  EXPECT_EQ(test::NamesIn(t.path()), (std::set<std::string>{"2.msg", "3.msg"}));
 }
 
 }  // namespace

@@ -18,12 +18,6 @@ namespace {
 
 namespace fsys = std::filesystem;
 
-std::set<std::string> Names(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fsys::directory_iterator(dir)) names.insert(e.path().filename());
-  return names;
-}
-
 class ReplacerTest : public ::testing::Test {
  protected:
   void TearDown() override { fault::Reset(); }
@@ -45,7 +39,7 @@ TEST_F(ReplacerTest, EachFileGetsExactlyItsNewBytesAndNothingIsLeftBeside) {
     }
     for (int n = 2; n <= 5; ++n) EXPECT_EQ(test::ReadFile(msg(n)), news[n - 2]) << n;
   }
-  EXPECT_EQ(Names(t_.path()), (std::set<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
+  EXPECT_EQ(test::NamesIn(t_.path()), (std::set<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
 }
 
 TEST_F(ReplacerTest, AFailedRenameLeavesThatFileWholeAndLaterOnesStillWork) {
@@ -80,7 +74,7 @@ TEST_F(ReplacerTest, SparesOfEndedRunsGoThoseOfLiveRunsStay) {
     ASSERT_TRUE(r.Replace(msg(2), "new", error)) << error.what;
   }
   EXPECT_EQ(test::ReadFile(msg(2)), "new");
-  EXPECT_EQ(Names(t_.path()), (std::set<std::string>{"2.msg", live}));
+  EXPECT_EQ(test::NamesIn(t_.path()), (std::set<std::string>{"2.msg", live}));
 }
 
 TEST_F(ReplacerTest, APreparedReplaceThatIsAbandonedLeavesTheFileAlone) {
@@ -90,7 +84,7 @@ TEST_F(ReplacerTest, APreparedReplaceThatIsAbandonedLeavesTheFileAlone) {
   ASSERT_TRUE(r.Prepare(msg(2), "new", error)) << error.what;
   r.Abandon();
   EXPECT_EQ(test::ReadFile(msg(2)), "old");
-  EXPECT_EQ(Names(t_.path()), std::set<std::string>{"2.msg"});
+  EXPECT_EQ(test::NamesIn(t_.path()), std::set<std::string>{"2.msg"});
   ASSERT_TRUE(r.Replace(msg(2), "newer", error)) << error.what;
   EXPECT_EQ(test::ReadFile(msg(2)), "newer");
 }
@@ -127,7 +121,7 @@ TEST_F(ReplacerTest, OtherNamesOfAReplacedFileNeverChangeAndPermissionsStay) {
   for (int n = 4; n <= 7; ++n) {
     EXPECT_EQ(fsys::status(msg(n)).permissions() & fsys::perms::all, modes[n % 2]) << n;
   }
-  EXPECT_EQ(Names(t_.path()).size(), 8u);  // the six messages, backup, target
+  EXPECT_EQ(test::NamesIn(t_.path()).size(), 8u);  // the six messages, backup, target
 }
 
 }  // namespace
