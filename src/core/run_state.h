@@ -86,7 +86,7 @@ struct RunState {
   std::string wwivpath;
   // Folder listings and resolved area directories, shared by the passes.
   FolderCache folders;
-  std::vector<NodeEntry> Stats;  // node list of the export pass
+  std::vector<NodeEntry> Stats;  // node list of the export pass, by node number
 
   // Where the listing and every message go, and whether a non-fatal error
   // happened (the run then ends with status 1).

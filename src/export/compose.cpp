@@ -24,7 +24,7 @@ std::string NodeText(const RunState& rs, const NodeEntry& node) {
 // list has it, else the network's.
 std::string FtsOrigin(const RunState& rs, const std::string& to) {
   if (!Wanted(rs, to)) return {};
-  const NodeEntry* node = FindNode(rs.Stats, rs.header.from_system);
+  const NodeEntry* node = FindSortedNode(rs.Stats, rs.header.from_system);
   const std::string text =
       node ? NodeText(rs, *node)
            : Format("%s - Node %d", rs.NetString.empty() ? "WWIV" : rs.NetString.c_str(),
@@ -36,7 +36,7 @@ std::string FtsOrigin(const RunState& rs, const std::string& to) {
 
 std::string OriginLine(const RunState& rs, const std::string& to) {
   if (!Wanted(rs, to)) return {};
-  const NodeEntry* node = FindNode(rs.Stats, rs.header.from_system);
+  const NodeEntry* node = FindSortedNode(rs.Stats, rs.header.from_system);
   if (!node) return {};
   return NodeText(rs, *node) + "\r\n\r\n";
 }

@@ -1,6 +1,8 @@
 #include "export/fidoize.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "config/alias.h"
@@ -73,6 +75,21 @@ void SplitAddress(RunState& rs, std::string& name, FidoMsgHeader& out) {
 // its own, since a line starts after it.
 bool Plain(unsigned char b) { return b >= 32 && b <= 127; }
 
+// Where the run of plain bytes from `from` ends (at most `end`). Texts are
+// mostly plain, so eight bytes are tested at once: a word holds only plain
+// bytes when none has its high bit set and none is below 32.
+std::size_t PlainRunEnd(std::string_view text, std::size_t from, std::size_t end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  std::size_t at = from;
+  for (; at + 8 <= end; at += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + at, sizeof w);
+    if (((w | ((w - kOnes * 32) & ~w)) & kHigh) != 0) break;
+  }
+  while (at < end && Plain(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
 // A WWIV control line (byte 4, then '0': routing, PID, FidoAddr) that a
 // reader never shows, at the cursor at the start of a line.
 bool AtControlLine(const BodyCursor& c, std::size_t at_hand) {
@@ -100,8 +117,7 @@ void CopyText(RunState& rs, BodyCursor& c) {
       continue;
     }
     line_start = false;
-    std::size_t run = c.pos;
-    while (run < at_hand && Plain(static_cast<unsigned char>(c.body[run]))) ++run;
+    const std::size_t run = PlainRunEnd(c.body, c.pos, at_hand);
     if (run > c.pos) {
       rs.MBuf.append(c.body.data() + c.pos, run - c.pos);
       c.pos = run;
@@ -109,9 +125,12 @@ void CopyText(RunState& rs, BodyCursor& c) {
     }
     const auto b = static_cast<unsigned char>(c.body[c.pos]);
     if (b == '\r' || b == '\n') {
-      if (b == '\r') rs.MBuf += '\r';  // a LF is dropped, as every other control byte
+      // A LF is dropped, as every other control byte; the LF of a CR LF
+      // goes with its CR.
+      if (b == '\r') rs.MBuf += '\r';
+      const bool crlf = b == '\r' && c.pos + 1 < at_hand && c.body[c.pos + 1] == '\n';
+      c.pos += crlf ? 2 : 1;
       line_start = true;
-      ++c.pos;
     } else if (b == 3) {
       c.pos += 2;  // colour code and its value
     } else if (b == 1) {

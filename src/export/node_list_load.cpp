@@ -31,6 +31,7 @@ void LoadNodeList(RunState& rs) {
       Die(rs, 255, "Can't read %s\n", path.c_str());
     }
     rs.Stats = DecodeNodeList(bytes);
+    SortNodeList(rs.Stats);  // looked up once per message
   } catch (const std::bad_alloc&) {
     Die(rs, 255, "Error, can't allocate memory for BBSDATA.NET\n");
   }

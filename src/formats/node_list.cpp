@@ -1,5 +1,7 @@
 #include "formats/node_list.h"
 
+#include <algorithm>
+
 #include "formats/bytes.h"
 
 namespace rovane {
@@ -27,6 +29,19 @@ const NodeEntry* FindNode(const std::vector<NodeEntry>& list, std::uint16_t node
     if (e.sys_number == node) return &e;
   }
   return nullptr;
+}
+
+void SortNodeList(std::vector<NodeEntry>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const NodeEntry& a, const NodeEntry& b) {
+    return a.sys_number < b.sys_number;
+  });
+}
+
+const NodeEntry* FindSortedNode(const std::vector<NodeEntry>& list, std::uint16_t node) {
+  auto it = std::lower_bound(list.begin(), list.end(), node, [](const NodeEntry& e, std::uint16_t n) {
+    return e.sys_number < n;
+  });
+  return it != list.end() && it->sys_number == node ? &*it : nullptr;
 }
 
 }  // namespace rovane

@@ -33,4 +33,10 @@ std::vector<NodeEntry> DecodeNodeList(const std::string& bytes);
 // The first entry whose sys_number equals `node`; null when none.
 const NodeEntry* FindNode(const std::vector<NodeEntry>& list, std::uint16_t node);
 
+// For a lookup per message: SortNodeList orders the list by node number,
+// keeping the file's order among entries of one number, and FindSortedNode
+// then finds the same entry FindNode would have found in the file's order.
+void SortNodeList(std::vector<NodeEntry>& list);
+const NodeEntry* FindSortedNode(const std::vector<NodeEntry>& list, std::uint16_t node);
+
 }  // namespace rovane

@@ -59,5 +59,19 @@ TEST(NodeList, FindNodeTakesTheFirstMatch) {
   EXPECT_EQ(FindNode({}, 0), nullptr);
 }
 
+// Sorted for lookups, the list still answers as the file's order does.
+TEST(NodeList, ASortedListFindsWhatTheFileOrderFinds) {
+  auto entries = DecodeNodeList(test::BuildNodeList(
+      {{9, "", "Nine"}, {3, "", "First"}, {4, "", "Four"}, {3, "", "Again"}, {1, "", "One"}}));
+  const auto unsorted = entries;
+  SortNodeList(entries);
+  for (std::uint16_t node : {0, 1, 2, 3, 4, 5, 9, 10}) {
+    const NodeEntry* want = FindNode(unsorted, node);
+    const NodeEntry* got = FindSortedNode(entries, node);
+    ASSERT_EQ(got == nullptr, want == nullptr) << node;
+    if (want) EXPECT_EQ(got->name, want->name) << node;
+  }
+}
+
 }  // namespace
 }  // namespace rovane
