@@ -69,7 +69,9 @@ TEST(NodeList, ASortedListFindsWhatTheFileOrderFinds) {
     const NodeEntry* want = FindNode(unsorted, node);
     const NodeEntry* got = FindSortedNode(entries, node);
     ASSERT_EQ(got == nullptr, want == nullptr) << node;
-    if (want) EXPECT_EQ(got->name, want->name) << node;
+    if (want) {
+      EXPECT_EQ(got->name, want->name) << node;
+    }
   }
 }
 
