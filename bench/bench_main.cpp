@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -151,9 +152,23 @@ int CountFiles(const std::string& dir) {
   return n;
 }
 
+// A folder of run `r` of a case. Every run works in folders of its own, and
+// they are all removed only after the case: removing one run's files
+// before the next is timed would put the freeing of their blocks (a
+// discard on each, where the disk is mounted so) into that run's figure.
+std::string RunDir(const Bench& b, const char* what, int r) {
+  return b.root + "/" + what + "-" + std::to_string(r);
+}
+
+// Removes the folders of every run of a case.
+void RemoveRuns(const Bench& b, std::initializer_list<const char*> whats, int runs) {
+  for (const char* what : whats)
+    for (int r = -1; r < runs; ++r) Remove(RunDir(b, what, r));
+}
+
 // crashmail's TOSS of the setup's packets, on a new node each time.
-Timing TimeToss(const Bench& b, const std::string& setup) {
-  const std::string home = b.root + "/tosser";
+Timing TimeToss(const Bench& b, const std::string& setup, int r) {
+  const std::string home = RunDir(b, "tosser", r);
   MakeTosserNode(home, Site{});
   for (const auto& e : fs::directory_iterator(setup + "/packets"))
     fs::copy_file(e.path(), home + "/inbound/" + e.path().filename().string());
@@ -165,7 +180,7 @@ Timing TimeToss(const Bench& b, const std::string& setup) {
 
 void ImportCase(const Bench& b, int messages) {
   const std::string setup = b.root + "/import-" + std::to_string(messages);
-  const std::string work = b.root + "/work", copy = b.root + "/copy";
+  const std::string work = RunDir(b, "work", -1);
   const ImportSummary sum = MakeImportSetup(setup, messages, b.crashmail);
   FreshCopy(setup, work, {"data", "fido"});
   RunGateway(b, work, "/W");
@@ -178,11 +193,12 @@ void ImportCase(const Bench& b, int messages) {
   Row toss{"crashmail TOSS of the same packets", {}};
   Row cp{"cp -r of the base and a packet-sized file", {}};
   for (int r = 0; r < b.runs; ++r) {
-    FreshCopy(setup, work, {"data", "fido"});
-    gw.runs.push_back(RunGateway(b, work, "/W"));
-    if (b.crashmail) toss.runs.push_back(TimeToss(b, setup));
-    cp.runs.push_back(TimeCopy({setup + "/fido", packet}, copy));
+    FreshCopy(setup, RunDir(b, "work", r), {"data", "fido"});
+    gw.runs.push_back(RunGateway(b, RunDir(b, "work", r), "/W"));
+    if (b.crashmail) toss.runs.push_back(TimeToss(b, setup, r));
+    cp.runs.push_back(TimeCopy({setup + "/fido", packet}, RunDir(b, "copy", r)));
   }
+  RemoveRuns(b, {"work", "tosser", "copy"}, b.runs);
   std::printf("\nimport, %d messages in %d areas (%d to import), %s\n", messages, 21, sum.expected,
               sum.tossed ? "tossed by crashmail" : "written as crashmail writes them");
   PrintHead();
@@ -197,7 +213,7 @@ void ImportCase(const Bench& b, int messages) {
 
 void ExportCase(const Bench& b, int messages, int entries) {
   const std::string setup = b.root + "/export-" + std::to_string(entries);
-  const std::string work = b.root + "/work", copy = b.root + "/copy";
+  const std::string work = RunDir(b, "work", -1);
   const std::string written = b.root + "/written";
   const ExportSummary sum = MakeExportSetup(setup, messages, entries);
   FreshCopy(setup, work, {"data", "fido"});
@@ -210,10 +226,11 @@ void ExportCase(const Bench& b, int messages, int entries) {
   Row gw{"rovane data /F", {}};
   Row cp{"cp -r of what it wrote", {}};
   for (int r = 0; r < b.runs; ++r) {
-    FreshCopy(setup, work, {"data", "fido"});
-    gw.runs.push_back(RunGateway(b, work, "/F"));
-    cp.runs.push_back(TimeCopy({written}, copy));
+    FreshCopy(setup, RunDir(b, "work", r), {"data", "fido"});
+    gw.runs.push_back(RunGateway(b, RunDir(b, "work", r), "/F"));
+    cp.runs.push_back(TimeCopy({written}, RunDir(b, "copy", r)));
   }
+  RemoveRuns(b, {"work", "copy"}, b.runs);
   std::printf("\nexport, %d queued messages, %d sub entries (%d written)\n", messages, entries,
               sum.expected);
   PrintHead();
@@ -233,24 +250,30 @@ void ExportCase(const Bench& b, int messages, int entries) {
 void EntryCost(const Bench& b) {
   constexpr int kMessages = 1000;
   const int runs = std::max(b.runs, 9);
-  const int fewest = kEntries[0], most = kEntries[std::size(kEntries) - 1];
-  const std::string work = b.root + "/work";
-  double median[2] = {0, 0};
+  const int counts[2] = {kEntries[0], kEntries[std::size(kEntries) - 1]};
+  std::string setups[2];
   for (int i = 0; i < 2; ++i) {
-    const int entries = i == 0 ? fewest : most;
-    const std::string setup = b.root + "/entries-" + std::to_string(entries);
-    MakeExportSetup(setup, kMessages, entries);
-    Row gw{"rovane data /F", {}};
-    for (int r = 0; r < runs; ++r) {
-      FreshCopy(setup, work, {"data", "fido"});
-      gw.runs.push_back(RunGateway(b, work, "/F"));
-    }
-    median[i] = Wall(gw);
-    Remove(setup);
+    setups[i] = b.root + "/entries-" + std::to_string(counts[i]);
+    MakeExportSetup(setups[i], kMessages, counts[i]);
   }
-  std::printf("\nfixed cost per sub entry (%d queued messages at %d and at %d entries, median of %d):"
-              " %.1f us   (goal <= 20)\n",
-              kMessages, fewest, most, runs, (median[1] - median[0]) / (most - fewest) * 1e6);
+  // The two counts in turns, and the median of the differences of the
+  // pairs, so that a drift of the machine's speed is not taken for a cost.
+  std::vector<double> differences;
+  for (int r = 0; r < runs; ++r) {
+    double wall[2];
+    for (int i = 0; i < 2; ++i) {
+      const std::string work = RunDir(b, i == 0 ? "few" : "many", r);
+      FreshCopy(setups[i], work, {"data", "fido"});
+      wall[i] = RunGateway(b, work, "/F").wall;
+    }
+    differences.push_back(wall[1] - wall[0]);
+  }
+  RemoveRuns(b, {"few", "many"}, runs);
+  for (const std::string& s : setups) Remove(s);
+  std::printf("\nfixed cost per sub entry (%d queued messages at %d and at %d entries, median of %d"
+              " pairs): %.1f us   (goal <= 20)\n",
+              kMessages, counts[0], counts[1], runs,
+              Median(differences) / (counts[1] - counts[0]) * 1e6);
 }
 
 void RunAll(Bench& b) {
