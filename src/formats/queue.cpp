@@ -1,6 +1,7 @@
 #include "formats/queue.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace rovane {
 namespace {
@@ -9,29 +10,35 @@ namespace {
 // megabytes is read once, in a few hundred reads.
 constexpr std::int64_t kIndexBlock = 256 * 1024;
 
-// A window on the queue file, refilled where the scan needs bytes.
+// A window on the queue file, refilled where the scan needs bytes. Its
+// buffer is never larger than the part of the file that is scanned.
 class Window {
  public:
-  Window(File& f, std::int64_t size) : f_(f), size_(size), buf_(static_cast<std::size_t>(kIndexBlock)) {}
+  Window(File& f, std::int64_t from, std::int64_t size)
+      : f_(f), size_(size),
+        capacity_(static_cast<std::size_t>(std::clamp<std::int64_t>(size - from, 0, kIndexBlock))),
+        buf_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
 
-  // The `n` bytes at `at` (all within the file), or nullptr on a read error.
+  // The `n` bytes at `at` (all within the file, n <= kSubTextMax + 1 or a
+  // header), or nullptr on a read error.
   const std::uint8_t* At(std::int64_t at, std::size_t n) {
     if (at < start_ || at + static_cast<std::int64_t>(n) > start_ + held_) {
-      const std::int64_t want = std::min<std::int64_t>(
-          std::max<std::int64_t>(kIndexBlock, static_cast<std::int64_t>(n)), size_ - at);
-      if (buf_.size() < static_cast<std::size_t>(want)) buf_.resize(static_cast<std::size_t>(want));
-      const std::int64_t got = f_.ReadAt(buf_.data(), static_cast<std::size_t>(want), at);
+      const std::int64_t want =
+          std::min<std::int64_t>(static_cast<std::int64_t>(capacity_), size_ - at);
+      if (want < static_cast<std::int64_t>(n)) return nullptr;
+      const std::int64_t got = f_.ReadAt(buf_.get(), static_cast<std::size_t>(want), at);
       if (got < static_cast<std::int64_t>(n)) return nullptr;
       start_ = at;
       held_ = got;
     }
-    return buf_.data() + (at - start_);
+    return buf_.get() + (at - start_);
   }
 
  private:
   File& f_;
   std::int64_t size_;
-  std::vector<std::uint8_t> buf_;
+  std::size_t capacity_;
+  std::unique_ptr<std::uint8_t[]> buf_;
   std::int64_t start_ = 0;
   std::int64_t held_ = 0;
 };
@@ -56,7 +63,7 @@ bool ReadSubText(Window& w, std::int64_t size, QueueEntry& e) {
 bool IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, QueueScan& scan) {
   const std::int64_t size = queue.SizeNow();
   if (size < 0) return false;
-  Window w(queue, size);
+  Window w(queue, from, size);
   std::int64_t pos = from;
   while (pos + static_cast<std::int64_t>(kNetHeaderSize) <= size) {
     const std::uint8_t* raw = w.At(pos, kNetHeaderSize);
