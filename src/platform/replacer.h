@@ -76,6 +76,10 @@ class FileReplacer {
   bool Commit(Failure& error);
   void Abandon();
 
+  // Whether the file system is asked to swap names; where it cannot, this
+  // turns off by itself and the link-then-rename way is taken.
+  void set_swap(bool on) { exchange_ = on; }
+
  private:
   struct Slot {
     std::string name;      // hidden name in the directory

@@ -99,29 +99,35 @@ namespace {
 // else shows it: another hard link or a link's target keeps its bytes
 // through every later replace, and each file keeps its own permissions.
 TEST_F(ReplacerTest, OtherNamesOfAReplacedFileNeverChangeAndPermissionsStay) {
-  test::WriteFile(msg(2), "old 2");
-  fsys::create_hard_link(msg(2), t_ / "backup");
-  test::WriteFile(t_ / "target", "old 3");
-  fsys::create_symlink("target", msg(3));
-  const fsys::perms modes[] = {fsys::perms::owner_read | fsys::perms::owner_write,
-                               fsys::perms::owner_all | fsys::perms::group_read};
-  for (int n = 4; n <= 7; ++n) {
-    test::WriteFile(msg(n), "old " + std::to_string(n));
-    fsys::permissions(msg(n), modes[n % 2]);
+  for (const bool swap : {true, false}) {
+    SCOPED_TRACE(swap ? "names swapped" : "linked, then renamed");
+    test::TempDir t;
+    auto at = [&](int n) { return t / (std::to_string(n) + ".msg"); };
+    test::WriteFile(at(2), "old 2");
+    fsys::create_hard_link(at(2), t / "backup");
+    test::WriteFile(t / "target", "old 3");
+    fsys::create_symlink("target", at(3));
+    const fsys::perms modes[] = {fsys::perms::owner_read | fsys::perms::owner_write,
+                                 fsys::perms::owner_all | fsys::perms::group_read};
+    for (int n = 4; n <= 7; ++n) {
+      test::WriteFile(at(n), "old " + std::to_string(n) + std::string(n * 300, 'o'));
+      fsys::permissions(at(n), modes[n % 2]);
+    }
+    {
+      FileReplacer r(t.path());
+      r.set_swap(swap);
+      Failure error;
+      for (int n = 2; n <= 7; ++n) ASSERT_TRUE(r.Replace(at(n), "new " + std::to_string(n), error)) << error.what;
+    }
+    for (int n = 2; n <= 7; ++n) EXPECT_EQ(test::ReadFile(at(n)), "new " + std::to_string(n));
+    EXPECT_EQ(test::ReadFile(t / "backup"), "old 2");
+    EXPECT_EQ(test::ReadFile(t / "target"), "old 3");
+    EXPECT_FALSE(fsys::is_symlink(at(3)));
+    for (int n = 4; n <= 7; ++n) {
+      EXPECT_EQ(fsys::status(at(n)).permissions() & fsys::perms::all, modes[n % 2]) << n;
+    }
+    EXPECT_EQ(test::NamesIn(t.path()).size(), 8u);  // the six messages, backup, target
   }
-  {
-    FileReplacer r(t_.path());
-    Failure error;
-    for (int n = 2; n <= 7; ++n) ASSERT_TRUE(r.Replace(msg(n), "new " + std::to_string(n), error)) << error.what;
-  }
-  for (int n = 2; n <= 7; ++n) EXPECT_EQ(test::ReadFile(msg(n)), "new " + std::to_string(n));
-  EXPECT_EQ(test::ReadFile(t_ / "backup"), "old 2");
-  EXPECT_EQ(test::ReadFile(t_ / "target"), "old 3");
-  EXPECT_FALSE(fsys::is_symlink(msg(3)));
-  for (int n = 4; n <= 7; ++n) {
-    EXPECT_EQ(fsys::status(msg(n)).permissions() & fsys::perms::all, modes[n % 2]) << n;
-  }
-  EXPECT_EQ(test::NamesIn(t_.path()).size(), 8u);  // the six messages, backup, target
 }
 
 }  // namespace
