@@ -22,11 +22,9 @@ namespace {
 constexpr std::size_t kReplyToOffset = 184;
 constexpr const char* kTempKind = "new";
 
-std::string Name(const MsgDir& d, std::int32_t n) {
-  return JoinPath(d.dir, std::to_string(n) + "." + d.suffix);
-}
-
 std::string FileName(const MsgDir& d, std::int32_t n) { return std::to_string(n) + "." + d.suffix; }
+
+std::string Name(const MsgDir& d, std::int32_t n) { return JoinPath(d.dir, FileName(d, n)); }
 
 // The scanner's high-water mark, from 1.msg in any case (the exact name
 // first); 0 when there is none or it is too short.
@@ -80,11 +78,11 @@ MsgDir ScanMsgDir(const std::string& dir) {
     if (!e.file && IsStoredMessageName(e.name) && LeadingNumber(e.name) > d.last) {
       d.taken.insert(LowerAscii(e.name));
     }
-    // A run killed before it published its message left this behind;
-    // unlinked, never reused, since it may be a second name of a message.
-    // A live run's (another gateway sharing the directory) stays.
-    if (e.file && IsStaleHiddenName(e.name, kTempKind)) UnlinkAt(d.handle.fd(), e.name);
   }
+  // A run killed before it published its message left its temporary
+  // behind: unlinked, never reused, since it may be a second name of a
+  // message. A live run's (another gateway sharing the directory) stays.
+  RemoveStaleHiddenFiles(d.handle, names, kTempKind);
   return d;
 }
 

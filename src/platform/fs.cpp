@@ -36,13 +36,6 @@ bool IsKind(const std::string& p, Kind kind) {
   return false;
 }
 
-std::vector<NameEntry> ListOf(const std::string& dir) {
-  std::vector<NameEntry> names;
-  DirHandle d;
-  if (!d.Open(dir) || !d.List(names)) names.clear();
-  return names;
-}
-
 // The entry of `dir` of that kind whose name equals `name` ignoring case;
 // the exact name wins.
 bool OfKind(const NameEntry& e, Kind kind) {
@@ -54,7 +47,7 @@ std::optional<std::string> MatchEntry(const std::string& dir, const std::string&
                                       Kind kind, FolderCache* cache) {
   if (!cache && IsKind(JoinPath(dir, name), kind)) return name;
   std::vector<NameEntry> own;
-  const std::vector<NameEntry>* names = cache ? cache->Matches(dir, name) : &(own = ListOf(dir));
+  const std::vector<NameEntry>* names = cache ? cache->Matches(dir, name) : &(own = ListNames(dir));
   if (!names) return std::nullopt;
   std::optional<std::string> found;
   for (const NameEntry& e : *names) {
@@ -214,7 +207,12 @@ std::vector<DirEntry> FindStoredMessages(const std::string& dir, int* errnum) {
   return found;
 }
 
-std::vector<NameEntry> ListNames(const std::string& dir) { return ListOf(dir); }
+std::vector<NameEntry> ListNames(const std::string& dir) {
+  std::vector<NameEntry> names;
+  DirHandle d;
+  if (!d.Open(dir) || !d.List(names)) names.clear();
+  return names;
+}
 
 bool ReplaceFile(const std::string& path, const std::string& bytes, Failure& error) {
   FileReplacer replacer(fsys::path(path).parent_path().string());

@@ -87,19 +87,9 @@ int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& link
 
 bool ReadFromStart(int fd, std::size_t size, std::string& out) {
   out.resize(size);
-  std::size_t got = 0;
-  while (got < size) {
-    const ssize_t r = ::pread(fd, out.data() + got, size - got, static_cast<off_t>(got));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      out.resize(got);
-      return false;
-    }
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  out.resize(got);
-  return true;
+  const std::int64_t got = ReadAt(fd, out.data(), size, 0);
+  out.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+  return got >= 0;
 }
 
 int CreateAt(int dirfd, const std::string& name) {

@@ -36,19 +36,6 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The stale spares of a listing, files and links only.
-void RemoveStaleIn(const DirHandle& dir, const std::vector<NameEntry>& listing) {
-  for (const NameEntry& e : listing) {
-    if (!IsStaleHiddenName(e.name, kSpareKind)) continue;
-    struct stat st;
-    if (::fstatat(dir.fd(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        S_ISDIR(st.st_mode)) {
-      continue;
-    }
-    UnlinkAt(dir.fd(), e.name);
-  }
-}
-
 }  // namespace
 
 FileFacts FactsOf(const struct stat& st, bool linked) {
@@ -61,8 +48,6 @@ FileFacts FactsOf(const struct stat& st, bool linked) {
   return f;
 }
 
-void RemoveStaleSpares(const std::string& dir) { RemoveStaleHiddenFiles(dir, kSpareKind); }
-
 FileReplacer::FileReplacer(std::string dir) : dir_(&own_) {
   slots_[0].name = HiddenRunName(kSpareKind);
   slots_[1].name = HiddenRunName(kSpareKind);
@@ -71,14 +56,14 @@ FileReplacer::FileReplacer(std::string dir) : dir_(&own_) {
     open_errno_ = errno;  // every Prepare then fails with it
     return;
   }
-  if (own_.List(listing)) RemoveStaleIn(own_, listing);
+  if (own_.List(listing)) RemoveStaleHiddenFiles(own_, listing, kSpareKind);
 }
 
 FileReplacer::FileReplacer(const DirHandle& dir, const std::vector<NameEntry>& listing)
     : dir_(&dir) {
   slots_[0].name = HiddenRunName(kSpareKind);
   slots_[1].name = HiddenRunName(kSpareKind);
-  RemoveStaleIn(dir, listing);
+  RemoveStaleHiddenFiles(dir, listing, kSpareKind);
 }
 
 FileReplacer::~FileReplacer() {

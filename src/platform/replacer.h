@@ -117,8 +117,4 @@ class FileReplacer {
   bool exchange_ = true;  // the file system swaps two names in one step
 };
 
-// Removes the hidden spares of ended runs in `dir` (platform/run_names.h);
-// anything there that is not a file or a link is left alone.
-void RemoveStaleSpares(const std::string& dir);
-
 }  // namespace rovane

@@ -1,19 +1,20 @@
 #include "platform/run_names.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <random>
-#include <system_error>
 
 #include "platform/format.h"
 #include "platform/fs.h"
+#include "platform/raw_io.h"
 
 namespace rovane {
 namespace {
@@ -107,15 +108,22 @@ std::vector<std::string> StaleHiddenNames(const std::string& dir, std::string_vi
   return stale;
 }
 
-void RemoveStaleHiddenFiles(const std::string& dir, std::string_view kind) {
-  namespace fsys = std::filesystem;
-  for (const std::string& name : StaleHiddenNames(dir, kind)) {
-    const std::string path = JoinPath(dir, name);
-    std::error_code ec;
-    const fsys::file_status st = fsys::symlink_status(fsys::path(path), ec);
-    if (ec || fsys::is_directory(st)) continue;
-    RemoveFile(path);
+void RemoveStaleHiddenFiles(const DirHandle& dir, const std::vector<NameEntry>& listing,
+                            std::string_view kind) {
+  for (const NameEntry& e : listing) {
+    if (!IsStaleHiddenName(e.name, kind)) continue;
+    struct stat st;
+    if (::fstatat(dir.fd(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) {
+      continue;
+    }
+    UnlinkAt(dir.fd(), e.name);
   }
+}
+
+void RemoveStaleHiddenFiles(const std::string& dir, std::string_view kind) {
+  DirHandle d;
+  std::vector<NameEntry> listing;
+  if (d.Open(dir) && d.List(listing)) RemoveStaleHiddenFiles(d, listing, kind);
 }
 
 }  // namespace rovane

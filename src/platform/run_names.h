@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dir_handle.h"
+
 namespace rovane {
 
 // A new hidden name of `kind` ("spare", "packet"), never handed out before
@@ -31,5 +33,8 @@ std::vector<std::string> StaleHiddenNames(const std::string& dir, std::string_vi
 // Removes the stale hidden names of `kind` in `dir`; anything there that
 // is a folder is left alone.
 void RemoveStaleHiddenFiles(const std::string& dir, std::string_view kind);
+// The same in the open directory `dir` that was just listed as `listing`.
+void RemoveStaleHiddenFiles(const DirHandle& dir, const std::vector<NameEntry>& listing,
+                            std::string_view kind);
 
 }  // namespace rovane
