@@ -13,12 +13,6 @@
 #include "platform/raw_io.h"
 
 namespace rovane {
-namespace {
-
-// The size of one write of a long record: a file system block.
-constexpr std::size_t kWritePiece = 4096;
-
-}  // namespace
 
 File::File(File&& other) noexcept
     : fp_(std::exchange(other.fp_, nullptr)), path_(std::move(other.path_)) {}
@@ -61,20 +55,13 @@ bool File::Open(const std::string& path, OpenMode mode) {
     return false;
   }
   // O_NONBLOCK: a FIFO named like a data file must not hang the open; the
-  // type check below then refuses it.
+  // type check below then refuses it. An ordinary file ignores the flag.
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     errno = EISDIR;
-    return false;
-  }
-  const int fl = ::fcntl(fd, F_GETFL);
-  if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
-    const int e = errno;
-    ::close(fd);
-    errno = e;
     return false;
   }
   fp_ = ::fdopen(fd, m);

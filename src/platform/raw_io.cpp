@@ -13,10 +13,6 @@
 namespace rovane {
 namespace {
 
-// What is longer reaches the file in several writes, each a crash point,
-// so that a test can stop a run in the middle of a long record.
-constexpr std::size_t kWritePiece = 4096;
-
 int OpenAt(int dirfd, const std::string& name, int flags) {
   for (;;) {
     const int fd = ::openat(dirfd, name.c_str(), flags | O_CLOEXEC, 0666);

@@ -13,6 +13,11 @@
 
 namespace rovane {
 
+// What is longer reaches a file in several writes of this size (a file
+// system block), each a crash point, so that a test can stop a run in the
+// middle of a long record.
+inline constexpr std::size_t kWritePiece = 4096;
+
 // Opens `name` in `dirfd` to be read. Only an ordinary file is opened (a
 // FIFO under a message's name must not hang it); a link at the last
 // component is followed, and `linked` says so. `st` gets the file's facts.
