@@ -149,16 +149,15 @@ bool FileReplacer::WriteTemporary(int slot, const std::string& bytes, const File
 
 // Keeps the file about to be replaced as the next spare. Without hard
 // links this is skipped, and the replace still works.
-void FileReplacer::KeepAsSpare(int slot, const FileFacts& facts) {
+void FileReplacer::KeepAsSpare(int slot) {
   kept_ = false;
-  if (!facts.sole) return;
+  if (!target_facts_.sole) return;
   Remove(slot);
   Slot& s = slots_[slot];
   crash::Point();
   if (::linkat(dir_->fd(), target_.c_str(), dir_->fd(), s.name.c_str(), 0) != 0) return;
   s.present = true;
   kept_ = true;
-  kept_held_ = {facts.size, facts.mode};
 }
 
 bool FileReplacer::Prepare(const std::string& path, const std::string& bytes,
@@ -175,7 +174,7 @@ bool FileReplacer::Prepare(const std::string& path, const std::string& bytes,
   target_path_ = path;
   tmp_slot_ = tmp_slot;
   target_facts_ = facts;
-  if (!exchange_) KeepAsSpare(1 - tmp_slot, facts);
+  if (!exchange_) KeepAsSpare(1 - tmp_slot);
   return true;
 }
 
@@ -198,7 +197,7 @@ int FileReplacer::SwapOrRename(bool& swapped) {
     }
     if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
       exchange_ = false;
-      KeepAsSpare(1 - tmp_slot_, target_facts_);
+      KeepAsSpare(1 - tmp_slot_);
     } else if (errno != ENOENT) {  // gone since it was read: a plain rename
       return errno;
     }
@@ -218,17 +217,14 @@ bool FileReplacer::Commit(Failure& error) {
     Abandon();
     return false;
   }
-  if (swapped && target_facts_.sole) {
-    spare_ = tmp_slot_;
+  // The old file is now under the temporary's name (swapped) or under the
+  // other slot's (kept by a link); one with other names is never written into.
+  const bool keep = swapped ? target_facts_.sole : kept_;
+  if (!swapped) tmp.present = false;
+  if (swapped && !keep) Remove(tmp_slot_);
+  if (keep) {
+    spare_ = swapped ? tmp_slot_ : 1 - tmp_slot_;
     spare_held_ = {target_facts_.size, target_facts_.mode};
-  } else if (swapped) {
-    Remove(tmp_slot_);  // the old file has other names: never written into
-  } else {
-    tmp.present = false;
-    if (kept_) {
-      spare_ = 1 - tmp_slot_;
-      spare_held_ = kept_held_;
-    }
   }
   tmp_slot_ = -1;
   kept_ = false;

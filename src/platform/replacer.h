@@ -95,7 +95,7 @@ class FileReplacer {
   int OpenTemporary(int slot, bool& reused, Failure& error);
   bool WriteTemporary(int slot, const std::string& bytes, const FileFacts& facts,
                       Failure& error);
-  void KeepAsSpare(int slot, const FileFacts& facts);
+  void KeepAsSpare(int slot);
   void Remove(int slot);
   int SwapOrRename(bool& swapped);
 
@@ -113,7 +113,6 @@ class FileReplacer {
   int tmp_slot_ = -1;
   FileFacts target_facts_;
   bool kept_ = false;
-  Held kept_held_;
   bool exchange_ = true;  // the file system swaps two names in one step
 };
 
