@@ -19,16 +19,13 @@ constexpr const char* kSpareKind = "spare";
 
 Failure Failed(const std::string& what, int errnum) { return Failure{what, errnum}; }
 
-// Whether the permission bits let this process write the file. Only a
-// guess (access lists are not read): a wrong one costs a fresh temporary
-// later, never a failure.
-bool MayWrite(const struct stat& st) {
+// Whether this process may write the file and give it another file's
+// permissions later, as the next temporary: root, or its owner with write
+// permission. Only a guess (access lists are not read): a wrong one costs
+// a fresh temporary, never a failure.
+bool MayReuse(const struct stat& st) {
   static const uid_t uid = ::geteuid();
-  if (uid == 0) return true;
-  if (st.st_uid == uid) return (st.st_mode & S_IWUSR) != 0;
-  static const gid_t gid = ::getegid();
-  if (st.st_gid == gid) return (st.st_mode & S_IWGRP) != 0;
-  return (st.st_mode & S_IWOTH) != 0;
+  return uid == 0 || (st.st_uid == uid && (st.st_mode & S_IWUSR) != 0);
 }
 
 std::string BaseName(const std::string& path) {
@@ -44,7 +41,7 @@ FileFacts FactsOf(const struct stat& st, bool linked) {
   f.file = S_ISREG(st.st_mode);
   f.mode = st.st_mode & 07777;
   f.size = static_cast<std::int64_t>(st.st_size);
-  f.sole = !linked && S_ISREG(st.st_mode) && st.st_nlink == 1 && MayWrite(st);
+  f.sole = !linked && S_ISREG(st.st_mode) && st.st_nlink == 1 && MayReuse(st);
   return f;
 }
 
@@ -137,7 +134,9 @@ bool FileReplacer::WriteTemporary(int slot, const std::string& bytes, const File
     ok = TruncateFd(fd, static_cast<std::int64_t>(bytes.size()));
   }
   const bool chmod = facts.exists && (!reused || spare_held_.mode != facts.mode);
-  if (ok && chmod) ::fchmod(fd, facts.mode);
+  // Kept where the file system can hold them; one that cannot (a FAT
+  // volume refuses some modes) leaves the file's own, and the mark goes on.
+  if (ok && chmod) (void)::fchmod(fd, facts.mode);
   int errnum = ok ? 0 : errno;
   if (!CloseFd(fd) && ok) {
     ok = false;

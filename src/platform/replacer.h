@@ -38,8 +38,9 @@ struct FileFacts {
   bool exists = false;
   bool file = false;  // an ordinary file, or a link to one
   // An ordinary file of one name (no link, no second hard link) that this
-  // process may write: only such a file is kept as the next spare, since
-  // writing into it must change nothing else.
+  // process may write and owns (or root): only such a file is kept as the
+  // next spare, since writing into it must change nothing else and it must
+  // take the next file's permissions.
   bool sole = false;
   mode_t mode = 0;  // permission bits
   std::int64_t size = 0;
