@@ -27,8 +27,8 @@ std::string FileName(const MsgDir& d, std::int32_t n) { return std::to_string(n)
 std::string Name(const MsgDir& d, std::int32_t n) { return JoinPath(d.dir, FileName(d, n)); }
 
 // The scanner's high-water mark, from 1.msg in any case (the exact name
-// first); 0 when there is none or it is too short.
-std::int32_t HighWater(const DirHandle& dir, const std::vector<NameEntry>& names) {
+// first); nothing when there is none or it is too short.
+std::optional<std::uint16_t> HighWater(const DirHandle& dir, const std::vector<NameEntry>& names) {
   const std::string* found = nullptr;
   for (const NameEntry& e : names) {
     if (!e.file) continue;
@@ -38,20 +38,21 @@ std::int32_t HighWater(const DirHandle& dir, const std::vector<NameEntry>& names
     }
     if (!found && EqualNoCase(e.name, "1.msg")) found = &e.name;
   }
-  if (!found) return 0;
+  if (!found) return std::nullopt;
   struct stat st;
   bool linked = false;
   const int fd = OpenToReadAt(dir.fd(), *found, st, linked);
-  if (fd < 0) return 0;
+  if (fd < 0) return std::nullopt;
   std::uint8_t raw[kFidoHeaderSize];
   const std::int64_t got = ReadAt(fd, raw, sizeof raw, 0);
   ::close(fd);
-  return got == static_cast<std::int64_t>(sizeof raw) ? Get16(raw + kReplyToOffset) : 0;
+  if (got != static_cast<std::int64_t>(sizeof raw)) return std::nullopt;
+  return Get16(raw + kReplyToOffset);
 }
 
 }  // namespace
 
-MsgDir ScanMsgDir(const std::string& dir) {
+MsgDir ScanMsgDir(const std::string& dir, bool remove_stale) {
   MsgDir d;
   d.dir = dir;
   // Only files count for the highest number and the suffix; the names of
@@ -72,7 +73,8 @@ MsgDir ScanMsgDir(const std::string& dir) {
   }
   if (top) d.suffix = top->substr(top->size() - 3);
   else d.suffix = NamesAreCaseSensitive(dir) ? "msg" : "MSG";
-  d.last = std::max(highest, HighWater(d.handle, names));
+  d.high_water = HighWater(d.handle, names);
+  d.last = std::max<std::int32_t>(highest, d.high_water.value_or(0));
   if (d.last == 0) d.last = 1;
   for (const NameEntry& e : names) {
     if (!e.file && IsStoredMessageName(e.name) && LeadingNumber(e.name) > d.last) {
@@ -82,7 +84,7 @@ MsgDir ScanMsgDir(const std::string& dir) {
   // A run killed before it published its message left its temporary
   // behind: unlinked, never reused, since it may be a second name of a
   // message. A live run's (another gateway sharing the directory) stays.
-  RemoveStaleHiddenFiles(d.handle, names, kTempKind);
+  if (remove_stale) RemoveStaleHiddenFiles(d.handle, names, kTempKind);
   return d;
 }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -38,11 +39,13 @@ struct MsgDir {
   std::set<std::string> taken;  // lower-case names above `last` that are no file
   std::string temporary;        // the name of this run's hidden temporary in `dir`, once used
   bool unnamed = true;          // new messages are written as files of no name yet
+  std::optional<std::uint16_t> high_water;  // from 1.msg, when it has a whole header
 };
 
 // Scans `dir` once: no directory is read again per message. Temporaries
-// of killed runs are removed on the way.
-MsgDir ScanMsgDir(const std::string& dir);
+// of killed runs are removed on the way, unless only a look is wanted
+// (`remove_stale` false: the directory is left as it is).
+MsgDir ScanMsgDir(const std::string& dir, bool remove_stale = true);
 
 // Writes `bytes` as the next numbered stored message. On any failure the
 // temporary is removed, nothing is published and the run ends: "Can't

@@ -7,9 +7,7 @@
 #include <algorithm>
 
 #include "export/msg_dir.h"
-#include "formats/fido_msg_header.h"
 #include "platform/ascii.h"
-#include "platform/file.h"
 #include "platform/fs.h"
 
 namespace rovane::tools {
@@ -23,18 +21,6 @@ bool IsDirectory(const std::string& path) {
 // As the program itself would be allowed: its effective user.
 bool CanCreateIn(const std::string& dir) {
   return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-void ReadHighWater(const std::string& dir, AreaFacts& f) {
-  const auto name = FindNameInDir(dir, "1.msg");
-  if (!name) return;
-  File file;
-  std::uint8_t raw[kFidoHeaderSize];
-  if (!file.Open(JoinPath(dir, *name), OpenMode::Read) || !file.ReadExact(raw, sizeof raw)) {
-    return;
-  }
-  f.has_high_water = true;
-  f.high_water = DecodeFidoMsgHeader(raw).replyTo;
 }
 
 }  // namespace
@@ -51,8 +37,9 @@ AreaFacts LookAtArea(const std::string& configured, bool netmail) {
     ++f.messages;
     f.highest = std::max(f.highest, LeadingNumber(e.name));
   }
-  ReadHighWater(f.found, f);
-  const MsgDir d = ScanMsgDir(f.found);
+  const MsgDir d = ScanMsgDir(f.found, false);  // a look: nothing is removed
+  f.has_high_water = d.high_water.has_value();
+  f.high_water = d.high_water.value_or(0);
   f.next_name = std::to_string(d.last + 1) + "." + d.suffix;
   return f;
 }

@@ -26,7 +26,7 @@ std::string GroupName(const QueueGroup& g) {
   if (g.msg_type == kMsgPost || g.msg_type == kMsgPostToHost) {
     s += Format(", sub type %u", static_cast<unsigned>(g.msg_subtype));
   }
-  if (g.msg_type == kTypeSubTextPost) s += ", sub type " + Visible(g.sub_text);
+  if (g.msg_type == kMsgNewPost) s += ", sub type " + Visible(g.sub_text);
   return s;
 }
 

@@ -49,7 +49,7 @@ bool PrintParts(std::ostream& out, const NetRecord& r, std::int64_t body_at) {
     bool used;
   };
   const Part parts[] = {
-      {"sub type ", "the sub type", b.sub_text, t == kTypeSubTextPost},
+      {"sub type ", "the sub type", b.sub_text, t == kMsgNewPost},
       {"addressee", "the addressee", b.addressee, t == kMsgEmailByName},
       {"title    ", "the title", b.title, true},
       {"sender   ", "the sender line", b.sender, true},

@@ -33,7 +33,7 @@ const char* TypeName(std::uint16_t msg_type) {
       return "traffic report";
     case kMsgEmailByName:
       return "email by name";
-    case kTypeSubTextPost:
+    case kMsgNewPost:
       return "post with its sub type as text";
     case kMsgConsumed:
       return "consumed";
@@ -44,7 +44,7 @@ const char* TypeName(std::uint16_t msg_type) {
 
 bool HasTextParts(std::uint16_t t) {
   return t == kMsgEmailByNumber || t == kMsgPost || t == kMsgPostToHost || t == kMsgEmailByName ||
-         t == kTypeSubTextPost;
+         t == kMsgNewPost;
 }
 
 NetBody SplitNetBody(std::uint16_t msg_type, std::string_view body) {
@@ -52,7 +52,7 @@ NetBody SplitNetBody(std::uint16_t msg_type, std::string_view body) {
   NetBody b;
   std::string_view rest = body;
   const std::string_view nul("\0", 1);
-  if (msg_type == kTypeSubTextPost && !Take(rest, nul, b.sub_text)) b.cut = "the sub type";
+  if (msg_type == kMsgNewPost && !Take(rest, nul, b.sub_text)) b.cut = "the sub type";
   if (b.cut.empty() && msg_type == kMsgEmailByName && !Take(rest, nul, b.addressee)) {
     b.cut = "the addressee";
   }

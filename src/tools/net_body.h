@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace rovane::tools {
+#include "formats/net_header.h"
 
-inline constexpr std::uint16_t kTypeSubTextPost = 26;
+namespace rovane::tools {
 
 // The name of a main type: "post", "email by name", ... or "" when unknown.
 const char* TypeName(std::uint16_t msg_type);

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "formats/number.h"
+#include "formats/queue.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
 #include "tools/net_body.h"
@@ -13,20 +14,15 @@
 namespace rovane::tools {
 namespace {
 
-bool IsDigits(std::string_view t) {
-  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Whether `e` takes the post; the sub type of a type 26 post is matched as
-// a number against a numbered sub, and in any case against a text one.
+// Whether `e` takes the post, as the export pass decides: a type 26 post's
+// sub type text is compared in any case with the sub type as the SUB: line
+// writes it, and only a text the queue index reads (kSubTextMax) counts.
 bool TakesPost(const ConfigEntry& e, const NetRecord& r, const std::string& sub_text) {
   if (e.netmail) return false;
   if (r.header.msg_type == kMsgPost) {
     return !e.sub_is_text && r.header.msg_subtype != 0 && e.sub_type == r.header.msg_subtype;
   }
-  if (e.sub_is_text) return EqualNoCase(e.sub_name, sub_text);
-  return IsDigits(sub_text) && e.sub_type != 0 &&
-         e.sub_type == static_cast<std::uint16_t>(Atoi16(sub_text));
+  return sub_text.size() <= kSubTextMax && EqualNoCase(e.sub_name, sub_text);
 }
 
 const ConfigEntry* Taker(const NetRecord& r, const std::string& sub_text,
@@ -34,7 +30,7 @@ const ConfigEntry* Taker(const NetRecord& r, const std::string& sub_text,
   const std::uint16_t t = r.header.msg_type;
   for (const ConfigEntry& e : entries) {
     if (t == kMsgEmailByName && e.netmail) return &e;
-    if ((t == kMsgPost || t == kTypeSubTextPost) && TakesPost(e, r, sub_text)) return &e;
+    if ((t == kMsgPost || t == kMsgNewPost) && TakesPost(e, r, sub_text)) return &e;
   }
   return nullptr;
 }
@@ -63,7 +59,7 @@ void Decide(QueueGroup& g, const NetRecord& r, const std::string& sub_text, cons
     g.fate = Fate::Stopped;
     g.why = Format("not taken: the export pass stops at line %d, above its entry (%s)", in.stops_at,
                    EntryName(*e).c_str());
-  } else if ((t == kMsgPost && r.header.msg_subtype != 0) || t == kTypeSubTextPost) {
+  } else if ((t == kMsgPost && r.header.msg_subtype != 0) || t == kMsgNewPost) {
     g.fate = Fate::Post;
     const ConfigEntry* c = Taker(r, sub_text, in.configured);
     g.why = c ? Format("deleted with the queue: the SUB: line %d is not flagged Y", c->line)
@@ -88,7 +84,7 @@ QueueView ViewQueue(const NetWalk& walk, const std::vector<ConfigEntry>& exporte
   for (const NetRecord& r : walk.records) {
     const std::uint16_t t = r.header.msg_type;
     const std::string sub_text =
-        t == kTypeSubTextPost ? SplitNetBody(t, r.body).sub_text : std::string();
+        t == kMsgNewPost ? SplitNetBody(t, r.body).sub_text : std::string();
     const std::uint16_t subtype = t == kMsgPost || t == kMsgPostToHost ? r.header.msg_subtype : 0;
     QueueGroup& g = groups[{t, subtype, sub_text}];
     if (g.count++ == 0) {

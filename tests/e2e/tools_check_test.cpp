@@ -12,6 +12,8 @@ bool Has(const std::string& text, const std::string& part) {
 }
 
 TEST_F(ToolsRun, CheckOfTheExamplesFindsNoProblemAndChangesNothing) {
+  // A temporary of an ended run is the export's to remove, never the check's.
+  WriteFile(At("fido/chat/.rovane-new-old"), "left");
   const auto before = Snapshot(tmp_.path());
   const RunResult r = Rovane({"--check", "data"});
   EXPECT_EQ(r.status, 0) << r.output;

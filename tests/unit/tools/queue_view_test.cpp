@@ -96,6 +96,12 @@ TEST(QueueView, MessagesWithoutAReachableEntryAreNotTaken) {
   EXPECT_NE(stopped.groups[0].why.find("the export pass stops at line 3, above its entry (line 5"),
             std::string::npos)
       << stopped.groups[0].why;
+
+  // The export pass compares the text as written: "012" is not sub 12.
+  const QueueView other_text =
+      ViewQueue(WalkNetFile(Record(26, 0, "012\0T\0"s)), {Sub(2, 12, true)}, 0, {Sub(2, 12, true)});
+  ASSERT_EQ(other_text.groups.size(), 1u);
+  EXPECT_EQ(other_text.groups[0].fate, Fate::Post) << other_text.groups[0].why;
 }
 
 }  // namespace
