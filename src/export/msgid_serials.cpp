@@ -20,8 +20,10 @@ bool ParseReserved(const std::string& text, std::uint32_t& reserved) {
   return true;
 }
 
-void Load(RunState& rs, MsgIdSerials& s, const std::string& path, std::uint32_t now) {
+void Load(RunState& rs, MsgIdSerials& s, std::uint32_t now) {
   s.loaded = true;
+  s.path = DataFile(rs.wwivpath, kMsgIdFileName);
+  const std::string& path = s.path;
   s.next = now;
   s.left = 0;
   if (!PathExists(path)) return;
@@ -40,8 +42,8 @@ void Load(RunState& rs, MsgIdSerials& s, const std::string& path, std::uint32_t 
 }  // namespace
 
 std::uint32_t NextSerial(RunState& rs, MsgIdSerials& s, std::uint32_t now) {
-  const std::string path = DataFile(rs.wwivpath, kMsgIdFileName);
-  if (!s.loaded) Load(rs, s, path, now);
+  if (!s.loaded) Load(rs, s, now);
+  const std::string& path = s.path;
   if (s.left == 0) {
     const std::uint32_t last = s.next + (kMsgIdBlock - 1);
     Failure error;

@@ -21,6 +21,7 @@ inline constexpr std::uint32_t kMsgIdBlock = 256;
 
 struct MsgIdSerials {
   bool loaded = false;
+  std::string path;        // the file, found once in any case
   std::uint32_t next = 0;  // the next serial to hand out
   std::uint32_t left = 0;  // serials reserved from `next` on
 };
