@@ -44,7 +44,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   if (args.size() >= 2 && IsOption(args[1])) {
     const int status = RunOption(args);
-    std::cout.flush();
+    // What an option prints is all it does: output that did not reach its
+    // file (a full disk) is a failure.
+    if (!std::cout.flush()) {
+      std::cerr << args[0] << ": the output could not be written\n";
+      return 1;
+    }
     return status;
   }
   rovane::RunState rs;

@@ -27,6 +27,11 @@ TEST(ToolsOptions, HelpAndVersionSayWhatTheyShould) {
   const RunResult v = RunRovane({"--version"}, tmp.path());
   EXPECT_EQ(v.status, 0);
   EXPECT_EQ(v.output, "rovane 1.05\n");
+  // Output that cannot be written (a full disk) is a failure, and said.
+  const RunResult full = RunProgram("/bin/sh", {}, {"-c", "exec \"$0\" --version >/dev/full", ROVANE_BINARY},
+                                    tmp.path());
+  EXPECT_EQ(full.status, 1);
+  EXPECT_TRUE(Has(full.errors, "the output could not be written")) << full.errors;
 }
 
 TEST(ToolsOptions, WrongOptionsPrintTheUsageLine) {
