@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::string_view kWorkPrefix = ".rovane-";
 
-std::string QueueName(std::int16_t node) { return Format("s%d.NET", node); }
-
 std::string OwnPath(const PassQueue& q) { return JoinPath(q.dir, q.own); }
 
 void BuildIndex(PassQueue& q) {
@@ -66,22 +64,30 @@ void Drop(PassQueue& q) {
 
 }  // namespace
 
+std::string QueueName(std::int16_t node) { return Format("s%d.NET", node); }
+
+std::optional<QueueFile> FindQueue(const std::string& dir, std::int16_t node) {
+  const std::string name = QueueName(node);
+  if (auto left = FindNameInDir(dir, std::string(kWorkPrefix) + name)) return QueueFile{*left, true};
+  if (auto own = FindNameInDir(dir, name)) return QueueFile{*own, false};
+  return std::nullopt;
+}
+
 void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   Drop(q);
   q.taken = true;
   q.node = node;
   q.dir = rs.wwivpath;
   q.leftover = false;
-  const std::string name = QueueName(node);
-  if (auto left = FindNameInDir(q.dir, std::string(kWorkPrefix) + name)) {
+  const std::optional<QueueFile> found = FindQueue(q.dir, node);
+  if (!found) return;
+  if (found->leftover) {
     q.leftover = true;
-    q.own = left->substr(kWorkPrefix.size());
-    q.work = JoinPath(q.dir, *left);
+    q.own = found->name.substr(kWorkPrefix.size());
+    q.work = JoinPath(q.dir, found->name);
   } else {
-    const std::optional<std::string> own = FindNameInDir(q.dir, name);
-    if (!own) return;
-    q.own = *own;
-    const std::string work = JoinPath(q.dir, std::string(kWorkPrefix) + *own);
+    q.own = found->name;
+    const std::string work = JoinPath(q.dir, std::string(kWorkPrefix) + q.own);
     const Published p = PublishNoReplace(OwnPath(q), work);
     if (p != Published::Done) {
       Reason(rs, OwnPath(q), p == Published::Taken ? EEXIST : errno);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,17 @@ struct PassQueue {
   std::unordered_map<std::string, std::vector<std::size_t>> new_posts;  // type 26, by upper-case text
   std::vector<std::size_t> mail;
 };
+
+// "s<node>.NET", the queue's name as the board gives it.
+std::string QueueName(std::int16_t node);
+
+// The file the queue of `node` is taken from, in `dir`: the work file that
+// an earlier run left (`leftover`), else the queue in any case.
+struct QueueFile {
+  std::string name;  // in `dir`
+  bool leftover = false;
+};
+std::optional<QueueFile> FindQueue(const std::string& dir, std::int16_t node);
 
 // Takes the queue of `node` from `rs.wwivpath`: a work file an earlier run
 // left first, else s<node>.NET in any case. No queue leaves the file

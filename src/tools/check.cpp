@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/run_state.h"
+#include "export/pass_queue.h"
 #include "platform/fs.h"
 #include "tools/check_config.h"
 #include "tools/check_files.h"
@@ -72,15 +73,12 @@ int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) 
   }
   std::vector<NodeEntry> nodes;
   const bool have_nodes = PrintNodeList(r, datadir, nodes);
-  // The queue the export pass deletes at its end: that of the last NODE:.
-  rs.wwivpath = datadir;
+  // The queue the export pass deletes at its end: that of the last NODE:,
+  // or the work file a stopped export left, which the next run finishes first.
   if (rs.MyNode != 0) {
-    // A work file that a stopped export left is the queue the next run
-    // finishes first.
-    const std::string name = Format("s%d.NET", rs.MyNode);
-    const auto work = FindNameInDir(datadir, ".rovane-" + name);
-    PrintQueue(r, work ? JoinPath(datadir, *work) : DataFile(datadir, name), nodes, have_nodes,
-               imp, exp);
+    const auto found = FindQueue(datadir, rs.MyNode);
+    PrintQueue(r, JoinPath(datadir, found ? found->name : QueueName(rs.MyNode)), nodes,
+               have_nodes, imp, exp);
   }
   else out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);
