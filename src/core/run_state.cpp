@@ -15,6 +15,14 @@ void Say(RunState& rs, const char* fmt, ...) {
   rs.out->write(s.data(), static_cast<std::streamsize>(s.size()));
 }
 
+void Warn(RunState& rs, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string s = VFormat(fmt, ap);
+  va_end(ap);
+  rs.out->write(s.data(), static_cast<std::streamsize>(s.size()));
+}
+
 void Die(RunState& rs, int status, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);

@@ -111,6 +111,9 @@ struct Fatal {
 
 // Prints a printf-style text to the run's output.
 void Say(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Prints a warning or an error that the run goes on after. It reads like
+// any other listing line; a quiet run keeps these and drops the rest.
+void Warn(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // Prints, then throws Fatal{status}.
 [[noreturn]] void Die(RunState& rs, int status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
