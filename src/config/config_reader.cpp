@@ -18,6 +18,8 @@
 //   NETID: TOP|BOTTOM|OFF                          place of the origin line
 //   WWIV: 4|5                                      the board's WWIV (5: text sub types, type 26 posts)
 //   FTS: Y|N                                       MSGID, PID, tear and origin lines on export
+//   CHARSET: <set>                                 the board's character set (CP437 ...)
+//   FIDO_CHARSET: <set>                            the set exported texts are written in
 //   ;...  or an empty line                         ignored
 //
 // WWIV node numbers (NODE:, LOCAL:, a SUB: host) must lie in 1..32767,
@@ -38,6 +40,7 @@
 #include <string_view>
 
 #include "config/alias.h"
+#include "config/charset_keywords.h"
 #include "config/config_text.h"
 #include "config/config_values.h"
 #include "formats/number.h"
@@ -266,6 +269,9 @@ LineResult ApplyLine(RunState& rs, const std::string& line, const std::string& u
     return LineResult::Next;
   }
   if (Match m = ChoiceLine(rs, u); m != Match::None) return Taken(rs, m);
+  if (CharsetKeyword c = CharsetLine(rs, u); c != CharsetKeyword::None) {
+    return Taken(rs, c == CharsetKeyword::Taken ? Match::Taken : Match::Error);
+  }
   if (u.starts_with(";") || u == "\n") return LineResult::Next;
   LineError(rs);
   return LineResult::Error;
