@@ -40,6 +40,8 @@ FileFacts FactsOf(const struct stat& st, bool linked) {
   f.exists = true;
   f.file = S_ISREG(st.st_mode);
   f.mode = st.st_mode & 07777;
+  f.uid = st.st_uid;
+  f.gid = st.st_gid;
   f.size = static_cast<std::int64_t>(st.st_size);
   f.sole = !linked && S_ISREG(st.st_mode) && st.st_nlink == 1 && MayReuse(st);
   return f;
@@ -121,6 +123,28 @@ int FileReplacer::OpenTemporary(int slot, bool& reused, Failure& error) {
   return fd;
 }
 
+// Gives the temporary the replaced file's owner and group where they
+// differ from its own: a fresh temporary is this process's, a reused spare
+// the file's it was. Only root may give another owner; any other user
+// asks for the group alone, which the system grants for a group of its
+// own. A refusal leaves the temporary's own, and the mark goes on.
+// Whether the owner changed, since a change may clear the set-id bits.
+bool FileReplacer::KeepOwner(int fd, bool reused, const FileFacts& facts) {
+  static const uid_t euid = ::geteuid();
+  static const gid_t egid = ::getegid();
+  const uid_t has_uid = reused ? spare_held_.uid : euid;
+  const gid_t has_gid = reused ? spare_held_.gid : egid;
+  const bool root = euid == 0;
+  const bool uid_differs = root && facts.uid != has_uid;
+  if (!uid_differs && facts.gid == has_gid) return false;
+  if (refused_ && refused_uid_ == facts.uid && refused_gid_ == facts.gid) return false;
+  if (::fchown(fd, uid_differs ? facts.uid : static_cast<uid_t>(-1), facts.gid) == 0) return true;
+  refused_ = true;
+  refused_uid_ = facts.uid;
+  refused_gid_ = facts.gid;
+  return false;
+}
+
 // The spare is overwritten from its start and cut to the new size only
 // when it was longer, so its blocks are reused instead of freed and
 // allocated again. It takes the permissions of the file it replaces.
@@ -133,7 +157,8 @@ bool FileReplacer::WriteTemporary(int slot, const std::string& bytes, const File
   if (ok && reused && spare_held_.size > static_cast<std::int64_t>(bytes.size())) {
     ok = TruncateFd(fd, static_cast<std::int64_t>(bytes.size()));
   }
-  const bool chmod = facts.exists && (!reused || spare_held_.mode != facts.mode);
+  const bool chowned = ok && facts.exists && KeepOwner(fd, reused, facts);
+  const bool chmod = facts.exists && (!reused || chowned || spare_held_.mode != facts.mode);
   // Kept where the file system can hold them; one that cannot (a FAT
   // volume refuses some modes) leaves the file's own, and the mark goes on.
   if (ok && chmod) (void)::fchmod(fd, facts.mode);
@@ -223,7 +248,7 @@ bool FileReplacer::Commit(Failure& error) {
   if (swapped && !keep) Remove(tmp_slot_);
   if (keep) {
     spare_ = swapped ? tmp_slot_ : 1 - tmp_slot_;
-    spare_held_ = {target_facts_.size, target_facts_.mode};
+    spare_held_ = {target_facts_.size, target_facts_.mode, target_facts_.uid, target_facts_.gid};
   }
   tmp_slot_ = -1;
   kept_ = false;

@@ -43,6 +43,8 @@ struct FileFacts {
   // take the next file's permissions.
   bool sole = false;
   mode_t mode = 0;  // permission bits
+  uid_t uid = 0;    // owner and group
+  gid_t gid = 0;
   std::int64_t size = 0;
 };
 
@@ -62,7 +64,8 @@ class FileReplacer {
   FileReplacer& operator=(const FileReplacer&) = delete;
 
   // Gives `path` (a file of this directory) the contents `bytes`, keeping
-  // its permissions: Prepare, then Commit. On failure `path` is untouched
+  // its permissions, and its owner and group where this process may give
+  // them (root any, another user a group of its own): Prepare, then Commit. On failure `path` is untouched
   // and `error` says what failed and why.
   bool Replace(const std::string& path, const std::string& bytes, Failure& error);
 
@@ -89,6 +92,8 @@ class FileReplacer {
   struct Held {            // what a spare holds
     std::int64_t size = 0;
     mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
   };
 
   std::string PathOf(const std::string& name) const;
@@ -99,6 +104,7 @@ class FileReplacer {
   void KeepAsSpare(int slot);
   void Remove(int slot);
   int SwapOrRename(bool& swapped);
+  bool KeepOwner(int fd, bool reused, const FileFacts& facts);
 
   DirHandle own_;
   const DirHandle* dir_ = nullptr;
@@ -115,6 +121,11 @@ class FileReplacer {
   FileFacts target_facts_;
   bool kept_ = false;
   bool exchange_ = true;  // the file system swaps two names in one step
+  // The last owner and group this process was refused, not asked again
+  // for every file of the same owner.
+  bool refused_ = false;
+  uid_t refused_uid_ = 0;
+  gid_t refused_gid_ = 0;
 };
 
 }  // namespace rovane

@@ -26,8 +26,8 @@ std::string Body(const RunState& rs, std::uint32_t now) {
 }
 
 std::string AreaLine(const AreaStats& a) {
-  return Format("%-20s %5u %5u %8lu %10lu %8lu %10lu\r\n", a.area.c_str(),
-                static_cast<unsigned>(a.sub_type), static_cast<unsigned>(a.host_system),
+  return Format("%-20s %5s %5u %8lu %10lu %8lu %10lu\r\n", a.area.c_str(),
+                SubTypeText(a).c_str(), static_cast<unsigned>(a.host_system),
                 static_cast<unsigned long>(a.msgs_in), static_cast<unsigned long>(a.bytes_in),
                 static_cast<unsigned long>(a.msgs_out), static_cast<unsigned long>(a.bytes_out));
 }
