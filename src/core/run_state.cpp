@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/failure.h"
 #include "platform/format.h"
 
 namespace rovane {
@@ -35,7 +36,7 @@ void Die(RunState& rs, int status, const char* fmt, ...) {
 
 void Reason(RunState& rs, const std::string& what, int errnum) {
   if (errnum == 0) return;
-  *rs.err << "rovane: " << what << ": " << std::strerror(errnum) << '\n';
+  *rs.err << "rovane: " << what << ": " << ReasonText(errnum) << '\n';
   rs.err->flush();
 }
 

@@ -7,6 +7,7 @@
 #include "formats/date.h"
 #include "import/import.h"
 #include "platform/clock.h"
+#include "platform/dir_handle.h"
 #include "platform/dir_lock.h"
 #include "platform/fs.h"
 #include "stats/stats.h"
@@ -64,6 +65,17 @@ void RunPasses(RunState& rs, Mode mode, const std::vector<std::string>& args) {
   if (!import_first && do_import) Import(rs, args);
 }
 
+// A directory whose listing could not be read: what was to be done with
+// it may be done only in part (a lookup, a clean-up), so the run is not
+// a success.
+void NameUnreadDirs(RunState& rs) {
+  for (const UnreadDir& d : TakeUnreadDirs()) {
+    Warn(rs, "Can't read directory %s\n", d.path.c_str());
+    Reason(rs, d.path, d.errnum);
+    rs.failed = true;
+  }
+}
+
 }  // namespace
 
 void Alloc(RunState& rs) {
@@ -96,6 +108,7 @@ int RunMain(RunState& rs, const std::vector<std::string>& raw_args) {
   Say(rs, "%s\n", (CalendarText(start) + "\n").c_str());
   rs.NetString.clear();
   rs.CNode = 0;
+  TakeUnreadDirs();  // what an earlier run in this process left
   try {
     Alloc(rs);
     const Mode mode = ChooseMode(raw_args);
@@ -114,6 +127,7 @@ int RunMain(RunState& rs, const std::vector<std::string>& raw_args) {
     Load_Log(rs, args[1]);
     RunPasses(rs, mode, args);
     Save_Log(rs, args[1]);
+    NameUnreadDirs(rs);
     lock.Release();
     Free(rs);
     const std::uint32_t end = Now();
@@ -121,6 +135,7 @@ int RunMain(RunState& rs, const std::vector<std::string>& raw_args) {
     rs.out->flush();
     return rs.failed ? 1 : 0;
   } catch (const Fatal& f) {
+    NameUnreadDirs(rs);  // maybe why it failed: a folder not found for want of its listing
     rs.out->flush();
     return f.status;
   } catch (const std::bad_alloc&) {

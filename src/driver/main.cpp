@@ -55,6 +55,12 @@ int main(int argc, char** argv) {
   rovane::RunState rs;
   rs.out = &std::cout;
   int status = rovane::RunMain(rs, args);
-  std::cout.flush();
+  // The listing is the sysop's record of the run: one that did not reach
+  // its file (a full disk) is a failure, though the mail
+  // moved.
+  if (!std::cout.flush()) {
+    std::cerr << args[0] << ": the listing could not be written\n";
+    if (status == 0) status = 1;
+  }
   return status;
 }
