@@ -29,6 +29,7 @@ struct ExportPass {
   FidoMsgHeader h;
   std::string body;
   MsgIdSerials serials;
+  std::size_t own = 0;  // records of this gateway's own that went with their queue
 };
 
 // The body as a type 3 post has it: a type 26 post's sub type text and
@@ -142,7 +143,10 @@ void RunPass(RunState& rs, ExportPass& p) {
       return KeepQueue(rs, p.q);
     }
     const bool leftover = p.q.leftover;
-    if (!FinishQueue(rs, p.q) || !leftover) return;
+    const std::size_t own = OwnMailCount(p.q);
+    if (!FinishQueue(rs, p.q)) return;
+    p.own += own;
+    if (!leftover) return;
     TakeQueue(rs, p.q, p.q.node);
     if (!p.q.file.IsOpen()) return;
     round = 0;
@@ -165,6 +169,10 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
   } catch (...) {
     KeepQueue(rs, p.q);
     throw;
+  }
+  if (p.own > 0) {
+    Say(rs, "%zu message%s of this gateway's own passed over: imported mail never goes back out\n",
+        p.own, p.own == 1 ? "" : "s");
   }
   std::vector<NodeEntry>().swap(rs.Stats);
 }
