@@ -12,6 +12,7 @@
 #include "export/msgid_serials.h"
 #include "export/node_list_load.h"
 #include "export/pass_queue.h"
+#include "export/unexported.h"
 #include "core/listing.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -29,7 +30,7 @@ struct ExportPass {
   FidoMsgHeader h;
   std::string body;
   MsgIdSerials serials;
-  std::size_t own = 0;  // records of this gateway's own that went with their queue
+  Unexported unexported;  // deleted with the queues this pass finished
 };
 
 // The body as a type 3 post has it: a type 26 post's sub type text and
@@ -143,9 +144,10 @@ void RunPass(RunState& rs, ExportPass& p) {
       return KeepQueue(rs, p.q);
     }
     const bool leftover = p.q.leftover;
-    const std::size_t own = OwnMailCount(p.q);
+    Unexported deleted = p.unexported;
+    CountUnexported(rs, p.q, deleted);
     if (!FinishQueue(rs, p.q)) return;
-    p.own += own;
+    p.unexported = deleted;
     if (!leftover) return;
     TakeQueue(rs, p.q, p.q.node);
     if (!p.q.file.IsOpen()) return;
@@ -170,10 +172,7 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
     KeepQueue(rs, p.q);
     throw;
   }
-  if (p.own > 0) {
-    Say(rs, "%zu message%s of this gateway's own passed over: imported mail never goes back out\n",
-        p.own, p.own == 1 ? "" : "s");
-  }
+  PrintUnexported(rs, p.unexported);
   std::vector<NodeEntry>().swap(rs.Stats);
 }
 

@@ -69,11 +69,6 @@ bool IsOwnMail(const QueueEntry& e, std::int16_t node) {
   return !e.consumed() && static_cast<std::int16_t>(e.header.from_system) == node;
 }
 
-std::size_t OwnMailCount(const PassQueue& q) {
-  return static_cast<std::size_t>(std::count_if(
-      q.entries.begin(), q.entries.end(), [&](const QueueEntry& e) { return IsOwnMail(e, q.node); }));
-}
-
 std::string QueueName(std::int16_t node) { return Format("s%d.NET", node); }
 
 std::optional<QueueFile> FindQueue(const std::string& dir, std::int16_t node) {

@@ -54,8 +54,6 @@ struct PassQueue {
 
 // Mail of the gateway's own node `node`, never exported.
 bool IsOwnMail(const QueueEntry& e, std::int16_t node);
-// The unconsumed records of this gateway's own in the queue in hand.
-std::size_t OwnMailCount(const PassQueue& q);
 
 // "s<node>.NET", the queue's name as the board gives it.
 std::string QueueName(std::int16_t node);

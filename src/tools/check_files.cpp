@@ -60,10 +60,10 @@ void NoteDeleted(CheckReport& r, const QueueView& v) {
 void NoteOwn(CheckReport& r, const QueueView& v, std::int16_t node) {
   const std::size_t own = v.by_fate[static_cast<int>(Fate::Own)];
   if (own == 0) return;
-  Note(r, Plural(own, "message", "messages") + Format(" from node %d, this gateway's own, would be "
-                                                       "passed over: imported mail never goes "
-                                                       "back out",
-                                                       node));
+  Note(r, Plural(own, "message", "messages") +
+              Format(" of this gateway's own node %d would be deleted with the queue unexported: "
+                     "imported mail never goes back out",
+                     node));
 }
 
 }  // namespace

@@ -126,10 +126,11 @@ TEST_F(Wwiv5Export, TheGatewaysOwnMailNeverGoesBackOut) {
   EXPECT_FALSE(Exists(At("fido/echo/3.msg")));
   EXPECT_FALSE(Exists(At("fido/netmail/2.msg")));
   EXPECT_EQ(Listing(r.output).find("Mail:"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("\n2 messages of this gateway's own passed over: imported mail never "
-                          "goes back out\n"),
+  EXPECT_NE(r.output.find("\nDeleted with the queue, not exported: 2 messages of this gateway's "
+                          "own node, never sent back out\n"),
             std::string::npos)
       << r.output;
+  EXPECT_EQ(r.output.find("a type no entry takes"), std::string::npos) << r.output;
   EXPECT_FALSE(Exists(At("data/s7.net")));
 }
 
@@ -150,7 +151,8 @@ TEST_F(Wwiv5Export, ANewPostIsThePostOfItsSubType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
-    Config(kWwiv5Config.substr(0, kWwiv5Config.find("SUB:")) + c.sub_line);
+    Config(kWwiv5Config.substr(0, kWwiv5Config.find("SUB:")) + c.sub_line +
+           "SUB: Tech 1 fido/tech FIDO.TECH N\n");
     NetHeader h;
     h.to_system = 7;
     h.from_system = 5;
@@ -158,7 +160,8 @@ TEST_F(Wwiv5Export, ANewPostIsThePostOfItsSubType) {
     h.date = kQueuedAt;
     h.msg_type = kMsgNewPost;
     std::string queue = BuildNetMessageWithLength(h, c.text + '\0' + body) +
-                        BuildNetMessageWithLength(h, "13"s + '\0' + body);  // no such sub
+                        BuildNetMessageWithLength(h, "13"s + '\0' + body) +  // no such sub
+                        BuildNetMessageWithLength(h, "tECH"s + '\0' + body);  // not flagged Y
     if (c.subtype) {
       h.msg_type = kMsgPost;
       h.msg_subtype = c.subtype;
@@ -169,6 +172,9 @@ TEST_F(Wwiv5Export, ANewPostIsThePostOfItsSubType) {
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string listed = "01 Jan 00  01:00:00    20 N5 U1         All\n";
     EXPECT_NE(r.output.find(kHeading + listed), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Deleted with the queue, not exported: 1 post of subs without a SUB: line\n"
+                            "Deleted with the queue, not exported: 1 post of subs not flagged Y\n"),
+              std::string::npos) << r.output;
     const std::string stored = ReadFile(At("fido/echo/2.msg"));
     EXPECT_EQ(ParseStoredMessage(stored).text, "\x01" "DUZODUZE: 1 WWIVnet N5 U1\r\n"
                                                "Name: JOE \r\n\r\nHello\r\r\n"

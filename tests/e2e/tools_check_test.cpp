@@ -109,8 +109,8 @@ TEST_F(ToolsRun, CheckNotesTheQueuedMailThatIsNotExported) {
            "type 3 post, sub type 12: 2 messages, taken by line 46",
            "type 3 post, sub type 12, from this gateway's own node: 1 message, passed over: mail "
            "of this gateway's own node, never sent back out\n",
-           "note: 1 message from node 7, this gateway's own, would be passed over: imported mail "
-           "never goes back out\n",
+           "note: 1 message of this gateway's own node 7 would be deleted with the queue "
+           "unexported: imported mail never goes back out\n",
        }) {
     EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
   }
