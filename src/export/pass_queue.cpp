@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
+#include "platform/sync.h"
 
 namespace rovane {
 namespace {
@@ -169,6 +170,12 @@ bool FinishQueue(RunState& rs, PassQueue& q) {
     Say(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
     ok = false;
+  } else if (DirHandle d; Syncing() && (!d.Open(q.dir) || !SyncDir(d.fd()))) {
+    // The queue is gone, its marks durable already: a cut can only bring
+    // it back with every message marked.
+    Reason(rs, q.dir, errno);
+    Say(rs, "Can't delete %s\n", q.work.c_str());
+    rs.failed = true;
   }
   Drop(q);
   return ok;

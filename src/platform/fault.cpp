@@ -2,7 +2,7 @@
 
 namespace rovane::fault {
 namespace {
-int armed[5] = {0, 0, 0, 0, 0};
+int armed[6] = {0, 0, 0, 0, 0, 0};
 }  // namespace
 
 void FailNth(Op op, int nth) { armed[static_cast<int>(op)] = nth; }

@@ -1,11 +1,11 @@
-// Fault injection for tests: make the Nth write, rename, create, flush or
-// open of an existing file fail, so every error path can be driven
+// Fault injection for tests: make the Nth write, rename, create, flush,
+// open of an existing file or sync fail, so every error path can be driven
 // in-process. Unused in the program.
 #pragma once
 
 namespace rovane::fault {
 
-enum class Op { Write, Rename, Create, Flush, Open };
+enum class Op { Write, Rename, Create, Flush, Open, Sync };
 
 // Fail the `nth` (1-based) operation of that kind from now on; 0 disarms.
 void FailNth(Op op, int nth);

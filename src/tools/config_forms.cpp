@@ -28,6 +28,7 @@ constexpr Keyword kKeywords[] = {
     {"NETID: ", "NETID:", "NETID: TOP|BOTTOM|OFF", "where exported mail gets its origin line"},
     {"WWIV: ", "WWIV:", "WWIV: 4|5", "the board's WWIV version"},
     {"FTS: ", "FTS:", "FTS: Y|N", "MSGID, PID, tear and origin lines on exported mail"},
+    {"SYNC: ", "SYNC:", "SYNC: Y|N", "N: nothing synced, faster; a power cut may lose mail"},
 };
 
 // "  NODE: <n>    the gateway's ..."; a long form gets its meaning on a
