@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 DEB_PKGS   := cmake g++ make libgtest-dev libbenchmark-dev
-DEB_TEST   := crashmail
+DEB_TEST   := crashmail mandoc groff-base
 
 .PHONY: all deps test demo asan bench fuzz install clean
 

@@ -149,7 +149,10 @@ LineResult SubLine(RunState& rs, const std::string& line, const std::string& upp
                                            static_cast<std::size_t>(flag - name)))
                 .substr(0, kAreaNameMax);
   rs.bd_flag = upper[static_cast<std::size_t>(flag)] == 'Y' ? 1 : 0;
-  return ImportPass(rs) || rs.bd_flag == 1 ? LineResult::Entry : LineResult::Next;
+  if (ImportPass(rs) || rs.bd_flag == 1) return LineResult::Entry;
+  if (!rs.sub_is_text) rs.UnflaggedSubTypes.push_back(rs.sub_type);
+  rs.UnflaggedSubNames.push_back(UpperAscii(rs.sub_name));
+  return LineResult::Next;
 }
 
 LineResult MailLine(RunState& rs, const std::string& upper) {
@@ -299,6 +302,8 @@ void StartConfigPass(RunState& rs) {
   rs.ConfigStopped = false;
   rs.ConfigSeen = 0;
   SetSyncing(rs.SYNC_FLAG != 0);
+  rs.UnflaggedSubTypes.clear();
+  rs.UnflaggedSubNames.clear();
   const std::string path = DataFile(rs.wwivpath, "FIDO.NET");
   if (!OpenConfig(rs, path)) Die(rs, 255, "Can't Find %s\n", path.c_str());
 }

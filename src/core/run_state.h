@@ -55,6 +55,12 @@ struct RunState {
   // required keyword missing): the export pass then keeps its queue.
   bool ConfigStopped = false;
   std::uint8_t ConfigSeen = 0;  // which required keywords this pass has read (config reader)
+  // The subs of the SUB: lines this pass reads past (the export pass, not
+  // flagged Y), as a type 3 post names them (the number; text subs not)
+  // and as a type 26 post does (the field in upper case): what goes with
+  // the queue for that reason is told from what no line names.
+  std::vector<std::uint16_t> UnflaggedSubTypes;
+  std::vector<std::string> UnflaggedSubNames;
 
   // Current area entry.
   std::string area;   // at most 39 characters; "Mail" for netmail

@@ -13,6 +13,7 @@
 #include "export/msgid_serials.h"
 #include "export/node_list_load.h"
 #include "export/pass_queue.h"
+#include "export/unexported.h"
 #include "core/listing.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -32,6 +33,7 @@ struct ExportPass {
   std::string body;
   MsgIdSerials serials;
   ExportBatch batch;
+  Unexported unexported;  // deleted with the queues this pass finished
 };
 
 // The body as a type 3 post has it: a type 26 post's sub type text and
@@ -146,7 +148,11 @@ void RunPass(RunState& rs, ExportPass& p) {
       return KeepQueue(rs, p.q);
     }
     const bool leftover = p.q.leftover;
-    if (!FinishQueue(rs, p.q) || !leftover) return;
+    Unexported deleted = p.unexported;
+    CountUnexported(rs, p.q, deleted);
+    if (!FinishQueue(rs, p.q)) return;
+    p.unexported = deleted;
+    if (!leftover) return;
     TakeQueue(rs, p.q, p.q.node);
     if (!p.q.file.IsOpen()) return;
     round = 0;
@@ -175,6 +181,7 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
     KeepQueue(rs, p.q);
     throw;
   }
+  PrintUnexported(rs, p.unexported);
   std::vector<NodeEntry>().swap(rs.Stats);
 }
 

@@ -180,11 +180,22 @@ void TakeReplyAndByLines(RunState& rs, std::size_t start, std::size_t re_end,
   text.erase(start, (by_end < text.size() ? by_end + 1 : by_end) - start);
 }
 
+// A leading "BY: <name>" line without a "RE:" line: WWIV 5 writes it so
+// when the title begins with a double quote. As in a reply, the name is a
+// post's addressee and the line goes.
+void TakeLoneByLine(RunState& rs, std::size_t start, std::string* to) {
+  std::string& text = rs.MBuf;
+  const std::size_t end = LineEnd(text, start);
+  if (to) LineName(text, start, end, *to);
+  text.erase(start, (end < text.size() ? end + 1 : end) - start);
+}
+
 // A leading "RE:" line goes into the subject when it fits, and is removed
 // with everything up to the first empty line after it; followed by a "BY:"
 // line it is a WWIV 5 reply. `to` is the addressee of a post, else null.
 void TakeReplyLine(RunState& rs, std::size_t start, std::string& subject, std::string* to) {
   std::string& text = rs.MBuf;
+  if (text.compare(start, 3, "BY:") == 0) return TakeLoneByLine(rs, start, to);
   if (text.compare(start, 3, "RE:") != 0) return;
   const std::size_t end = LineEnd(text, start);
   if (end < text.size() && text.compare(end + 1, 3, "BY:") == 0) {

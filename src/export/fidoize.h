@@ -14,7 +14,10 @@
 // A leading "RE: <title>" line is a reply: the title goes into the subject
 // when it fits, and the lines up to the first empty one go. A WWIV 5 reply
 // has a "BY: <name>" line right after it and no empty line: the name is
-// then a post's addressee, and only those two lines go.
+// then a post's addressee, and only those two lines go. A leading "BY:"
+// line without a "RE:" line (WWIV 5 writes one so for a title that begins
+// with a double quote) is taken the same way. "RE:" and "BY:" lines
+// further down are text.
 #pragma once
 
 #include <cstdint>

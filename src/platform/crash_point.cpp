@@ -1,5 +1,6 @@
 #include "platform/crash_point.h"
 
+#ifdef ROVANE_TEST_HOOKS
 #include <csignal>
 
 namespace rovane::crash {
@@ -23,3 +24,4 @@ void BeforeKill(void (*action)()) { before_kill = action; }
 long Count() { return seen; }
 
 }  // namespace rovane::crash
+#endif

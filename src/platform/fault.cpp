@@ -1,5 +1,6 @@
 #include "platform/fault.h"
 
+#ifdef ROVANE_TEST_HOOKS
 namespace rovane::fault {
 namespace {
 int armed[6] = {0, 0, 0, 0, 0, 0};
@@ -19,3 +20,4 @@ bool Hit(Op op) {
 }
 
 }  // namespace rovane::fault
+#endif

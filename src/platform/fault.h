@@ -1,16 +1,21 @@
 // Fault injection for tests: make the Nth write, rename, create, flush,
 // open of an existing file or sync fail, so every error path can be driven
-// in-process. Unused in the program.
+// in-process. It exists only where ROVANE_TEST_HOOKS is defined (the
+// build of the tests); in the shipped program Hit() is always false.
 #pragma once
 
 namespace rovane::fault {
 
 enum class Op { Write, Rename, Create, Flush, Open, Sync };
 
+#ifdef ROVANE_TEST_HOOKS
 // Fail the `nth` (1-based) operation of that kind from now on; 0 disarms.
 void FailNth(Op op, int nth);
 void Reset();
 // Called by the platform before each operation; true means "fail it".
 bool Hit(Op op);
+#else
+inline bool Hit(Op) { return false; }
+#endif
 
 }  // namespace rovane::fault

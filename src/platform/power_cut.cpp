@@ -1,5 +1,7 @@
 #include "platform/power_cut.h"
 
+#ifdef ROVANE_TEST_HOOKS
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -182,8 +184,6 @@ void Enable(CutKind kind, unsigned long seed) {
   cut_seed = seed;
 }
 
-bool Enabled() { return enabled; }
-
 void BeforeDirChange(int dirfd, const char* name) {
   if (!enabled) return;
   const int parent = ParentOf(dirfd, name);
@@ -262,3 +262,4 @@ void CutNow() {
 }
 
 }  // namespace rovane::power
+#endif

@@ -4,8 +4,8 @@
 // sync, a directory's names as of its last sync, and what existed before
 // the run as it was. At a crash point the test binary makes the disk what
 // the model keeps and then kills the process; the next run must lose and
-// damage nothing. The program itself never enables it, and every call is
-// then a test of one flag.
+// damage nothing. It exists only where ROVANE_TEST_HOOKS is defined (the
+// build of the tests); in the shipped program every call is nothing.
 #pragma once
 
 namespace rovane::power {
@@ -15,9 +15,9 @@ enum class CutKind {
   Torn,     // those writes reached the disk up to some sector boundary
 };
 
+#ifdef ROVANE_TEST_HOOKS
 // Starts keeping the model; `seed` varies where torn writes end.
 void Enable(CutKind kind, unsigned long seed);
-bool Enabled();
 
 // Called by the platform before the entry `name` of the directory `dirfd`
 // changes (created, linked, renamed, removed). `name` may have a directory
@@ -35,5 +35,13 @@ void AllSynced();
 
 // Makes the disk what a power cut at this moment would leave.
 void CutNow();
+#else
+inline void BeforeDirChange(int, const char*) {}
+inline void BeforeFileChange(int) {}
+inline void BeforePathChange(const char*) {}
+inline void FileSynced(int) {}
+inline void DirSynced(int) {}
+inline void AllSynced() {}
+#endif
 
 }  // namespace rovane::power

@@ -42,6 +42,8 @@ FileFacts FactsOf(const struct stat& st, bool linked) {
   f.exists = true;
   f.file = S_ISREG(st.st_mode);
   f.mode = st.st_mode & 07777;
+  f.uid = st.st_uid;
+  f.gid = st.st_gid;
   f.size = static_cast<std::int64_t>(st.st_size);
   f.sole = !linked && S_ISREG(st.st_mode) && st.st_nlink == 1 && MayReuse(st);
   return f;
@@ -135,6 +137,28 @@ int FileReplacer::OpenTemporary(int slot, bool& reused, Failure& error) {
   return fd;
 }
 
+// Gives the temporary the replaced file's owner and group where they
+// differ from its own: a fresh temporary is this process's, a reused spare
+// the file's it was. Only root may give another owner; any other user
+// asks for the group alone, which the system grants for a group of its
+// own. A refusal leaves the temporary's own, and the mark goes on.
+// Whether the owner changed, since a change may clear the set-id bits.
+bool FileReplacer::KeepOwner(int fd, bool reused, const Held& held, const FileFacts& facts) {
+  static const uid_t euid = ::geteuid();
+  static const gid_t egid = ::getegid();
+  const uid_t has_uid = reused ? held.uid : euid;
+  const gid_t has_gid = reused ? held.gid : egid;
+  const bool root = euid == 0;
+  const bool uid_differs = root && facts.uid != has_uid;
+  if (!uid_differs && facts.gid == has_gid) return false;
+  if (refused_ && refused_uid_ == facts.uid && refused_gid_ == facts.gid) return false;
+  if (::fchown(fd, uid_differs ? facts.uid : static_cast<uid_t>(-1), facts.gid) == 0) return true;
+  refused_ = true;
+  refused_uid_ = facts.uid;
+  refused_gid_ = facts.gid;
+  return false;
+}
+
 // A spare is overwritten from its start and cut to the new size only
 // when it was longer, so its blocks are reused instead of freed and
 // allocated again. It takes the permissions of the file it replaces.
@@ -147,7 +171,8 @@ bool FileReplacer::WriteTemporary(int slot, bool reused, const std::string& byte
   if (ok && reused && held.size > static_cast<std::int64_t>(bytes.size())) {
     ok = TruncateFd(fd, static_cast<std::int64_t>(bytes.size()));
   }
-  const bool chmod = facts.exists && (!reused || held.mode != facts.mode);
+  const bool chowned = ok && facts.exists && KeepOwner(fd, reused, held, facts);
+  const bool chmod = facts.exists && (!reused || chowned || held.mode != facts.mode);
   // Kept where the file system can hold them; one that cannot (a FAT
   // volume refuses some modes) leaves the file's own, and the mark goes on.
   if (ok && chmod) (void)::fchmod(fd, facts.mode);
@@ -253,7 +278,7 @@ bool FileReplacer::Commit(Failure& error) {
     if (swapped && !keep) Remove(p.tmp);
     if (keep) {
       const int spare = swapped ? p.tmp : p.kept;
-      slots_[spare].held = {p.facts.size, p.facts.mode};
+      slots_[spare].held = {p.facts.size, p.facts.mode, p.facts.uid, p.facts.gid};
       freed_.push_back(spare);
     }
     ++committed_;

@@ -50,6 +50,8 @@ struct FileFacts {
   // take the next file's permissions.
   bool sole = false;
   mode_t mode = 0;  // permission bits
+  uid_t uid = 0;    // owner and group
+  gid_t gid = 0;
   std::int64_t size = 0;
 };
 
@@ -69,7 +71,8 @@ class FileReplacer {
   FileReplacer& operator=(const FileReplacer&) = delete;
 
   // Gives `path` (a file of this directory) the contents `bytes`, keeping
-  // its permissions, durably: Prepare, SyncTemporaries, Commit, SyncNames.
+  // its permissions, and its owner and group where this process may give
+  // them (root any, another user a group of its own), durably: Prepare, SyncTemporaries, Commit, SyncNames.
   // On failure `path` is untouched and `error` says what failed and why.
   bool Replace(const std::string& path, const std::string& bytes, Failure& error);
 
@@ -110,6 +113,8 @@ class FileReplacer {
   struct Held {            // what a spare holds
     std::int64_t size = 0;
     mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
   };
   struct Slot {
     std::string name;      // hidden name in the directory
@@ -138,6 +143,7 @@ class FileReplacer {
   void Drop(Pending& p);
   int SwapOrRename(Pending& p, bool& swapped);
   void SparesReusable();
+  bool KeepOwner(int fd, bool reused, const Held& held, const FileFacts& facts);
 
   DirHandle own_;
   const DirHandle* dir_ = nullptr;
@@ -149,6 +155,11 @@ class FileReplacer {
   std::size_t committed_ = 0;
   bool exchange_ = true;  // the file system swaps two names in one step
   bool batched_ = false;
+  // The last owner and group this process was refused, not asked again
+  // for every file of the same owner.
+  bool refused_ = false;
+  uid_t refused_uid_ = 0;
+  gid_t refused_gid_ = 0;
 };
 
 }  // namespace rovane

@@ -37,7 +37,9 @@ void SetSyncing(bool on) { syncing = on; }
 bool Syncing() { return syncing; }
 
 unsigned SyncBatch() { return syncing ? batch : 1; }
+#ifdef ROVANE_TEST_HOOKS
 void SetSyncBatch(unsigned n) { batch = n > 0 ? n : 1; }
+#endif
 
 bool SyncData(int fd) {
   if (!syncing) return true;

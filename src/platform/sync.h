@@ -31,7 +31,9 @@ inline constexpr unsigned kSyncBatch = 256;
 // The batch a pass uses: kSyncBatch, 1 with syncing off (each message is
 // marked as soon as it is written), or what a test set.
 unsigned SyncBatch();
+#ifdef ROVANE_TEST_HOOKS
 void SetSyncBatch(unsigned n);
+#endif
 
 // Which file system holds `fd`; 0 when it cannot be told.
 unsigned long long FileSystemOf(int fd);

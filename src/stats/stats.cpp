@@ -81,9 +81,12 @@ void Add_Log(RunState& rs, std::uint32_t msgs, std::uint32_t bytes, Direction di
     AreaStats s;
     s.area = name;
     s.sub_type = rs.sub_type;
+    if (rs.sub_is_text) s.sub_text = rs.sub_name;
     s.host_system = static_cast<std::uint16_t>(rs.host_system);
     rs.Ldata.push_back(s);
     rec = &rs.Ldata.back();
+  } else if (rec->sub_text.empty() && rec->sub_type == 0 && rs.sub_is_text) {
+    rec->sub_text = rs.sub_name;  // a record written before texts were kept
   }
   // Unsigned sums: the counts wrap on overflow.
   if (dir == Direction::In) {

@@ -15,8 +15,8 @@ void PrintAreaTable(std::ostream& out, const std::vector<AreaStats>& records) {
                 "msgs out", "bytes in", "bytes out");
   std::uint64_t total[4] = {};
   for (const AreaStats& s : records) {
-    out << Format("  %-39s %8u %5u %9lu %9lu %11lu %11lu\n", Visible(s.area).c_str(),
-                  static_cast<unsigned>(s.sub_type), static_cast<unsigned>(s.host_system),
+    out << Format("  %-39s %8s %5u %9lu %9lu %11lu %11lu\n", Visible(s.area).c_str(),
+                  SubTypeText(s).c_str(), static_cast<unsigned>(s.host_system),
                   static_cast<unsigned long>(s.msgs_in), static_cast<unsigned long>(s.msgs_out),
                   static_cast<unsigned long>(s.bytes_in), static_cast<unsigned long>(s.bytes_out));
     total[0] += s.msgs_in;

@@ -36,7 +36,8 @@ TEST_F(ExportRun, PostAndEmailGoToTheirDirectories) {
                 "1 Messages, 17 Bytes\n\n"
                 "Sub 12:\n" + kHeading +
                 "01 Jan 00  01:00:00    20 N5 U1         All\n" + kRule +
-                "1 Messages, 20 Bytes\n\n");
+                "1 Messages, 20 Bytes\n\n"
+                "Deleted with the queue, not exported: 1 post of subs without a SUB: line\n");
 
   const StoredMessage mail = Stored("fido/netmail/2.msg");
   EXPECT_EQ(mail.header.fromUserName, "N5 U1");
@@ -81,13 +82,23 @@ TEST_F(ExportRun, WhichEntryTakesWhichMessage) {
   const std::string one = "Sub 12:\n" + kHeading +
                           "01 Jan 00  01:00:00    20 N5 U1         All\n" + kRule +
                           "1 Messages, 20 Bytes\n\n";
+  // What no entry takes goes with the queue, each kind named with its count.
+  const std::string lead = "Deleted with the queue, not exported: ";
   const Case cases[] = {
-      {"sub without Y", "SUB: 13 5 fido/echo2 ECHO_TWO N\n", QueuedPost(13), {}, {}, ""},
+      {"sub without Y", "SUB: 13 5 fido/echo2 ECHO_TWO N\n", QueuedPost(13) + QueuedPost(13), {}, {},
+       lead + "2 posts of subs not flagged Y\n"},
       {"same sub type twice: the first takes it", "SUB: 12 5 fido/echo2 ECHO_TWO Y\n",
        QueuedPost(12), {"2.msg"}, {}, one},
-      {"post of sub type 0", "", QueuedPost(0), {}, {}, ""},
+      {"post of sub type 0", "", QueuedPost(0), {}, {}, lead + "1 message of a type no entry takes\n"},
       {"email by number and consumed", "",
-       Queued(kMsgEmailByNumber, 0, "", "x") + Queued(kMsgConsumed, 12, "", "x"), {}, {}, ""},
+       Queued(kMsgEmailByNumber, 0, "", "x") + Queued(kMsgConsumed, 12, "", "x"), {}, {},
+       lead + "1 email by user number\n"},
+      {"every kind, in a fixed order", "SUB: 14 5 fido/echo2 ECHO_TWO N\n",
+       Queued(99, 0, "", "x") + QueuedPost(14) + Queued(kMsgEmailByNumber, 0, "", "x") +
+           QueuedPost(15) + QueuedPost(16) + Queued(kMsgEmailByNumber, 0, "", "x") + QueuedPost(12),
+       {"2.msg"}, {},
+       one + lead + "2 posts of subs without a SUB: line\n" + lead + "1 post of subs not flagged Y\n" +
+           lead + "2 emails by user number\n" + lead + "1 message of a type no entry takes\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -54,6 +54,7 @@ TEST_F(ExportRun, AReadingThatStopsKeepsTheQueue) {
     const RunResult r = Run();
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find(c.printed), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Deleted with the queue"), std::string::npos);  // nothing is
     EXPECT_EQ(Exists(At("fido/netmail/2.msg")), c.mail_out);
     EXPECT_TRUE(FindStoredMessages(At("fido/echo")).empty());
     const std::string left = ReadFile(At("data/s2.NET"));
@@ -92,11 +93,13 @@ TEST_F(ExportRun, ARecordCutShortKeepsTheQueueUntilItIsWhole) {
 TEST_F(ExportRun, AWorkFileAnEarlierRunLeftIsFinishedFirst) {
   WriteFile(At("data/.rovane-s2.NET"), Queued(kMsgConsumed, 12, "", "done\r\n") +
                                            QueuedPost(12, "old\r\n") + QueuedPost(13));
-  Queue(QueuedPost(12, "new\r\n"));
+  Queue(QueuedPost(12, "new\r\n") + QueuedPost(13));
   const RunResult r = Run();
   EXPECT_EQ(r.status, 0) << r.output;
+  // What each finished queue deleted is counted together, once, at the end.
   EXPECT_EQ(Listing(r.output), SubListing({"18"}) + "1 Messages, 18 Bytes\n\n" +
-                                   SubListing({"18"}) + "1 Messages, 18 Bytes\n\n");
+                                   SubListing({"18"}) + "1 Messages, 18 Bytes\n\n" +
+                                   "Deleted with the queue, not exported: 2 posts of subs without a SUB: line\n");
   EXPECT_NE(Stored("fido/echo/2.msg").text.find("\nold\r"), std::string::npos);
   EXPECT_NE(Stored("fido/echo/3.msg").text.find("\nnew\r"), std::string::npos);
   EXPECT_FALSE(PathExists(At("data/.rovane-s2.NET")));

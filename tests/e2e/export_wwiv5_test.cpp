@@ -23,10 +23,10 @@ const std::string kRouting = "\x04" "0R 53 - 12/22/26 04:17:01 WWIVnet ->1\r\n";
 const std::string kPidLine = "\x04" "0PID: WWIV 5.9.0.development\r\n";
 
 std::string Record(std::uint16_t type, std::uint16_t user, const std::string& body,
-                   const std::vector<std::uint16_t>& nodes = {}) {
+                   const std::vector<std::uint16_t>& nodes = {}, std::uint16_t from = 1) {
   NetHeader h;
   h.to_system = nodes.empty() ? 7 : 0;
-  h.from_system = 1;
+  h.from_system = from;
   h.from_user = user;
   h.msg_type = type;
   h.list_len = static_cast<std::uint16_t>(nodes.size());
@@ -106,6 +106,34 @@ TEST_F(Wwiv5Export, AQueueAsTheBoardWritesIt) {
   EXPECT_FALSE(Exists(At("data/s7.net")));
 }
 
+// A post the gateway imported comes back from the board, which forwards it
+// through the gateway's node to the sub's other subscribers (nodes 8 and
+// 9): it and every other record of node 7 stay out of FidoNet.
+TEST_F(Wwiv5Export, TheGatewaysOwnMailNeverGoesBackOut) {
+  const std::string echo = Record(
+      kMsgNewPost, 0,
+      "12\0Echo loop probe\0Gus Fido\r\n16 Jan 24  09:00:00\r\n"s + kRouting +
+          "To: All\r\nFrom FidoNet.\r\n--- CrashMail II\r\n * Origin: The Uplink (1:100/1)\r\n",
+      {8, 9}, 7);
+  const std::string own_mail =
+      Record(kMsgEmailByName, 0, "ann echo of 1:100/1\0Back\0Gus Fido\r\n" + kDateLine + "x\r\n",
+             {}, 7);
+  const RunResult r =
+      RunQueue(echo + NewPost("12", "Hello from WWIV 5", "Sysop #1", "Hello FidoNet.\r\n") + own_mail);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadFile(At("fido/echo/2.msg")),
+            Expected("All", "Hello from WWIV 5", 1, 0, 0, "Name: Sysop \r\n\r\nHello FidoNet.\r"));
+  EXPECT_FALSE(Exists(At("fido/echo/3.msg")));
+  EXPECT_FALSE(Exists(At("fido/netmail/2.msg")));
+  EXPECT_EQ(Listing(r.output).find("Mail:"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\nDeleted with the queue, not exported: 2 messages of this gateway's "
+                          "own node, never sent back out\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("a type no entry takes"), std::string::npos) << r.output;
+  EXPECT_FALSE(Exists(At("data/s7.net")));
+}
+
 // Once its sub type text is read past, a type 26 post is the type 3 post
 // of that sub type, to the byte.
 TEST_F(Wwiv5Export, ANewPostIsThePostOfItsSubType) {
@@ -123,7 +151,8 @@ TEST_F(Wwiv5Export, ANewPostIsThePostOfItsSubType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
-    Config(kWwiv5Config.substr(0, kWwiv5Config.find("SUB:")) + c.sub_line);
+    Config(kWwiv5Config.substr(0, kWwiv5Config.find("SUB:")) + c.sub_line +
+           "SUB: Tech 1 fido/tech FIDO.TECH N\n");
     NetHeader h;
     h.to_system = 7;
     h.from_system = 5;
@@ -131,7 +160,8 @@ TEST_F(Wwiv5Export, ANewPostIsThePostOfItsSubType) {
     h.date = kQueuedAt;
     h.msg_type = kMsgNewPost;
     std::string queue = BuildNetMessageWithLength(h, c.text + '\0' + body) +
-                        BuildNetMessageWithLength(h, "13"s + '\0' + body);  // no such sub
+                        BuildNetMessageWithLength(h, "13"s + '\0' + body) +  // no such sub
+                        BuildNetMessageWithLength(h, "tECH"s + '\0' + body);  // not flagged Y
     if (c.subtype) {
       h.msg_type = kMsgPost;
       h.msg_subtype = c.subtype;
@@ -142,6 +172,9 @@ TEST_F(Wwiv5Export, ANewPostIsThePostOfItsSubType) {
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string listed = "01 Jan 00  01:00:00    20 N5 U1         All\n";
     EXPECT_NE(r.output.find(kHeading + listed), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Deleted with the queue, not exported: 1 post of subs without a SUB: line\n"
+                            "Deleted with the queue, not exported: 1 post of subs not flagged Y\n"),
+              std::string::npos) << r.output;
     const std::string stored = ReadFile(At("fido/echo/2.msg"));
     EXPECT_EQ(ParseStoredMessage(stored).text, "\x01" "DUZODUZE: 1 WWIVnet N5 U1\r\n"
                                                "Name: JOE \r\n\r\nHello\r\r\n"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -127,6 +128,51 @@ TEST_F(ReplacerTest, OtherNamesOfAReplacedFileNeverChangeAndPermissionsStay) {
       EXPECT_EQ(fsys::status(at(n)).permissions() & fsys::perms::all, modes[n % 2]) << n;
     }
     EXPECT_EQ(test::NamesIn(t.path()).size(), 8u);  // the six messages, backup, target
+  }
+}
+
+}  // namespace
+}  // namespace rovane
+
+namespace rovane {
+namespace {
+
+// A marked message still belongs to whoever owned it (the tosser's user),
+// not to the user the gateway runs as: owners that alternate make every
+// reused spare change hands, and a set-id bit is not lost on the way.
+TEST_F(ReplacerTest, EachFileKeepsItsOwnerAndGroupWhenRunAsRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file another owner";
+  struct Owner {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+  };
+  const Owner owners[] = {{1234, 2345, 0640}, {4321, 5432, 02660}, {0, 0, 0600}};
+  for (const bool swap : {true, false}) {
+    SCOPED_TRACE(swap ? "names swapped" : "linked, then renamed");
+    test::TempDir t;
+    auto at = [&](int n) { return t / (std::to_string(n) + ".msg"); };
+    for (int n = 2; n <= 8; ++n) {
+      const Owner& o = owners[n % 3];
+      test::WriteFile(at(n), "old " + std::to_string(n));
+      ASSERT_EQ(::chown(at(n).c_str(), o.uid, o.gid), 0);
+      ASSERT_EQ(::chmod(at(n).c_str(), o.mode), 0);
+    }
+    {
+      FileReplacer r(t.path());
+      r.set_swap(swap);
+      Failure error;
+      for (int n = 2; n <= 8; ++n) ASSERT_TRUE(r.Replace(at(n), "new " + std::to_string(n), error)) << error.what;
+    }
+    for (int n = 2; n <= 8; ++n) {
+      const Owner& o = owners[n % 3];
+      struct stat st;
+      ASSERT_EQ(::stat(at(n).c_str(), &st), 0);
+      EXPECT_EQ(test::ReadFile(at(n)), "new " + std::to_string(n));
+      EXPECT_EQ(st.st_uid, o.uid) << n;
+      EXPECT_EQ(st.st_gid, o.gid) << n;
+      EXPECT_EQ(st.st_mode & 07777, o.mode) << n;
+    }
   }
 }
 

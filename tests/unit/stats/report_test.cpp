@@ -83,6 +83,39 @@ TEST_F(ReportTest, OnWwiv5ItIsAReadableEmailToTheCoordinatorsSysop) {
   EXPECT_EQ(p.substr(24), body);
 }
 
+// A WWIV 5 text sub type rides after the area name's NUL, where readers
+// that know only numbers do not look, and is shown as its text.
+TEST_F(ReportTest, TextSubTypeIsKeptAfterTheNameAndShownAsText) {
+  Gateway g;
+  Load_Log(g.rs, g.data(), kMonday);
+  g.rs.sub_is_text = true;
+  g.rs.sub_name = "GENCHAT";
+  g.Count("CHAT", 0, 1, 2, 30, Direction::In);
+  Save_Log(g.rs, g.data(), kMonday);
+  const std::string rec = Rec(std::string("CHAT\0GENCHAT", 12), 0, 1, 2, 0, 30, 0);
+  ASSERT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kMonday) + rec);
+
+  g.NextRun();
+  g.rs.WWIV_Version = 5;
+  g.rs.CNode = 9;
+  Load_Log(g.rs, g.data(), kMonday + kWeek);
+  ASSERT_EQ(g.rs.Ldata.size(), 1u);
+  EXPECT_EQ(g.rs.Ldata[0].area, "CHAT");
+  EXPECT_EQ(g.rs.Ldata[0].sub_text, "GENCHAT");
+  Save_Log(g.rs, g.data(), kMonday + kWeek);
+  EXPECT_NE(ReadFile(g / "P1.NET").find("\r\nCHAT                 GENCHAT     1        2"),
+            std::string::npos);
+
+  // No room after a 39-character name: the record stays as it was.
+  AreaStats full;
+  full.area = std::string(39, 'a');
+  full.sub_text = "GENCHAT";
+  std::uint8_t raw[kAreaStatsSize];
+  EncodeAreaStats(full, raw);
+  EXPECT_EQ(DecodeAreaStats(raw).area, full.area);
+  EXPECT_EQ(SubTypeText(DecodeAreaStats(raw)), "0");
+}
+
 TEST_F(ReportTest, WithoutCoordinatorEverythingWaitsForTheNextReport) {
   const std::uint32_t start = kMonday - kWeek;
   Gateway g;

@@ -31,7 +31,7 @@ TEST(Dump, RoutedPostConsumedMarkAndReportAreShown) {
   RunState rs;
   rs.LocalNode = 1;
   rs.FidoZone = 1;
-  rs.Ldata.push_back({"Mail", 0, 1, 2, 3, 40, 50});
+  rs.Ldata.push_back({"Mail", 0, 1, 2, 3, 40, 50, ""});
   FillReportHeader(rs, 1000);
   const std::string report = EncodeNetMessage(rs.header, EncodeReportBody(rs));
   const std::string bytes = routed.substr(0, 24) + "\x08\x00\x09\x00"s + routed.substr(24) +
@@ -54,6 +54,15 @@ TEST(Dump, RoutedPostConsumedMarkAndReportAreShown) {
        }) {
     EXPECT_NE(out.str().find(part), std::string::npos) << part << "\n" << out.str();
   }
+}
+
+TEST(Dump, TextSubTypeOfAStatisticsRecordShownAsText) {
+  std::string rec("CHAT\0GENCHAT", 12);
+  rec.resize(60, '\0');
+  std::ostringstream out;
+  EXPECT_TRUE(DumpStatistics(out, std::string(4, '\0') + rec));
+  EXPECT_NE(out.str().find("  CHAT                                     GENCHAT "), std::string::npos)
+      << out.str();
 }
 
 TEST(Dump, DamageIsReportedWithItsOffset) {

@@ -1,0 +1,30 @@
+// What goes with the queue unexported: the messages no area entry of the
+// export pass took, counted by why none did, so that the listing names
+// each kind instead of deleting it without a word.
+#pragma once
+
+#include <cstddef>
+
+#include "core/run_state.h"
+#include "export/pass_queue.h"
+
+namespace rovane {
+
+struct Unexported {
+  std::size_t own = 0;          // of the gateway's own node: never sent back out
+  std::size_t no_entry = 0;     // posts of a sub no SUB: line names
+  std::size_t not_flagged = 0;  // posts of a sub whose SUB: line is not flagged Y
+  std::size_t by_number = 0;    // email by user number: never exported
+  std::size_t other = 0;        // a type no entry takes (email by name without MAIL:, ...)
+};
+
+// Adds the messages of the queue in hand that are still unconsumed, to
+// be deleted with it; called just before the queue is finished.
+void CountUnexported(const RunState& rs, const PassQueue& q, Unexported& n);
+
+// One listing line per kind that occurred, with its count. Those that
+// point at mail a sender expects to arrive are warnings; posts of a sub
+// that is not flagged Y go by the sysop's own choice.
+void PrintUnexported(RunState& rs, const Unexported& n);
+
+}  // namespace rovane
