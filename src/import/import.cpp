@@ -17,9 +17,9 @@ namespace {
 // A configured directory that cannot be listed is named; the run goes on.
 void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
   if (errnum == ENOENT || errnum == ENOTDIR) {
-    Say(rs, "Can't find directory %s\n", dir.c_str());
+    Warn(rs, "Can't find directory %s\n", dir.c_str());
   } else {
-    Say(rs, "Can't read directory %s\n", dir.c_str());
+    Warn(rs, "Can't read directory %s\n", dir.c_str());
   }
   Reason(rs, dir, errnum);
   rs.failed = true;
@@ -74,7 +74,7 @@ void ImportEntries(RunState& rs, Packet& packet) {
 }  // namespace
 
 void Import(RunState& rs, const std::vector<std::string>& args) {
-  Say(rs, "\n\nImporting...\n");
+  SaySummary(rs, "\n\nImporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   rs.export_flag = 0;
   // What a stopped run wrote reaches the board before anything new.

@@ -26,7 +26,7 @@ bool IsHighWaterRecord(const RunState& rs, const std::string& name) {
 // A message too big to import is skipped on every run; it is named once.
 bool TooBig(RunState& rs, std::int64_t size, const std::string& path, ImportScratch& s) {
   if (size < kMaxStoredMessage) return false;
-  if (s.too_big.insert(path).second) Say(rs, "Skipping %s: 28000 bytes or more\n", path.c_str());
+  if (s.too_big.insert(path).second) Warn(rs, "Skipping %s: 28000 bytes or more\n", path.c_str());
   return true;
 }
 
@@ -112,7 +112,7 @@ void BuildMarked(const RunState& rs, ImportScratch& s) {
 }
 
 void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) {
-  Say(rs, "Error marking %s as gated: %s\n", path.c_str(), error.what.c_str());
+  Warn(rs, "Error marking %s as gated: %s\n", path.c_str(), error.what.c_str());
   Reason(rs, path, error.errnum);
 }
 
@@ -193,7 +193,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   }
   if (too_big) return false;
   if (s.file.size() < kFidoHeaderSize) {
-    Say(rs, "Skipping %s: shorter than a message header\n", path.c_str());
+    Warn(rs, "Skipping %s: shorter than a message header\n", path.c_str());
     return false;
   }
   const FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));

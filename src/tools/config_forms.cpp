@@ -29,6 +29,9 @@ constexpr Keyword kKeywords[] = {
     {"WWIV: ", "WWIV:", "WWIV: 4|5", "the board's WWIV version"},
     {"FTS: ", "FTS:", "FTS: Y|N", "MSGID, PID, tear and origin lines on exported mail"},
     {"SYNC: ", "SYNC:", "SYNC: Y|N", "N: nothing synced, faster; a power cut may lose mail"},
+    {"LOGFILE: ", "LOGFILE:", "LOGFILE: <path>", "the run's log, appended to with time stamps"},
+    {"LOGLEVEL: ", "LOGLEVEL:", "LOGLEVEL: 1|2|3",
+     "what the log keeps: 1 errors, 2 also totals, 3 every line"},
 };
 
 // "  NODE: <n>    the gateway's ..."; a long form gets its meaning on a
