@@ -13,11 +13,13 @@
 #include "export/msgid_serials.h"
 #include "export/node_list_load.h"
 #include "export/pass_queue.h"
+#include "export/return_mail.h"
 #include "export/unexported.h"
 #include "core/listing.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/sync.h"
+#include "platform/run_names.h"
 #include "stats/stats.h"
 
 namespace rovane {
@@ -34,7 +36,12 @@ struct ExportPass {
   MsgIdSerials serials;
   ExportBatch batch;
   Unexported unexported;  // deleted with the queues this pass finished
+  // An email could not be returned to its sender: the queue is kept.
+  bool held = false;
 };
+
+// The text length of a message that was not exported.
+constexpr std::int32_t kNotExported = -1;
 
 // The body as a type 3 post has it: a type 26 post's sub type text and
 // its NUL are read past.
@@ -45,10 +52,35 @@ void SkipSubText(RunState& rs, const QueueEntry& e, std::string& body) {
   rs.header.length -= static_cast<std::uint32_t>(skip);
 }
 
-// Converts and writes one queued message; returns its text length. The
-// message is marked consumed with its batch, once its stored message is
-// durable; one that the queue ends inside is left as it is, since the
-// board may still be writing it.
+void MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
+  if (!MarkConsumed(q.file, e)) {
+    Reason(rs, q.work, errno);
+    Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
+  }
+}
+
+// An email without a FidoNet address goes back to its sender; it is
+// marked consumed once that email is published. One that cannot go back
+// stays in the queue, which is then kept for the next run.
+std::int32_t ReturnToSender(RunState& rs, ExportPass& p, QueueEntry& e) {
+  const int node = static_cast<std::int16_t>(e.header.from_system);
+  const int user = static_cast<std::int16_t>(e.header.from_user);
+  if (!SendBack(rs, ReturnedEmail(rs, e.header, p.body, Now()))) {
+    Warn(rs, "  no FidoNet address, not exported; it could not go back to N%d U%d and waits in "
+             "the queue\n", node, user);
+    rs.failed = true;
+    p.held = true;
+    return kNotExported;
+  }
+  MarkDone(rs, p.q, e);
+  Warn(rs, "  no FidoNet address, not exported: returned to its sender N%d U%d\n", node, user);
+  return kNotExported;
+}
+
+// Converts and writes one queued message; returns its text length, or
+// kNotExported. The message is marked consumed with its batch, once its
+// stored message is durable; one that the queue ends inside is left as it
+// is, since the board may still be writing it.
 std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
   QueueEntry& e = p.q.entries[i];
   PassQueue& q = p.q;
@@ -61,6 +93,7 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   rs.Zone = rs.FidoZone;
   rs.Point = 0;
   const std::int32_t n = Fidoize(rs, p.body, p.h);
+  if (IsNetmailEntry(rs) && LacksFidoAddress(p.h)) return ReturnToSender(rs, p, e);
   if (rs.Zone != rs.FidoZone) {  // to the zone gate; INTL carries the real address
     p.h.destNode = static_cast<std::uint16_t>(rs.Zone);
     p.h.destNet = static_cast<std::uint16_t>(rs.FidoZone);
@@ -84,12 +117,13 @@ void ExportEntry(RunState& rs, ExportPass& p) {
       dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(rs.Path, &rs.folders)));
     }
     const std::int32_t n = ExportMessage(rs, p, i, *dir);
+    if (n == kNotExported) continue;
     ++msgs;
     bytes += static_cast<std::uint32_t>(n);
   }
   if (!dir) return;
   PrintAreaFooter(rs, msgs, bytes);
-  Add_Log(rs, msgs, bytes, Direction::Out);
+  if (msgs > 0) Add_Log(rs, msgs, bytes, Direction::Out);
 }
 
 // The queue of this entry's MyNode in hand. Only the first reading of
@@ -147,6 +181,11 @@ void RunPass(RunState& rs, ExportPass& p) {
       rs.failed = true;
       return KeepQueue(rs, p.q);
     }
+    if (p.held) {
+      Warn(rs, "%s kept for the next run: an email in it could not go back to its sender\n",
+           JoinPath(p.q.dir, p.q.own).c_str());
+      return KeepQueue(rs, p.q);
+    }
     const bool leftover = p.q.leftover;
     Unexported deleted = p.unexported;
     CountUnexported(rs, p.q, deleted);
@@ -168,6 +207,9 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   LoadNodeList(rs);
 
+  // A returned email a stopped run did not get to publish: the queued
+  // email it answers is still unconsumed and goes back again.
+  RemoveStaleHiddenFiles(rs.wwivpath, kReturnKind);
   ExportPass p;
   p.h.gatewayTag = RovaneGatewayTag();
   try {

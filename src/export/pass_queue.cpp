@@ -167,6 +167,15 @@ void KeepQueue(RunState& rs, PassQueue& q) {
 
 bool FinishQueue(RunState& rs, PassQueue& q) {
   if (q.work.empty()) return true;
+  // Every mark durable before the queue goes (the batches synced theirs;
+  // a message returned to its sender is marked outside them).
+  if (q.file.IsOpen() && Syncing() && !q.file.Sync()) {
+    Reason(rs, q.work, errno);
+    Say(rs, "Can't write to %s\n", OwnPath(q).c_str());
+    rs.failed = true;
+    KeepQueue(rs, q);
+    return false;
+  }
   bool ok = CloseWork(rs, q);
   if (!ok) {
     PutBack(rs, q);
