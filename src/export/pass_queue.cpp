@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
+#include "platform/sync.h"
 
 namespace rovane {
 namespace {
@@ -22,6 +23,7 @@ void BuildIndex(PassQueue& q) {
   q.mail.clear();
   for (std::size_t i = 0; i < q.entries.size(); ++i) {
     const QueueEntry& e = q.entries[i];
+    if (IsOwnMail(e, q.node)) continue;
     const NetHeader& h = e.header;
     if (h.msg_type == kMsgPost && h.msg_subtype != 0) q.posts[h.msg_subtype].push_back(i);
     if (h.msg_type == kMsgNewPost && e.sub_text_known) q.new_posts[UpperAscii(e.sub_text)].push_back(i);
@@ -40,7 +42,7 @@ void PutBack(RunState& rs, PassQueue& q) {
   if (FindNameInDir(q.dir, q.own)) return;
   if (PublishNoReplace(q.work, OwnPath(q)) == Published::Failed) {
     Reason(rs, q.work, errno);
-    Say(rs, "Can't rename %s to %s\n", q.work.c_str(), OwnPath(q).c_str());
+    Warn(rs, "Can't rename %s to %s\n", q.work.c_str(), OwnPath(q).c_str());
     rs.failed = true;
   }
 }
@@ -49,7 +51,7 @@ void PutBack(RunState& rs, PassQueue& q) {
 bool CloseWork(RunState& rs, PassQueue& q) {
   if (!q.file.IsOpen() || q.file.Close()) return true;
   Reason(rs, q.work, errno);
-  Say(rs, "Can't write to %s\n", OwnPath(q).c_str());
+  Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
   rs.failed = true;
   return false;
 }
@@ -63,6 +65,10 @@ void Drop(PassQueue& q) {
 }
 
 }  // namespace
+
+bool IsOwnMail(const QueueEntry& e, std::int16_t node) {
+  return !e.consumed() && static_cast<std::int16_t>(e.header.from_system) == node;
+}
 
 std::string QueueName(std::int16_t node) { return Format("s%d.NET", node); }
 
@@ -91,7 +97,7 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
     const Published p = PublishNoReplace(OwnPath(q), work);
     if (p != Published::Done) {
       Reason(rs, OwnPath(q), p == Published::Taken ? EEXIST : errno);
-      Say(rs, "Can't open %s\n", OwnPath(q).c_str());
+      Warn(rs, "Can't open %s\n", OwnPath(q).c_str());
       rs.failed = true;
       return;
     }
@@ -99,7 +105,7 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   }
   if (!q.file.Open(q.work, OpenMode::Update)) {
     Reason(rs, q.work, errno);
-    Say(rs, "Can't open %s\n", OwnPath(q).c_str());
+    Warn(rs, "Can't open %s\n", OwnPath(q).c_str());
     rs.failed = true;
     KeepQueue(rs, q);
     return;
@@ -161,14 +167,29 @@ void KeepQueue(RunState& rs, PassQueue& q) {
 
 bool FinishQueue(RunState& rs, PassQueue& q) {
   if (q.work.empty()) return true;
+  // Every mark durable before the queue goes (the batches synced theirs;
+  // a message returned to its sender is marked outside them).
+  if (q.file.IsOpen() && Syncing() && !q.file.Sync()) {
+    Reason(rs, q.work, errno);
+    Say(rs, "Can't write to %s\n", OwnPath(q).c_str());
+    rs.failed = true;
+    KeepQueue(rs, q);
+    return false;
+  }
   bool ok = CloseWork(rs, q);
   if (!ok) {
     PutBack(rs, q);
   } else if (!RemoveFile(q.work)) {
     Reason(rs, q.work, errno);
-    Say(rs, "Can't delete %s\n", q.work.c_str());
+    Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
     ok = false;
+  } else if (DirHandle d; Syncing() && (!d.Open(q.dir) || !SyncDir(d.fd()))) {
+    // The queue is gone, its marks durable already: a cut can only bring
+    // it back with every message marked.
+    Reason(rs, q.dir, errno);
+    Say(rs, "Can't delete %s\n", q.work.c_str());
+    rs.failed = true;
   }
   Drop(q);
   return ok;

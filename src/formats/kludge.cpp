@@ -1,5 +1,6 @@
 #include "formats/kludge.h"
 
+#include "formats/version.h"
 #include "platform/format.h"
 
 namespace rovane {
@@ -45,7 +46,7 @@ std::string ChrsIdentifier(std::string_view kludge) {
   return std::string(rest.substr(0, rest.find_first_of(" \t\r\n")));
 }
 
-std::string PidLine() { return Format("%cPID: %s%c%c", 1, kPidText, 13, 10); }
+std::string PidLine() { return Format("%cPID: rovane %s%c%c", 1, kVersion, 13, 10); }
 
 std::string TearAndOriginLines(const std::string& text, const FidoAddress& own) {
   constexpr std::size_t kOriginMax = 79;

@@ -74,6 +74,14 @@ std::string SettingValue(const RunState& rs, const Keyword& k, const std::string
            (rs.Charset.empty() ? " (no CHARSET: above: exported texts are not converted)"
                                : " (the C library knows it)");
   }
+  if (n == "SYNC:") {
+    return rs.SYNC_FLAG ? "SYNC: Y" : "SYNC: N (nothing synced: a power cut may lose mail)";
+  }
+  if (n == "LOGFILE:") return "LOGFILE: " + Visible(LogFileValue(std::string_view(line).substr(9)));
+  if (n == "LOGLEVEL:") {
+    const std::string_view value = WithoutLineEnd(std::string_view(upper).substr(10));
+    return "LOGLEVEL: " + Visible(TrimTrailingBlanks(value));
+  }
   return AliasValue(rs, k, line, upper);
 }
 
