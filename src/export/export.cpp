@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "config/config_reader.h"
@@ -13,6 +14,7 @@
 #include "export/node_list_load.h"
 #include "export/pass_queue.h"
 #include "export/unexported.h"
+#include "core/area_trouble.h"
 #include "core/listing.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -31,6 +33,9 @@ struct ExportPass {
   std::string body;
   MsgIdSerials serials;
   Unexported unexported;  // deleted with the queues this pass finished
+  // The FIDO.NET lines of the entries passed over: their messages stay
+  // queued, so the queue is kept for the next run.
+  std::set<std::int32_t> passed_over;
 };
 
 // The body as a type 3 post has it: a type 26 post's sub type text and
@@ -72,18 +77,23 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, QueueEntry& e, MsgDir& d
 }
 
 void ExportEntry(RunState& rs, ExportPass& p) {
+  if (p.passed_over.count(rs.LineCount)) return;
   std::uint32_t msgs = 0, bytes = 0;
   std::optional<MsgDir> dir;
-  for (std::size_t i : EntryMessages(rs, p.q)) {
-    QueueEntry& e = p.q.entries[i];
-    if (e.consumed()) continue;
-    if (!dir) {
-      PrintAreaHeading(rs, "From", "To");
-      dir = ScanMsgDir(ResolveDir(rs.Path, &rs.folders));
+  try {
+    for (std::size_t i : EntryMessages(rs, p.q)) {
+      QueueEntry& e = p.q.entries[i];
+      if (e.consumed()) continue;
+      if (!dir) {
+        PrintAreaHeading(rs, "From", "To");
+        dir = ScanMsgDir(ResolveDir(rs.Path, &rs.folders));
+      }
+      const std::int32_t n = ExportMessage(rs, p, e, *dir);
+      ++msgs;
+      bytes += static_cast<std::uint32_t>(n);
     }
-    const std::int32_t n = ExportMessage(rs, p, e, *dir);
-    ++msgs;
-    bytes += static_cast<std::uint32_t>(n);
+  } catch (const AreaFailed&) {
+    p.passed_over.insert(rs.LineCount);  // named; what went out before still counts
   }
   if (!dir) return;
   PrintAreaFooter(rs, msgs, bytes);
@@ -143,6 +153,7 @@ void RunPass(RunState& rs, ExportPass& p) {
       rs.failed = true;
       return KeepQueue(rs, p.q);
     }
+    if (!p.passed_over.empty()) return KeepQueue(rs, p.q);  // their messages wait in it
     const bool leftover = p.q.leftover;
     Unexported deleted = p.unexported;
     CountUnexported(rs, p.q, deleted);

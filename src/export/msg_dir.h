@@ -48,9 +48,11 @@ struct MsgDir {
 MsgDir ScanMsgDir(const std::string& dir, bool remove_stale = true);
 
 // Writes `bytes` as the next numbered stored message. On any failure the
-// temporary is removed, nothing is published and the run ends: "Can't
-// write to %s" with the name, status 255, the system's reason on the
-// error stream.
+// temporary is removed and nothing is published. A directory that could
+// not be opened, or that refuses this process, passes its area over
+// (AreaFailed, core/area_trouble.h); any other failure ends the run:
+// "Can't write to %s" with the name, status 255, the system's reason on
+// the error stream.
 void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes);
 
 }  // namespace rovane

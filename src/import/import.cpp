@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "config/config_reader.h"
+#include "core/area_trouble.h"
 #include "core/listing.h"
 #include "import/import_listing.h"
 #include "import/import_message.h"
@@ -16,9 +17,9 @@ namespace {
 // A configured directory that cannot be listed is named; the run goes on.
 void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
   if (errnum == ENOENT || errnum == ENOTDIR) {
-    Say(rs, "Can't find directory %s\n", dir.c_str());
+    Warn(rs, "Can't find directory %s\n", dir.c_str());
   } else {
-    Say(rs, "Can't read directory %s\n", dir.c_str());
+    Warn(rs, "Can't read directory %s\n", dir.c_str());
   }
   Reason(rs, dir, errnum);
   rs.failed = true;
@@ -36,12 +37,16 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   }
   std::uint32_t msgs = 0, bytes = 0;
   FileReplacer marker(dir, listing);
-  for (const std::string& name : StoredMessageNames(listing)) {
-    if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
-    if (msgs == 0) PrintAreaHeading(rs, "To", "From");
-    PrintImportLine(rs, s.date, s.size, s.to, s.sender);
-    ++msgs;
-    bytes += static_cast<std::uint32_t>(s.size);
+  try {
+    for (const std::string& name : StoredMessageNames(listing)) {
+      if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
+      if (msgs == 0) PrintAreaHeading(rs, "To", "From");
+      PrintImportLine(rs, s.date, s.size, s.to, s.sender);
+      ++msgs;
+      bytes += static_cast<std::uint32_t>(s.size);
+    }
+  } catch (const AreaFailed&) {
+    // Named; what this area imported before it still counts.
   }
   if (msgs == 0) return;
   PrintAreaFooter(rs, msgs, bytes);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/address.h"
+#include "core/area_trouble.h"
 #include "formats/fido_msg_header.h"
 #include "formats/kludge.h"
 #include "import/fido_date.h"
@@ -112,12 +113,14 @@ void BuildMarked(const RunState& rs, ImportScratch& s) {
   s.marked.append(file.substr(kFidoHeaderSize));
 }
 
-void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) {
-  Say(rs, "Error marking %s as gated: %s\n", path.c_str(), error.what.c_str());
+// Fatal, unless the directory or the message refuses this process: then
+// the area is passed over, as long as the packet holds no record of it.
+[[noreturn]] void MarkFailed(RunState& rs, const Packet& packet, const std::string& path,
+                             const Failure& error) {
+  const std::string what = "Error marking " + path + " as gated: " + error.what;
+  if (IsAreaTrouble(error.errnum) && packet.whole) PassOverArea(rs, what, error.errnum);
+  Say(rs, "%s\n", what.c_str());
   Reason(rs, path, error.errnum);
-}
-
-[[noreturn]] void EndRun(RunState& rs) {
   rs.out->flush();
   throw Fatal{255};
 }
@@ -129,10 +132,7 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) 
 void AppendAndMark(RunState& rs, Packet& packet, const std::string& path, const FileFacts& facts,
                    FileReplacer& marker, ImportScratch& s) {
   Failure error;
-  if (!marker.Prepare(path, s.marked, facts, error)) {
-    SayMarkFailed(rs, path, error);
-    EndRun(rs);
-  }
+  if (!marker.Prepare(path, s.marked, facts, error)) MarkFailed(rs, packet, path, error);
   const std::int64_t old_size = packet.size;
   try {
     AppendRecord(rs, packet, s.record);
@@ -141,9 +141,8 @@ void AppendAndMark(RunState& rs, Packet& packet, const std::string& path, const 
     throw;
   }
   if (!marker.Commit(error)) {
-    SayMarkFailed(rs, path, error);
     TakeBackRecord(rs, packet, old_size);
-    EndRun(rs);
+    MarkFailed(rs, packet, path, error);
   }
 }
 
@@ -163,6 +162,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   FileFacts facts;
   bool too_big = false;
   if (!ReadStoredMessage(rs, dir, name, path, s, facts, too_big)) {
+    if (IsAreaTrouble(errno)) PassOverArea(rs, "Error opening file " + path, errno);
     Reason(rs, path, errno);
     Die(rs, 255, "Error opening file %s\n", path.c_str());
   }

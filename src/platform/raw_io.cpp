@@ -60,7 +60,7 @@ bool WritePieces(int fd, const void* src, std::size_t n, std::int64_t at) {
 int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& linked) {
   crash::Point();
   if (fault::Hit(fault::Op::Open)) {
-    errno = EIO;
+    errno = fault::Errno(fault::Op::Open, EIO);
     return -1;
   }
   // O_NONBLOCK does nothing to an ordinary file, and keeps the open of a
@@ -91,7 +91,7 @@ bool ReadFromStart(int fd, std::size_t size, std::string& out) {
 int CreateAt(int dirfd, const std::string& name) {
   crash::Point();
   if (fault::Hit(fault::Op::Create)) {
-    errno = EIO;
+    errno = fault::Errno(fault::Op::Create, EIO);
     return -1;
   }
   return OpenAt(dirfd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);

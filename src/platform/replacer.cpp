@@ -212,7 +212,7 @@ int FileReplacer::SwapOrRename(bool& swapped) {
   const Slot& tmp = slots_[tmp_slot_];
   swapped = false;
   crash::Point();
-  if (fault::Hit(fault::Op::Rename)) return EIO;
+  if (fault::Hit(fault::Op::Rename)) return fault::Errno(fault::Op::Rename, EIO);
   // Only a file is swapped: a rename over anything else fails as it should.
   if (exchange_ && target_facts_.file) {
     if (::renameat2(fd, tmp.name.c_str(), fd, target_.c_str(), RENAME_EXCHANGE) == 0) {
