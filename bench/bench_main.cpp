@@ -4,7 +4,8 @@
 //
 //   import   rovane data /W over a base that crashmail tossed, against
 //            crashmail's TOSS of the same packets and `cp -r` of the base
-//            with a file of the packet's size
+//            with a file of the packet's size; and large mail (20 to
+//            27 KB) against crashmail and `cp -r` of the base
 //   export   rovane data /F at 10, 100 and 500 sub entries, against
 //            `cp -r` of the stored messages that run wrote
 //
@@ -36,6 +37,8 @@ namespace {
 // The short form's setups; the full one imports 5,000, 20,000 and 40,000
 // and exports 20,000.
 constexpr int kShortMessages = 10000;
+// Large mail, in both forms: 2,000 messages of 20 to 27 KB.
+constexpr int kLargeMessages = 2000;
 constexpr int kEntries[] = {10, 100, 500};
 
 struct Options {
@@ -178,10 +181,13 @@ Timing TimeToss(const Bench& b, const std::string& setup, int r) {
   return t;
 }
 
-void ImportCase(const Bench& b, int messages) {
+// `sizes` other than the default: large mail, measured against `cp -r` of
+// the base alone, the copy of what the import reads.
+void ImportCase(const Bench& b, int messages, TextSizes sizes = {}) {
+  const bool large = sizes.least != TextSizes{}.least;
   const std::string setup = b.root + "/import-" + std::to_string(messages);
   const std::string work = RunDir(b, "work", -1);
-  const ImportSummary sum = MakeImportSetup(setup, messages, b.crashmail);
+  const ImportSummary sum = MakeImportSetup(setup, messages, b.crashmail, sizes);
   FreshCopy(setup, work, {"data", "fido"});
   RunGateway(b, work, "/W");
   if (CountPacketRecords(work + "/data/P1.NET") != sum.expected)
@@ -191,22 +197,25 @@ void ImportCase(const Bench& b, int messages) {
 
   Row gw{"rovane data /W", {}};
   Row toss{"crashmail TOSS of the same packets", {}};
-  Row cp{"cp -r of the base and a packet-sized file", {}};
+  Row cp{large ? "cp -r of the base" : "cp -r of the base and a packet-sized file", {}};
+  std::vector<std::string> copied = {setup + "/fido"};
+  if (!large) copied.push_back(packet);
   for (int r = 0; r < b.runs; ++r) {
     FreshCopy(setup, RunDir(b, "work", r), {"data", "fido"});
     gw.runs.push_back(RunGateway(b, RunDir(b, "work", r), "/W"));
     if (b.crashmail) toss.runs.push_back(TimeToss(b, setup, r));
-    cp.runs.push_back(TimeCopy({setup + "/fido", packet}, RunDir(b, "copy", r)));
+    cp.runs.push_back(TimeCopy(copied, RunDir(b, "copy", r)));
   }
   RemoveRuns(b, {"work", "tosser", "copy"}, b.runs);
-  std::printf("\nimport, %d messages in %d areas (%d to import), %s\n", messages, 21, sum.expected,
+  std::printf("\nimport, %d messages%s in %d areas (%d to import), %s\n", messages,
+              large ? " of 20 to 27 KB" : "", 21, sum.expected,
               sum.tossed ? "tossed by crashmail" : "written as crashmail writes them");
   PrintHead();
   PrintRow(gw, messages);
   if (b.crashmail) PrintRow(toss, messages);
   PrintRow(cp, messages);
   if (b.crashmail) PrintRatio("to crashmail TOSS", Ratio(gw, toss), "   (goal <= 1.0)");
-  PrintRatio("to cp -r", Ratio(gw, cp), "");
+  PrintRatio("to cp -r", Ratio(gw, cp), large ? "   (goal <= 1.5)" : "");
   std::fflush(stdout);
   Remove(setup);
 }
@@ -287,6 +296,7 @@ void RunAll(Bench& b) {
     const std::vector<int> sizes = b.opt.full ? std::vector<int>{5000, 20000, 40000}
                                               : std::vector<int>{kShortMessages};
     for (int m : sizes) ImportCase(b, m);
+    ImportCase(b, kLargeMessages, kLargeTexts);
   }
   if (b.opt.exports) {
     const int messages = b.opt.full ? 20000 : kShortMessages;

@@ -13,7 +13,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: rovane_gen import <folder> [messages] [--no-toss]\n"
+               "usage: rovane_gen import <folder> [messages] [--no-toss] [--large]\n"
                "       rovane_gen export <folder> [messages] [sub-entries]\n");
   return 2;
 }
@@ -22,14 +22,20 @@ int Number(int argc, char** argv, int at, int fallback) {
   return argc > at && argv[at][0] != '-' ? std::atoi(argv[at]) : fallback;
 }
 
+bool HasFlag(int argc, char** argv, const char* flag) {
+  for (int i = 3; i < argc; ++i)
+    if (std::strcmp(argv[i], flag) == 0) return true;
+  return false;
+}
+
 int Run(int argc, char** argv) {
   using namespace rovane::bench;
   if (argc < 3) return Usage();
   const std::string what = argv[1];
   if (what == "import") {
-    const bool no_toss = std::strcmp(argv[argc - 1], "--no-toss") == 0;
-    const bool toss = !no_toss && CrashmailInstalled();
-    const ImportSummary s = MakeImportSetup(argv[2], Number(argc, argv, 3, 20000), toss);
+    const bool toss = !HasFlag(argc, argv, "--no-toss") && CrashmailInstalled();
+    const TextSizes sizes = HasFlag(argc, argv, "--large") ? kLargeTexts : TextSizes{};
+    const ImportSummary s = MakeImportSetup(argv[2], Number(argc, argv, 3, 20000), toss, sizes);
     std::printf("%d messages, %d already gated, %d to import; %s\n", s.messages, s.gated,
                 s.expected, s.tossed ? "tossed by crashmail" : "written as crashmail writes them");
   } else if (what == "export") {

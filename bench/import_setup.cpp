@@ -63,7 +63,7 @@ std::string ImportConfig() {
 }
 
 ImportSummary MakeImportSetup(const std::string& folder, int messages, bool toss,
-                              std::uint64_t seed) {
+                              TextSizes sizes, std::uint64_t seed) {
   const Site site;
   Rng rng(seed);
   MakeDirs(folder + "/data");
@@ -78,7 +78,7 @@ ImportSummary MakeImportSetup(const std::string& folder, int messages, bool toss
   std::string packet;
   for (int i = 0; i < messages; ++i) {
     if (packet.empty()) packet = PacketHeader(UplinkNode(site), OwnNode(site));
-    const UplinkMessage m = MakeUplinkMessage(rng, site, i);
+    const UplinkMessage m = MakeUplinkMessage(rng, site, i, sizes);
     AppendPacketMessage(packet, m.packed);
     int& count = per_area[static_cast<std::size_t>(m.area)];
     ++count;

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "uplink_mail.h"
+
 namespace rovane::bench {
 
 struct ImportSummary {
@@ -21,12 +23,12 @@ struct ImportSummary {
   bool tossed = false;     // the areas were filled by crashmail
 };
 
-// `messages` messages spread over the areas in turn; every fifth one is
-// already gated. With `toss` the packets are tossed by crashmail; without,
+// `messages` messages with texts of `sizes`, spread over the areas in
+// turn; every fifth one is already gated. With `toss` the packets are tossed by crashmail; without,
 // the stored messages are written as it would write them. The same seed
 // gives the same packets.
 ImportSummary MakeImportSetup(const std::string& folder, int messages, bool toss,
-                              std::uint64_t seed = 1);
+                              TextSizes sizes = {}, std::uint64_t seed = 1);
 
 // The settings line of an area entry for each area.
 std::string ImportConfig();

@@ -41,18 +41,18 @@ std::string Tearline(Rng& rng) {
   return "--- " + rng.Pick(kEditors) + "\r";
 }
 
-std::string Body(Rng& rng) {
-  return BodyText(rng, static_cast<std::size_t>(rng.Between(200, 4000)), "\r");
+std::string Body(Rng& rng, TextSizes sizes) {
+  return BodyText(rng, static_cast<std::size_t>(rng.Between(sizes.least, sizes.most)), "\r");
 }
 
 // Echomail: the packet's text is AREA:, the kludges, the text and the
 // trailer; a tosser drops AREA: and SEEN-BY and adds itself to the PATH.
 void EchoTexts(Rng& rng, const Site& site, const Sender& from, int index, int area,
-               const std::string& mark, UplinkMessage& m) {
+               const std::string& mark, TextSizes sizes, UplinkMessage& m) {
   std::string head = mark + "\x01MSGID: " + Addr(from) + " " + Serial(index) + "\r";
   if (rng.OneIn(3)) head += "\x01REPLY: " + Addr(SomeSender(rng, site)) + " " + Serial(index / 2) + "\r";
   head += "\x01PID: GoldED+/LNX 1.1.5\r\x01" "CHRS: LATIN-1 2\r";
-  std::string text = head + Body(rng) + "\r" + Tearline(rng);
+  std::string text = head + Body(rng, sizes) + "\r" + Tearline(rng);
   text += " * Origin: " + BoardName(rng) + " (" + Addr(from) + ")\r";
   const std::string seen = "SEEN-BY: " + NetNode(site.net, 1) + " " + NetNode(from.net, from.node) +
                            " 250/1 250/7\r";
@@ -63,13 +63,13 @@ void EchoTexts(Rng& rng, const Site& site, const Sender& from, int index, int ar
 }
 
 void NetmailTexts(Rng& rng, const Site& site, const Sender& from, int index,
-                  const std::string& mark, UplinkMessage& m) {
+                  const std::string& mark, TextSizes sizes, UplinkMessage& m) {
   std::string t = mark + "\x01INTL " + std::to_string(site.zone) + ":" +
                   NetNode(site.net, site.node) + " " + Addr(from) + "\r";
   if (rng.OneIn(6)) t += "\x01" "FMPT " + std::to_string(rng.Between(1, 9)) + "\r";
   t += "\x01MSGID: " + Addr(from) + " " + Serial(index) + "\r";
   t += "\x01PID: msged 6.2\r";
-  t += Body(rng) + "\r" + Tearline(rng);
+  t += Body(rng, sizes) + "\r" + Tearline(rng);
   t += "\x01Via " + Addr(from) + " @20251221.120000 FastEcho 1.46\r";
   m.packed.text = t;
   m.stored += t;
@@ -127,7 +127,7 @@ FtnNode OwnNode(const Site& site) {
           static_cast<std::uint16_t>(site.node)};
 }
 
-UplinkMessage MakeUplinkMessage(Rng& rng, const Site& site, int index) {
+UplinkMessage MakeUplinkMessage(Rng& rng, const Site& site, int index, TextSizes sizes) {
   UplinkMessage m;
   m.area = index % (kEchoAreas + 1);
   m.gated = index % 5 == 4;
@@ -147,8 +147,8 @@ UplinkMessage MakeUplinkMessage(Rng& rng, const Site& site, int index) {
   p.attribute = netmail ? kAttrPrivate : 0;
   m.stored = StoredHeader(p, netmail);
   const std::string mark = m.gated ? ImportGateMark(static_cast<std::int16_t>(site.local_node)) : "";
-  if (netmail) NetmailTexts(rng, site, from, index, mark, m);
-  else EchoTexts(rng, site, from, index, m.area, mark, m);
+  if (netmail) NetmailTexts(rng, site, from, index, mark, sizes, m);
+  else EchoTexts(rng, site, from, index, m.area, mark, sizes, m);
   m.stored += '\0';
   return m;
 }

@@ -27,9 +27,16 @@ struct UplinkMessage {
   std::string stored;     // the *.MSG file a tosser makes of it
 };
 
+// The bounds of a message's text, in bytes.
+struct TextSizes {
+  int least = 200, most = 4000;
+};
+// Large mail: with its kludges a stored message of 20 to 27 KB, below the
+// gateway's limit of 28,000 bytes.
+inline constexpr TextSizes kLargeTexts{19500, 26500};
+
 // Message `index` of a run: areas in turn, every fifth one already gated,
-// texts of 200 to 4,000 bytes with CR line ends, kludges, tear and origin
-// lines.
-UplinkMessage MakeUplinkMessage(Rng& rng, const Site& site, int index);
+// texts of `sizes` with CR line ends, kludges, tear and origin lines.
+UplinkMessage MakeUplinkMessage(Rng& rng, const Site& site, int index, TextSizes sizes = {});
 
 }  // namespace rovane::bench

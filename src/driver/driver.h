@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "formats/version.h"
 
 namespace rovane {
-
-inline constexpr const char* kVersion = "1.05";
 
 // The exit status of a run that found another run holding its data
 // directory for the whole wait, and so did nothing.

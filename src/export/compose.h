@@ -5,7 +5,7 @@
 //   ^AINTL <dest zone:net/node> <own> CR LF   destination in another zone
 //   ^ADUZODUZE: <LocalNode> <NetString> N<node> U<user> CR LF
 //   ^AMSGID: <own zone:net/node> <serial> CR LF   FTS: Y
-//   ^APID: rovane 1.05 CR LF                      FTS: Y
+//   ^APID: rovane <version> CR LF                 FTS: Y
 //   body, by NETID_FLAG:  1  origin line, text, CR LF
 //                         2  text, CR LF, origin line
 //                         0  text, CR LF

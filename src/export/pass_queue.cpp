@@ -22,6 +22,7 @@ void BuildIndex(PassQueue& q) {
   q.mail.clear();
   for (std::size_t i = 0; i < q.entries.size(); ++i) {
     const QueueEntry& e = q.entries[i];
+    if (IsOwnMail(e, q.node)) continue;
     const NetHeader& h = e.header;
     if (h.msg_type == kMsgPost && h.msg_subtype != 0) q.posts[h.msg_subtype].push_back(i);
     if (h.msg_type == kMsgNewPost && e.sub_text_known) q.new_posts[UpperAscii(e.sub_text)].push_back(i);
@@ -63,6 +64,10 @@ void Drop(PassQueue& q) {
 }
 
 }  // namespace
+
+bool IsOwnMail(const QueueEntry& e, std::int16_t node) {
+  return !e.consumed() && static_cast<std::int16_t>(e.header.from_system) == node;
+}
 
 std::string QueueName(std::int16_t node) { return Format("s%d.NET", node); }
 

@@ -12,6 +12,11 @@
 // text, an email by name for the netmail entry), so an entry visits only
 // its own messages, in queue order.
 //
+// A record whose from_system is the queue's own node is mail this gateway
+// wrote itself (a post it imported, which the board forwards to the
+// other subscribers of the sub through the gateway's node): it is never
+// offered to an entry, so nothing imported goes back out.
+//
 // When the pass does not get to the end (a configuration error, a fatal
 // error, a record cut short), the work file goes back to the queue's own
 // name; when the board has written a new queue meanwhile, it stays under
@@ -46,6 +51,9 @@ struct PassQueue {
   std::unordered_map<std::string, std::vector<std::size_t>> new_posts;  // type 26, by upper-case text
   std::vector<std::size_t> mail;
 };
+
+// Mail of the gateway's own node `node`, never exported.
+bool IsOwnMail(const QueueEntry& e, std::int16_t node);
 
 // "s<node>.NET", the queue's name as the board gives it.
 std::string QueueName(std::int16_t node);

@@ -28,7 +28,9 @@ void CountUnexported(const RunState& rs, const PassQueue& q, Unexported& n) {
   for (const QueueEntry& e : q.entries) {
     const std::uint16_t t = e.header.msg_type;
     if (e.consumed()) continue;
-    if ((t == kMsgPost && e.header.msg_subtype != 0) || t == kMsgNewPost) {
+    if (IsOwnMail(e, q.node)) {
+      ++n.own;
+    } else if ((t == kMsgPost && e.header.msg_subtype != 0) || t == kMsgNewPost) {
       ++(OfUnflaggedSub(rs, e) ? n.not_flagged : n.no_entry);
     } else if (t == kMsgEmailByNumber) {
       ++n.by_number;
@@ -40,6 +42,11 @@ void CountUnexported(const RunState& rs, const PassQueue& q, Unexported& n) {
 
 void PrintUnexported(RunState& rs, const Unexported& n) {
   static const char kLead[] = "Deleted with the queue, not exported:";
+  // Mail the gateway itself wrote, come back: passing it over is the rule.
+  if (n.own > 0) {
+    Say(rs, "%s %zu %s of this gateway's own node, never sent back out\n", kLead, n.own,
+        Plural(n.own, "message", "messages"));
+  }
   if (n.no_entry > 0) {
     Warn(rs, "%s %zu %s of subs without a SUB: line\n", kLead, n.no_entry,
          Plural(n.no_entry, "post", "posts"));

@@ -11,6 +11,7 @@
 namespace rovane {
 
 struct Unexported {
+  std::size_t own = 0;          // of the gateway's own node: never sent back out
   std::size_t no_entry = 0;     // posts of a sub no SUB: line names
   std::size_t not_flagged = 0;  // posts of a sub whose SUB: line is not flagged Y
   std::size_t by_number = 0;    // email by user number: never exported

@@ -1,5 +1,6 @@
 #include "formats/kludge.h"
 
+#include "formats/version.h"
 #include "platform/format.h"
 
 namespace rovane {
@@ -26,7 +27,7 @@ std::string MsgIdLine(const FidoAddress& own, std::uint32_t serial) {
                 static_cast<unsigned long>(serial), 13, 10);
 }
 
-std::string PidLine() { return Format("%cPID: %s%c%c", 1, kPidText, 13, 10); }
+std::string PidLine() { return Format("%cPID: rovane %s%c%c", 1, kVersion, 13, 10); }
 
 std::string TearAndOriginLines(const std::string& text, const FidoAddress& own) {
   constexpr std::size_t kOriginMax = 79;

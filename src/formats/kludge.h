@@ -21,12 +21,9 @@ std::string ToptLine(std::int16_t point);
 // ^AINTL <dest zone:net/node> <own zone:net/node>
 std::string IntlLine(const FidoAddress& dest, const FidoAddress& own);
 
-// The program and the version that the start-up banner shows.
-inline constexpr const char* kPidText = "rovane 1.05";
-
 // ^AMSGID: <zone:net/node> <serial as eight lower-case hex digits>
 std::string MsgIdLine(const FidoAddress& own, std::uint32_t serial);
-// ^APID: rovane 1.05
+// ^APID: rovane <kVersion>, the version that the start-up banner shows
 std::string PidLine();
 
 // The lines that end an echomail text, each with a bare CR so that the

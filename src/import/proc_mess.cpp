@@ -1,5 +1,9 @@
 #include "import/proc_mess.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include "core/address.h"
 #include "formats/number.h"
 
@@ -10,10 +14,35 @@ constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr char kSoftCR = static_cast<char>(0x8D);
 
-// What a line holds up to its first NUL: the rest is hidden.
-std::string_view Visible(const std::string& line) {
-  std::string_view v(line);
-  return v.substr(0, v.find('\0'));
+// The bytes the line reader acts on: a CR ends a line, LF and soft CR are
+// skipped, a NUL hides the rest of its line.
+bool IsLineByte(char c) { return c == kCR || c == kLF || c == kSoftCR || c == '\0'; }
+
+// Bit 7 of each byte of `w` that is 0: exact for the lowest such byte,
+// which is all that is asked of it (a borrow can only mark bytes above).
+std::uint64_t ZeroBytes(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  return (w - kOnes) & ~w & kHigh;
+}
+
+// Where the first byte the line reader acts on lies in [from, end), or
+// `end`. Texts are mostly plain, so eight bytes are tested at once.
+std::size_t FindLineByte(std::string_view text, std::size_t from, std::size_t end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  std::size_t at = from;
+  for (; at + 8 <= end; at += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + at, sizeof w);
+    const std::uint64_t hit = ZeroBytes(w) | ZeroBytes(w ^ (kOnes * '\r')) |
+                              ZeroBytes(w ^ (kOnes * '\n')) | ZeroBytes(w ^ (kOnes * 0x8D));
+    if (hit != 0) {
+      if constexpr (std::endian::native == std::endian::little)
+        return at + static_cast<std::size_t>(std::countr_zero(hit) / 8);
+      break;
+    }
+  }
+  while (at < end && !IsLineByte(text[at])) ++at;
+  return at;
 }
 
 // Plain-text control lines of tossers and scanners, dropped on sight.
@@ -58,43 +87,74 @@ bool ReadKludge(RunState& rs, std::string_view k) {
   return true;
 }
 
-// Appends the visible line with every CR turned into CR LF.
+// Appends the visible line, its CR (only ever the last byte) as CR LF.
 void CopyLine(std::string& out, std::string_view v) {
-  std::size_t start = 0;
-  for (std::size_t cr = v.find(kCR); cr != std::string_view::npos; cr = v.find(kCR, start)) {
-    out.append(v.substr(start, cr + 1 - start));
-    out += kLF;
-    start = cr + 1;
+  out.append(v);
+  if (!v.empty() && v.back() == kCR) out += kLF;
+}
+
+// A line as ReadLine cuts it, found in one pass over the text: in place
+// where no skipped byte split it, else gathered in `spill`. Texts are
+// mostly plain, so the bytes between two that need a look are taken as a
+// stretch, not one by one.
+struct Line {
+  std::string_view text;
+  std::size_t visible = 0;  // bytes before its first NUL: the rest is hidden
+  std::int16_t end = -1;    // as ReadLine returns
+};
+
+Line NextLine(std::string_view text, std::size_t& pos, std::string& spill) {
+  const std::size_t start = pos;
+  std::size_t len = 0, nul = std::string_view::npos;
+  bool spilled = false;
+  Line l;
+  while (pos < text.size()) {
+    const std::size_t end = pos + std::min(kLinePiece - len, text.size() - pos);
+    std::size_t at = pos;
+    while ((at = FindLineByte(text, at, end)) < end && text[at] == '\0') {
+      if (nul == std::string_view::npos) nul = len + (at - pos);
+      ++at;
+    }
+    const bool cr = at < end && text[at] == kCR;
+    const std::size_t taken = at - pos + (cr ? 1 : 0);
+    if (spilled) spill.append(text.substr(pos, taken));
+    len += taken;
+    pos += taken;
+    if (cr || len == kLinePiece) {
+      l.end = cr ? 0 : static_cast<std::int16_t>(kLinePiece);
+      break;
+    }
+    if (at == end) continue;  // the end of the text
+    if (!spilled) spill.assign(text.substr(start, len));  // a skipped LF or soft CR
+    spilled = true;
+    ++pos;
   }
-  out.append(v.substr(start));
+  l.text = spilled ? std::string_view(spill) : text.substr(start, len);
+  l.visible = std::min(nul, len);
+  return l;
 }
 
 }  // namespace
 
 std::int16_t ReadLine(std::string_view text, std::size_t& pos, std::string& line) {
-  line.clear();
-  while (pos < text.size()) {
-    const char c = text[pos++];
-    if (c == kLF || c == kSoftCR) continue;
-    line += c;
-    if (c == kCR) return 0;
-    if (line.size() == kLinePiece) return static_cast<std::int16_t>(kLinePiece);
-  }
-  return -1;
+  std::string spill;
+  const Line l = NextLine(text, pos, spill);
+  line.assign(l.text);
+  return l.end;
 }
 
 std::int32_t ProcMess(RunState& rs, std::string_view text) {
   std::string& out = rs.MBuf;
   out.clear();
   if (!IsNetmailEntry(rs)) out.append("To: ").append(rs.tname).append("\r\n\r\n");
-  std::string line;
-  line.reserve(kLinePiece + 1);
+  std::string spill;
   std::size_t pos = 0;
   std::int16_t r;
   do {
-    r = ReadLine(text, pos, line);
-    const std::string_view v = Visible(line);
-    if (!line.empty() && line[0] == '\x01') {
+    const Line line = NextLine(text, pos, spill);
+    r = line.end;
+    const std::string_view v = line.text.substr(0, line.visible);
+    if (!line.text.empty() && line.text[0] == '\x01') {
       if (!ReadKludge(rs, v.substr(1))) {
         out.clear();
         return 0;

@@ -10,9 +10,11 @@ const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::uint32_t Now() {
+#ifdef ROVANE_TEST_HOOKS
   if (const char* fake = std::getenv("ROVANE_FAKE_TIME"); fake && *fake) {
     return static_cast<std::uint32_t>(std::strtoull(fake, nullptr, 10));
   }
+#endif
   return static_cast<std::uint32_t>(std::time(nullptr));
 }
 

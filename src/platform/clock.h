@@ -6,8 +6,9 @@
 namespace rovane {
 
 // Seconds since 1970-01-01 00:00:00 UTC, as an unsigned 32-bit stamp
-// (good until 2106). When ROVANE_FAKE_TIME holds a number, that number is
-// the time: test runs use it to get byte-identical output.
+// (good until 2106). In the build of the tests (ROVANE_TEST_HOOKS), when
+// ROVANE_FAKE_TIME holds a number, that number is the time: test runs use
+// it to get byte-identical output. The shipped program reads the clock.
 std::uint32_t Now();
 
 struct LocalTime {

@@ -1,5 +1,6 @@
 #include "platform/crash_point.h"
 
+#ifdef ROVANE_TEST_HOOKS
 #include <csignal>
 
 namespace rovane::crash {
@@ -18,3 +19,4 @@ void Point() {
 long Count() { return seen; }
 
 }  // namespace rovane::crash
+#endif

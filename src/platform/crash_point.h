@@ -1,11 +1,13 @@
 // Crash points: a test build (tests/crash) can end the process abruptly,
 // with SIGKILL, right before the Nth file-system operation that opens or
 // changes a file, to show that a run killed at any moment loses and
-// damages nothing. The program itself never arms it.
+// damages nothing. They exist only where ROVANE_TEST_HOOKS is defined
+// (the build of the tests); in the shipped program Point() is nothing.
 #pragma once
 
 namespace rovane::crash {
 
+#ifdef ROVANE_TEST_HOOKS
 // Kill the process at the `nth` (1-based) operation from now on; 0 disarms.
 void Arm(long nth);
 // Called by the platform before each such operation.
@@ -13,5 +15,8 @@ void Point();
 // Operations seen since the process started (for the test to learn how
 // many points a run has).
 long Count();
+#else
+inline void Point() {}
+#endif
 
 }  // namespace rovane::crash

@@ -1,5 +1,6 @@
 #include "platform/fault.h"
 
+#ifdef ROVANE_TEST_HOOKS
 namespace rovane::fault {
 namespace {
 int armed[5] = {0, 0, 0, 0, 0};
@@ -35,3 +36,4 @@ bool Hit(Op op) {
 }
 
 }  // namespace rovane::fault
+#endif

@@ -1,9 +1,11 @@
 #include "stats/report.h"
 
 #include <limits>
+#include <string_view>
 
 #include "formats/bytes.h"
 #include "formats/date.h"
+#include "formats/version.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
 
@@ -11,7 +13,8 @@ namespace rovane {
 namespace {
 
 // The version text of the report; the start-up banner shows the same.
-constexpr char kReportVersion[4] = {'1', '.', '0', '5'};
+constexpr std::string_view kReportVersion = kVersion;
+static_assert(kReportVersion.size() == 4, "the weekly report holds a version of four characters");
 constexpr std::uint16_t kReportUser = 1;  // the coordinator board's sysop
 
 // Whether `records` fit one message: its length field is 32 bits.
@@ -59,7 +62,7 @@ std::string EncodeReportBody(const RunState& rs) {
   Put16(p + 6, static_cast<std::uint16_t>(rs.FidoNode));
   Put16(p + 8, static_cast<std::uint16_t>(rs.FidoNet));
   Put16(p + 10, static_cast<std::uint16_t>(rs.FidoZone));
-  for (std::size_t i = 0; i < sizeof kReportVersion; ++i) {
+  for (std::size_t i = 0; i < kReportVersion.size(); ++i) {
     p[12 + i] = static_cast<std::uint8_t>(kReportVersion[i]);
   }
   for (std::size_t i = 0; i < rs.Ldata.size(); ++i) {
@@ -71,7 +74,7 @@ std::string EncodeReportBody(const RunState& rs) {
 std::string ReportEmailBody(const RunState& rs, std::uint32_t now) {
   std::string out = kReportSubject;
   out += '\0';
-  out += Format("rovane %.4s @%d\r\n", kReportVersion, rs.MyNode);
+  out += Format("rovane %s @%d\r\n", kVersion, rs.MyNode);
   out += CalendarText(now) + "\r\n";
   out += Format("Gateway node %d for board %d, FidoNet %d:%d/%d\r\n", rs.MyNode, rs.LocalNode,
                 rs.FidoZone, rs.FidoNet, rs.FidoNode);

@@ -12,7 +12,7 @@
 //    6    2       FidoNode
 //    8    2       FidoNet
 //   10    2       FidoZone
-//   12    4       "1.05", no terminator
+//   12    4       the version, "1.05", no terminator
 //   16   60 each  the AreaStats records in table order
 //
 // A WWIV 5 board puts type 6 into dead.net, so there the report is an

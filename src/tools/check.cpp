@@ -77,8 +77,8 @@ int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) 
   // or the work file a stopped export left, which the next run finishes first.
   if (rs.MyNode != 0) {
     const auto found = FindQueue(datadir, rs.MyNode);
-    PrintQueue(r, JoinPath(datadir, found ? found->name : QueueName(rs.MyNode)), nodes,
-               have_nodes, imp, exp);
+    PrintQueue(r, JoinPath(datadir, found ? found->name : QueueName(rs.MyNode)), rs.MyNode,
+               nodes, have_nodes, imp, exp);
   }
   else out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);

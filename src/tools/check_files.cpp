@@ -27,6 +27,7 @@ std::string GroupName(const QueueGroup& g) {
     s += Format(", sub type %u", static_cast<unsigned>(g.msg_subtype));
   }
   if (g.msg_type == kMsgNewPost) s += ", sub type " + Visible(g.sub_text);
+  if (g.own) s += ", from this gateway's own node";
   return s;
 }
 
@@ -56,6 +57,15 @@ void NoteDeleted(CheckReport& r, const QueueView& v) {
               " by user number, " + Format("%zu of other types", other));
 }
 
+void NoteOwn(CheckReport& r, const QueueView& v, std::int16_t node) {
+  const std::size_t own = v.by_fate[static_cast<int>(Fate::Own)];
+  if (own == 0) return;
+  Note(r, Plural(own, "message", "messages") +
+              Format(" of this gateway's own node %d would be deleted with the queue unexported: "
+                     "imported mail never goes back out",
+                     node));
+}
+
 }  // namespace
 
 bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeEntry>& list) {
@@ -77,8 +87,9 @@ bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeE
   return true;
 }
 
-void PrintQueue(CheckReport& r, const std::string& queue, const std::vector<NodeEntry>& nodes,
-                bool have_nodes, const PassView& imp, const PassView& exp) {
+void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
+                const std::vector<NodeEntry>& nodes, bool have_nodes, const PassView& imp,
+                const PassView& exp) {
   *r.out << "\nQueue " << queue << ": ";
   if (!FileExists(queue)) {
     *r.out << "none, nothing waits for export\n";
@@ -93,7 +104,7 @@ void PrintQueue(CheckReport& r, const std::string& queue, const std::vector<Node
   const NetWalk walk = WalkNetFile(bytes);
   *r.out << Format("%zu bytes, ", bytes.size())
          << Plural(walk.records.size(), "message", "messages") << "\n";
-  const QueueView v = ViewQueue(walk, exp.entries, exp.stops_at, imp.entries);
+  const QueueView v = ViewQueue(walk, exp.entries, exp.stops_at, imp.entries, node);
   for (const QueueGroup& g : v.groups) {
     *r.out << "  " << GroupName(g) << ": " << Plural(g.count, "message", "messages") << ", "
            << g.why << "\n";
@@ -103,6 +114,7 @@ void PrintQueue(CheckReport& r, const std::string& queue, const std::vector<Node
     Problem(r, Format("the queue is damaged at offset %lld: %s",
                       static_cast<long long>(walk.problem_at), walk.problem.c_str()));
   }
+  NoteOwn(r, v, node);
   NoteDeleted(r, v);
 }
 

@@ -15,9 +15,11 @@ namespace rovane::tools {
 // none, which ends every export pass at its start.
 bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeEntry>& list);
 
-// `queue` is the queue's name as the export pass finds it.
-void PrintQueue(CheckReport& r, const std::string& queue, const std::vector<NodeEntry>& nodes,
-                bool have_nodes, const PassView& imp, const PassView& exp);
+// `queue` is the queue's name as the export pass finds it, for the
+// gateway's node `node`.
+void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
+                const std::vector<NodeEntry>& nodes, bool have_nodes, const PassView& imp,
+                const PassView& exp);
 
 void PrintPackets(CheckReport& r, const std::string& datadir);
 void PrintStatistics(CheckReport& r, const std::string& datadir);

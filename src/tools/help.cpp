@@ -38,8 +38,8 @@ void PrintHelp(std::ostream& out, const std::string& p, const char* version) {
          "--check ends with 1 when something would make a run fail or lose mail, and\n"
          "--dump with 1 when a file cannot be read or is damaged; both else with 0.\n"
          "\n"
-         "Environment: TZ (local times), ROVANE_FAKE_TIME (a fixed clock, seconds since\n"
-         "1970, for test runs), ROVANE_LOCK_WAIT (seconds to wait for another run).\n"
+         "Environment: TZ (local times), ROVANE_LOCK_WAIT (seconds to wait for another\n"
+         "run).\n"
          "See rovane(1).\n";
 }
 

@@ -52,6 +52,9 @@ void Decide(QueueGroup& g, const NetRecord& r, const std::string& sub_text, cons
   if (t == kMsgConsumed) {
     g.fate = Fate::Consumed;
     g.why = "taken by an earlier run";
+  } else if (g.own) {
+    g.fate = Fate::Own;
+    g.why = "passed over: mail of this gateway's own node, never sent back out";
   } else if (e && (in.stops_at == 0 || e->line < in.stops_at)) {
     g.fate = Fate::Taken;
     g.why = "taken by " + EntryName(*e);
@@ -77,20 +80,24 @@ void Decide(QueueGroup& g, const NetRecord& r, const std::string& sub_text, cons
 }  // namespace
 
 QueueView ViewQueue(const NetWalk& walk, const std::vector<ConfigEntry>& exported,
-                    std::int32_t stops_at, const std::vector<ConfigEntry>& configured) {
+                    std::int32_t stops_at, const std::vector<ConfigEntry>& configured,
+                    std::int16_t own_node) {
   const Entries in{exported, stops_at, configured};
   QueueView v;
-  std::map<std::tuple<std::uint16_t, std::uint16_t, std::string>, QueueGroup> groups;
+  std::map<std::tuple<bool, std::uint16_t, std::uint16_t, std::string>, QueueGroup> groups;
   for (const NetRecord& r : walk.records) {
     const std::uint16_t t = r.header.msg_type;
     const std::string sub_text =
         t == kMsgNewPost ? SplitNetBody(t, r.body).sub_text : std::string();
     const std::uint16_t subtype = t == kMsgPost || t == kMsgPostToHost ? r.header.msg_subtype : 0;
-    QueueGroup& g = groups[{t, subtype, sub_text}];
+    const bool own = own_node != 0 && t != kMsgConsumed &&
+                     static_cast<std::int16_t>(r.header.from_system) == own_node;
+    QueueGroup& g = groups[{own, t, subtype, sub_text}];
     if (g.count++ == 0) {
       g.msg_type = t;
       g.msg_subtype = subtype;
       g.sub_text = sub_text;
+      g.own = own;
       Decide(g, r, sub_text, in);
     }
     ++v.by_fate[static_cast<int>(g.fate)];

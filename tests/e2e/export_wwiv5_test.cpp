@@ -23,10 +23,10 @@ const std::string kRouting = "\x04" "0R 53 - 12/22/26 04:17:01 WWIVnet ->1\r\n";
 const std::string kPidLine = "\x04" "0PID: WWIV 5.9.0.development\r\n";
 
 std::string Record(std::uint16_t type, std::uint16_t user, const std::string& body,
-                   const std::vector<std::uint16_t>& nodes = {}) {
+                   const std::vector<std::uint16_t>& nodes = {}, std::uint16_t from = 1) {
   NetHeader h;
   h.to_system = nodes.empty() ? 7 : 0;
-  h.from_system = 1;
+  h.from_system = from;
   h.from_user = user;
   h.msg_type = type;
   h.list_len = static_cast<std::uint16_t>(nodes.size());
@@ -103,6 +103,34 @@ TEST_F(Wwiv5Export, AQueueAsTheBoardWritesIt) {
             Expected("All", "Multi", 1, 0, 0, "Name: Sysop \r\n\r\nTo three nodes.\r"));
   EXPECT_EQ(Listing(r.output).substr(0, 5), "Mail:");
   EXPECT_NE(Listing(r.output).find("Sub 12:\n"), std::string::npos);
+  EXPECT_FALSE(Exists(At("data/s7.net")));
+}
+
+// A post the gateway imported comes back from the board, which forwards it
+// through the gateway's node to the sub's other subscribers (nodes 8 and
+// 9): it and every other record of node 7 stay out of FidoNet.
+TEST_F(Wwiv5Export, TheGatewaysOwnMailNeverGoesBackOut) {
+  const std::string echo = Record(
+      kMsgNewPost, 0,
+      "12\0Echo loop probe\0Gus Fido\r\n16 Jan 24  09:00:00\r\n"s + kRouting +
+          "To: All\r\nFrom FidoNet.\r\n--- CrashMail II\r\n * Origin: The Uplink (1:100/1)\r\n",
+      {8, 9}, 7);
+  const std::string own_mail =
+      Record(kMsgEmailByName, 0, "ann echo of 1:100/1\0Back\0Gus Fido\r\n" + kDateLine + "x\r\n",
+             {}, 7);
+  const RunResult r =
+      RunQueue(echo + NewPost("12", "Hello from WWIV 5", "Sysop #1", "Hello FidoNet.\r\n") + own_mail);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadFile(At("fido/echo/2.msg")),
+            Expected("All", "Hello from WWIV 5", 1, 0, 0, "Name: Sysop \r\n\r\nHello FidoNet.\r"));
+  EXPECT_FALSE(Exists(At("fido/echo/3.msg")));
+  EXPECT_FALSE(Exists(At("fido/netmail/2.msg")));
+  EXPECT_EQ(Listing(r.output).find("Mail:"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\nDeleted with the queue, not exported: 2 messages of this gateway's "
+                          "own node, never sent back out\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("a type no entry takes"), std::string::npos) << r.output;
   EXPECT_FALSE(Exists(At("data/s7.net")));
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "e2e/tools_fixture.h"
+#include "formats/net_header.h"
+#include "support/packet.h"
 
 namespace rovane::test {
 namespace {
@@ -91,6 +93,27 @@ TEST_F(ToolsRun, CheckFollowsTheRunsOfTheQueueAndThePackets) {
   r = Rovane({"--check", "data"});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_TRUE(Has(r.output, "PROBLEM: Can't Find data/FIDO.NET")) << r.output;
+}
+
+// What a run passes over or sends back, said before the run.
+TEST_F(ToolsRun, CheckNotesTheQueuedMailThatIsNotExported) {
+  NetHeader h;
+  h.from_system = 7;  // the gateway's own node: a post it imported, come back
+  h.msg_type = kMsgPost;
+  h.msg_subtype = 12;
+  const std::string post = JoinBody(kMsgPost, {"", "Hi", "GUS #0", "Mon", "x\r\n"});
+  WriteFile(At("data/s7.NET"), ReadFile(At("data/s7.NET")) + BuildNetMessageWithLength(h, post));
+  const RunResult r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  for (const char* part : {
+           "type 3 post, sub type 12: 2 messages, taken by line 46",
+           "type 3 post, sub type 12, from this gateway's own node: 1 message, passed over: mail "
+           "of this gateway's own node, never sent back out\n",
+           "note: 1 message of this gateway's own node 7 would be deleted with the queue "
+           "unexported: imported mail never goes back out\n",
+       }) {
+    EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
+  }
 }
 
 }  // namespace

@@ -57,6 +57,10 @@ TEST(ToolsOptions, InstallPutsTheProgramAndItsManualPageUnderDestdir) {
   EXPECT_TRUE(st.st_mode & S_IXUSR);
   const std::string page = ReadFile(dest / "usr/local/share/man/man1/rovane.1");
   EXPECT_TRUE(Has(page, ".TH ROVANE 1")) << page.substr(0, 200);
+  // The page's version is the program's, filled in by the build.
+  EXPECT_TRUE(Has(page, "\"rovane 1.05\" \"User Commands\"")) << page.substr(0, 200);
+  EXPECT_TRUE(Has(page, "ROVANE! Version 1.05\n"));
+  EXPECT_FALSE(Has(page, "@PROJECT_VERSION@"));
   EXPECT_EQ(RunProgram(dest / "usr/local/bin/rovane", {}, {"--version"}, dest.path()).output,
             "rovane 1.05\n");
 }

@@ -1,4 +1,6 @@
-// Runs the real rovane binary and captures what it prints.
+// Runs the rovane binary and captures what it prints: the program as the
+// tests build it (ROVANE_BINARY), with the test hooks that the shipped one
+// (ROVANE_SHIPPED_BINARY) lacks, the fake clock above all.
 #pragma once
 
 #include <string>

@@ -29,6 +29,18 @@ TEST(ReadLineTest, SplitsAtCrAndInPiecesOf719) {
   EXPECT_EQ(line, "");
 }
 
+TEST(ReadLineTest, SkippedBytesDoNotCountTowardAPiece) {
+  const std::string text = std::string(700, 'x') + "\n" + std::string(18, 'x') + "\x8D" "yz\r\n";
+  std::size_t pos = 0;
+  std::string line;
+  EXPECT_EQ(ReadLine(text, pos, line), 719);
+  EXPECT_EQ(line, std::string(718, 'x') + "y");
+  EXPECT_EQ(ReadLine(text, pos, line), 0);
+  EXPECT_EQ(line, "z\r");
+  EXPECT_EQ(ReadLine(text, pos, line), -1);
+  EXPECT_EQ(line, "");
+}
+
 TEST(ReadLineTest, KeepsNulAndCountsItAsACharacter) {
   const std::string text = "a\0b\r"s;
   std::size_t pos = 0;
