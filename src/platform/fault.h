@@ -22,6 +22,7 @@ void Reset();
 bool Hit(Op op);
 #else
 inline bool Hit(Op) { return false; }
+inline int Errno(Op, int usual) { return usual; }
 #endif
 
 }  // namespace rovane::fault
