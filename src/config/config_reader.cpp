@@ -18,6 +18,8 @@
 //   NETID: TOP|BOTTOM|OFF                          place of the origin line
 //   WWIV: 4|5                                      the board's WWIV (5: text sub types, type 26 posts)
 //   FTS: Y|N                                       MSGID, PID, tear and origin lines on export
+//   LOGFILE: <path>, LOGLEVEL: 1|2|3               the run's log (taken at the run's start,
+//                                                  config/log_settings); checked here
 //   ;...  or an empty line                         ignored
 //
 // WWIV node numbers (NODE:, LOCAL:, a SUB: host) must lie in 1..32767,
@@ -51,7 +53,7 @@ namespace {
 enum class LineResult { Next, Entry, Error };
 
 void LineError(RunState& rs) {
-  Say(rs, "Error in FIDO.NET file Line %d\n", static_cast<int>(rs.LineCount));
+  Warn(rs, "Error in FIDO.NET file Line %d\n", static_cast<int>(rs.LineCount));
   rs.failed = true;
   rs.ConfigStopped = true;
 }
@@ -266,6 +268,13 @@ LineResult ApplyLine(RunState& rs, const std::string& line, const std::string& u
     return LineResult::Next;
   }
   if (Match m = ChoiceLine(rs, u); m != Match::None) return Taken(rs, m);
+  if (u.starts_with("LOGFILE: ")) {
+    return Taken(rs, LogFileValue(std::string_view(line).substr(9)).empty() ? Match::Error
+                                                                            : Match::Taken);
+  }
+  if (u.starts_with("LOGLEVEL: ")) {
+    return Taken(rs, LogLevelValue(u.substr(10)) ? Match::Taken : Match::Error);
+  }
   if (u.starts_with(";") || u == "\n") return LineResult::Next;
   LineError(rs);
   return LineResult::Error;
@@ -317,10 +326,10 @@ bool CheckRequired(RunState& rs, bool at_entry) {
     if (rs.ConfigSeen & r.bit) continue;
     const int len = static_cast<int>(r.keyword.size());
     if (at_entry) {
-      Say(rs, "Error in FIDO.NET file: no %.*s line above the first area entry (Line %d)\n", len,
-          r.keyword.data(), static_cast<int>(rs.LineCount));
+      Warn(rs, "Error in FIDO.NET file: no %.*s line above the first area entry (Line %d)\n", len,
+           r.keyword.data(), static_cast<int>(rs.LineCount));
     } else {
-      Say(rs, "Error in FIDO.NET file: no %.*s line\n", len, r.keyword.data());
+      Warn(rs, "Error in FIDO.NET file: no %.*s line\n", len, r.keyword.data());
     }
     ok = false;
   }

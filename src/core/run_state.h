@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/alias_entry.h"
+#include "core/run_log.h"
 #include "formats/area_stats.h"
 #include "formats/net_header.h"
 #include "formats/node_list.h"
@@ -101,6 +102,11 @@ struct RunState {
   // `out`, so the listing keeps its form.
   std::ostream* err = &std::cerr;
   bool failed = false;
+  // --quiet: `out` gets only warnings and errors (Warn, Die); a clean run
+  // prints nothing.
+  bool quiet = false;
+  // The log file, when the run has one (LOGFILE:, --log).
+  RunLog log;
 };
 
 inline std::size_t NumAlias(const RunState& rs) { return rs.Alias.size(); }
@@ -115,16 +121,21 @@ struct Fatal {
   int status;
 };
 
-// Prints a printf-style text to the run's output.
+// Prints a printf-style text to the run's output (not in a quiet run) and
+// its log.
 void Say(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// The same for a line of the run's frame or totals (banner, start time,
+// mode, a pass's and an area's heading, an area's count, the total time):
+// a log at level 2 keeps these beside the errors.
+void SaySummary(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // Prints a warning or an error that the run goes on after. It reads like
 // any other listing line; a quiet run keeps these and drops the rest.
 void Warn(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-// Prints, then throws Fatal{status}.
+// Prints (in a quiet run too, and to the log), then throws Fatal{status}.
 [[noreturn]] void Die(RunState& rs, int status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
-// Writes "rovane: <what>: <strerror(errnum)>" to the run's error stream;
-// nothing when errnum is 0.
+// Writes "rovane: <what>: <strerror(errnum)>" to the run's error stream
+// and its log; nothing when errnum is 0.
 void Reason(RunState& rs, const std::string& what, int errnum);
 
 }  // namespace rovane

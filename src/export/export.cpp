@@ -148,8 +148,8 @@ void RunPass(RunState& rs, ExportPass& p) {
       continue;
     }
     if (p.q.scan.cut) {
-      Say(rs, "%s ends inside a message: kept for the next run\n",
-          JoinPath(p.q.dir, p.q.own).c_str());
+      Warn(rs, "%s ends inside a message: kept for the next run\n",
+           JoinPath(p.q.dir, p.q.own).c_str());
       rs.failed = true;
       return KeepQueue(rs, p.q);
     }
@@ -171,7 +171,7 @@ void RunPass(RunState& rs, ExportPass& p) {
 
 void Export(RunState& rs, const std::vector<std::string>& args) {
   rs.export_flag = 1;
-  Say(rs, "Exporting...\n");
+  SaySummary(rs, "Exporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   LoadNodeList(rs);
 

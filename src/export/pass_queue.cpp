@@ -41,7 +41,7 @@ void PutBack(RunState& rs, PassQueue& q) {
   if (FindNameInDir(q.dir, q.own)) return;
   if (PublishNoReplace(q.work, OwnPath(q)) == Published::Failed) {
     Reason(rs, q.work, errno);
-    Say(rs, "Can't rename %s to %s\n", q.work.c_str(), OwnPath(q).c_str());
+    Warn(rs, "Can't rename %s to %s\n", q.work.c_str(), OwnPath(q).c_str());
     rs.failed = true;
   }
 }
@@ -50,7 +50,7 @@ void PutBack(RunState& rs, PassQueue& q) {
 bool CloseWork(RunState& rs, PassQueue& q) {
   if (!q.file.IsOpen() || q.file.Close()) return true;
   Reason(rs, q.work, errno);
-  Say(rs, "Can't write to %s\n", OwnPath(q).c_str());
+  Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
   rs.failed = true;
   return false;
 }
@@ -96,7 +96,7 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
     const Published p = PublishNoReplace(OwnPath(q), work);
     if (p != Published::Done) {
       Reason(rs, OwnPath(q), p == Published::Taken ? EEXIST : errno);
-      Say(rs, "Can't open %s\n", OwnPath(q).c_str());
+      Warn(rs, "Can't open %s\n", OwnPath(q).c_str());
       rs.failed = true;
       return;
     }
@@ -104,7 +104,7 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   }
   if (!q.file.Open(q.work, OpenMode::Update)) {
     Reason(rs, q.work, errno);
-    Say(rs, "Can't open %s\n", OwnPath(q).c_str());
+    Warn(rs, "Can't open %s\n", OwnPath(q).c_str());
     rs.failed = true;
     KeepQueue(rs, q);
     return;
@@ -171,7 +171,7 @@ bool FinishQueue(RunState& rs, PassQueue& q) {
     PutBack(rs, q);
   } else if (!RemoveFile(q.work)) {
     Reason(rs, q.work, errno);
-    Say(rs, "Can't delete %s\n", q.work.c_str());
+    Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
     ok = false;
   }

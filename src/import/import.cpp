@@ -66,7 +66,7 @@ void ImportEntries(RunState& rs, Packet& packet) {
 }  // namespace
 
 void Import(RunState& rs, const std::vector<std::string>& args) {
-  Say(rs, "\n\nImporting...\n");
+  SaySummary(rs, "\n\nImporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   rs.export_flag = 0;
   // What a stopped run wrote reaches the board before anything new.

@@ -28,7 +28,7 @@ bool IsHighWaterRecord(const RunState& rs, const std::string& name) {
 // A message too big to import is skipped on every run; it is named once.
 bool TooBig(RunState& rs, std::int64_t size, const std::string& path, ImportScratch& s) {
   if (size < kMaxStoredMessage) return false;
-  if (s.too_big.insert(path).second) Say(rs, "Skipping %s: 28000 bytes or more\n", path.c_str());
+  if (s.too_big.insert(path).second) Warn(rs, "Skipping %s: 28000 bytes or more\n", path.c_str());
   return true;
 }
 
@@ -119,7 +119,7 @@ void BuildMarked(const RunState& rs, ImportScratch& s) {
                              const Failure& error) {
   const std::string what = "Error marking " + path + " as gated: " + error.what;
   if (IsAreaTrouble(error.errnum) && packet.whole) PassOverArea(rs, what, error.errnum);
-  Say(rs, "%s\n", what.c_str());
+  Warn(rs, "%s\n", what.c_str());
   Reason(rs, path, error.errnum);
   rs.out->flush();
   throw Fatal{255};
@@ -168,7 +168,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   }
   if (too_big) return false;
   if (s.file.size() < kFidoHeaderSize) {
-    Say(rs, "Skipping %s: shorter than a message header\n", path.c_str());
+    Warn(rs, "Skipping %s: shorter than a message header\n", path.c_str());
     return false;
   }
   const FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));

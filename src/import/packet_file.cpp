@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kPacketKind = "packet";
 
 void KeptForNextRun(RunState& rs, const std::string& path) {
-  Say(rs, "Imported messages kept in %s for the next run\n", path.c_str());
+  Warn(rs, "Imported messages kept in %s for the next run\n", path.c_str());
   rs.failed = true;
 }
 
@@ -28,14 +28,14 @@ void Publish(RunState& rs, const std::string& datadir, const std::string& path,
   Failure error;
   if (auto name = PublishUnderFreeName(path, datadir, PacketNames(), error)) {
     if (of_stopped_run) {
-      Say(rs, "Messages of a stopped run published as %s\n", JoinPath(datadir, *name).c_str());
+      Warn(rs, "Messages of a stopped run published as %s\n", JoinPath(datadir, *name).c_str());
     }
     return;
   }
   if (error.errnum == 0) {
-    if (!of_stopped_run) Say(rs, "Error,  couldn't open a P*.NET FILE\n");
+    if (!of_stopped_run) Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
   } else {
-    Say(rs, "Error, couldn't publish %s: %s\n", path.c_str(), error.what.c_str());
+    Warn(rs, "Error, couldn't publish %s: %s\n", path.c_str(), error.what.c_str());
     Reason(rs, path, error.errnum);
   }
   KeptForNextRun(rs, path);
@@ -44,7 +44,7 @@ void Publish(RunState& rs, const std::string& datadir, const std::string& path,
 void RemoveOrSay(RunState& rs, const std::string& path) {
   if (RemoveFile(path)) return;
   const int e = errno;
-  Say(rs, "Can't delete %s\n", path.c_str());
+  Warn(rs, "Can't delete %s\n", path.c_str());
   Reason(rs, path, e);
   rs.failed = true;
 }
@@ -67,7 +67,7 @@ void RecoverOne(RunState& rs, const std::string& datadir, const std::string& pat
   File f;
   if (!f.Open(path, OpenMode::Update)) {
     const int e = errno;
-    Say(rs, "Error opening file %s\n", path.c_str());
+    Warn(rs, "Error opening file %s\n", path.c_str());
     Reason(rs, path, e);
     rs.failed = true;
     return;
@@ -81,7 +81,7 @@ void RecoverOne(RunState& rs, const std::string& datadir, const std::string& pat
     e = errno;
   }
   if (!ok) {
-    Say(rs, "Error, couldn't cut %s back to its whole records\n", path.c_str());
+    Warn(rs, "Error, couldn't cut %s back to its whole records\n", path.c_str());
     Reason(rs, path, e);
     rs.failed = true;
     return;
@@ -115,7 +115,7 @@ void RecoverPackets(RunState& rs, const std::string& datadir) {
 
 bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
   if (!AnyNameFree(datadir, PacketNames())) {
-    Say(rs, "Error,  couldn't open a P*.NET FILE\n");
+    Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
     return false;
   }
   packet.dir = datadir;
@@ -124,7 +124,7 @@ bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
   packet.whole = true;
   if (!packet.file.Open(packet.path, OpenMode::CreateNew)) {
     const int e = errno;
-    Say(rs, "Error, couldn't create %s\n", packet.path.c_str());
+    Warn(rs, "Error, couldn't create %s\n", packet.path.c_str());
     Reason(rs, packet.path, e);
     packet.path.clear();
     return false;
@@ -135,8 +135,8 @@ bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
 void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size) {
   if (!packet.file.Truncate(old_size)) {
     const int e = errno;
-    Say(rs, "Error, couldn't cut %s back to %lld bytes\n", packet.path.c_str(),
-        static_cast<long long>(old_size));
+    Warn(rs, "Error, couldn't cut %s back to %lld bytes\n", packet.path.c_str(),
+         static_cast<long long>(old_size));
     Reason(rs, packet.path, e);
     packet.whole = false;
   }
@@ -146,7 +146,7 @@ void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size) {
 void AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
   if (!packet.file.Write(record) || !packet.file.Flush()) {
     const int e = errno;
-    Say(rs, "Error writing %s\n", packet.path.c_str());
+    Warn(rs, "Error writing %s\n", packet.path.c_str());
     Reason(rs, packet.path, e);
     TakeBackRecord(rs, packet, packet.size);
     rs.out->flush();
@@ -160,7 +160,7 @@ void PublishPacket(RunState& rs, Packet& packet) {
   const std::string path = std::exchange(packet.path, std::string());
   if (packet.file.IsOpen() && !packet.file.Close()) {
     const int e = errno;
-    Say(rs, "Error closing %s\n", path.c_str());
+    Warn(rs, "Error closing %s\n", path.c_str());
     Reason(rs, path, e);
     KeptForNextRun(rs, path);
     return;

@@ -109,6 +109,23 @@ int OpenToWriteAt(int dirfd, const std::string& name) {
   return OpenAt(dirfd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
 }
 
+int OpenToAppend(const std::string& path) {
+  crash::Point();
+  if (fault::Hit(fault::Op::Create)) {
+    errno = EIO;
+    return -1;
+  }
+  const int fd = OpenAt(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
 bool WriteAll(int fd, const void* src, std::size_t n) { return WritePieces(fd, src, n, -1); }
 
 bool WriteAllAt(int fd, const void* src, std::size_t n, std::int64_t at) {

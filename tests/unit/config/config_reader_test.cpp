@@ -106,6 +106,8 @@ TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
       {"SUB: 1 40000 DIR AREA Y\n", rest}, {"SUB: GENCHAT 1 DIR AREA Y\n", rest},
       {"SUB: 12x 1 DIR AREA Y\n", rest}, {"MAIL: \n", rest}, {"MAIL:   \n", rest},
       {"WWIV: 6\n", rest},         {"FTS: maybe\n", rest},
+      {"LOGLEVEL: 4\n", rest},     {"LOGLEVEL: 0\n", rest}, {"LOGLEVEL: 2x\n", rest},
+      {"LOGFILE: \n", rest},
       {"SUB: 1 2 DIR AREA ", ""},  // the end of the file before the flag
   };
   for (const auto& [line, tail] : bad) {
