@@ -13,11 +13,13 @@
 #include "export/msgid_serials.h"
 #include "export/node_list_load.h"
 #include "export/pass_queue.h"
+#include "export/return_mail.h"
 #include "export/unexported.h"
 #include "core/area_trouble.h"
 #include "core/listing.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/run_names.h"
 #include "stats/stats.h"
 
 namespace rovane {
@@ -36,7 +38,12 @@ struct ExportPass {
   // The FIDO.NET lines of the entries passed over: their messages stay
   // queued, so the queue is kept for the next run.
   std::set<std::int32_t> passed_over;
+  // An email could not be returned to its sender: the queue is kept.
+  bool held = false;
 };
+
+// The text length of a message that was not exported.
+constexpr std::int32_t kNotExported = -1;
 
 // The body as a type 3 post has it: a type 26 post's sub type text and
 // its NUL are read past.
@@ -47,10 +54,35 @@ void SkipSubText(RunState& rs, const QueueEntry& e, std::string& body) {
   rs.header.length -= static_cast<std::uint32_t>(skip);
 }
 
-// Converts and writes one queued message; returns its text length. The
-// message is marked consumed only once its stored message is safely on
-// disk; one that the queue ends inside is left as it is, since the board
-// may still be writing it.
+void MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
+  if (!MarkConsumed(q.file, e)) {
+    Reason(rs, q.work, errno);
+    Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
+  }
+}
+
+// An email without a FidoNet address goes back to its sender; it is
+// marked consumed once that email is published. One that cannot go back
+// stays in the queue, which is then kept for the next run.
+std::int32_t ReturnToSender(RunState& rs, ExportPass& p, QueueEntry& e) {
+  const int node = static_cast<std::int16_t>(e.header.from_system);
+  const int user = static_cast<std::int16_t>(e.header.from_user);
+  if (!SendBack(rs, ReturnedEmail(rs, e.header, p.body, Now()))) {
+    Warn(rs, "  no FidoNet address, not exported; it could not go back to N%d U%d and waits in "
+             "the queue\n", node, user);
+    rs.failed = true;
+    p.held = true;
+    return kNotExported;
+  }
+  MarkDone(rs, p.q, e);
+  Warn(rs, "  no FidoNet address, not exported: returned to its sender N%d U%d\n", node, user);
+  return kNotExported;
+}
+
+// Converts and writes one queued message; returns its text length, or
+// kNotExported. The message is marked consumed only once its stored
+// message is safely on disk; one that the queue ends inside is left as it
+// is, since the board may still be writing it.
 std::int32_t ExportMessage(RunState& rs, ExportPass& p, QueueEntry& e, MsgDir& dir) {
   PassQueue& q = p.q;
   rs.header = e.header;
@@ -62,6 +94,7 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, QueueEntry& e, MsgDir& d
   rs.Zone = rs.FidoZone;
   rs.Point = 0;
   const std::int32_t n = Fidoize(rs, p.body, p.h);
+  if (IsNetmailEntry(rs) && LacksFidoAddress(p.h)) return ReturnToSender(rs, p, e);
   if (rs.Zone != rs.FidoZone) {  // to the zone gate; INTL carries the real address
     p.h.destNode = static_cast<std::uint16_t>(rs.Zone);
     p.h.destNet = static_cast<std::uint16_t>(rs.FidoZone);
@@ -69,10 +102,7 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, QueueEntry& e, MsgDir& d
   p.h.Attribute |= kAttrLocal;  // scanners export only local messages
   const std::uint32_t serial = rs.FTS_FLAG ? NextSerial(rs, p.serials, Now()) : 0;
   WriteNextMessage(rs, dir, ComposeStoredMessage(rs, p.h, rs.MBuf, serial));
-  if (!MarkConsumed(q.file, e)) {
-    Reason(rs, q.work, errno);
-    Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
-  }
+  MarkDone(rs, q, e);
   return n;
 }
 
@@ -89,6 +119,7 @@ void ExportEntry(RunState& rs, ExportPass& p) {
         dir = ScanMsgDir(ResolveDir(rs.Path, &rs.folders));
       }
       const std::int32_t n = ExportMessage(rs, p, e, *dir);
+      if (n == kNotExported) continue;
       ++msgs;
       bytes += static_cast<std::uint32_t>(n);
     }
@@ -97,7 +128,7 @@ void ExportEntry(RunState& rs, ExportPass& p) {
   }
   if (!dir) return;
   PrintAreaFooter(rs, msgs, bytes);
-  Add_Log(rs, msgs, bytes, Direction::Out);
+  if (msgs > 0) Add_Log(rs, msgs, bytes, Direction::Out);
 }
 
 // The queue of this entry's MyNode in hand. Only the first reading of
@@ -153,7 +184,16 @@ void RunPass(RunState& rs, ExportPass& p) {
       rs.failed = true;
       return KeepQueue(rs, p.q);
     }
-    if (!p.passed_over.empty()) return KeepQueue(rs, p.q);  // their messages wait in it
+    if (!p.passed_over.empty()) {
+      Warn(rs, "%s kept for the next run: the messages of the areas passed over wait in it\n",
+           JoinPath(p.q.dir, p.q.own).c_str());
+      return KeepQueue(rs, p.q);
+    }
+    if (p.held) {
+      Warn(rs, "%s kept for the next run: an email in it could not go back to its sender\n",
+           JoinPath(p.q.dir, p.q.own).c_str());
+      return KeepQueue(rs, p.q);
+    }
     const bool leftover = p.q.leftover;
     Unexported deleted = p.unexported;
     CountUnexported(rs, p.q, deleted);
@@ -175,6 +215,9 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   LoadNodeList(rs);
 
+  // A returned email a stopped run did not get to publish: the queued
+  // email it answers is still unconsumed and goes back again.
+  RemoveStaleHiddenFiles(rs.wwivpath, kReturnKind);
   ExportPass p;
   p.h.gatewayTag = RovaneGatewayTag();
   try {

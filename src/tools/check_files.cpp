@@ -66,6 +66,13 @@ void NoteOwn(CheckReport& r, const QueueView& v, std::int16_t node) {
                      node));
 }
 
+void NoteReturned(CheckReport& r, const QueueView& v) {
+  if (v.returned == 0) return;
+  Note(r, Plural(v.returned, "email", "emails") +
+              " by name without a FidoNet address would go back to the sender, not exported: "
+              "the addressee is written as name OF zone:net/node");
+}
+
 }  // namespace
 
 bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeEntry>& list) {
@@ -114,6 +121,7 @@ void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
     Problem(r, Format("the queue is damaged at offset %lld: %s",
                       static_cast<long long>(walk.problem_at), walk.problem.c_str()));
   }
+  NoteReturned(r, v);
   NoteOwn(r, v, node);
   NoteDeleted(r, v);
 }

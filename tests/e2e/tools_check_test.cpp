@@ -102,7 +102,12 @@ TEST_F(ToolsRun, CheckNotesTheQueuedMailThatIsNotExported) {
   h.msg_type = kMsgPost;
   h.msg_subtype = 12;
   const std::string post = JoinBody(kMsgPost, {"", "Hi", "GUS #0", "Mon", "x\r\n"});
-  WriteFile(At("data/s7.NET"), ReadFile(At("data/s7.NET")) + BuildNetMessageWithLength(h, post));
+  const std::string own = BuildNetMessageWithLength(h, post);
+  h.from_system = 1;  // the board, to a name without an address
+  h.msg_type = kMsgEmailByName;
+  const std::string mail = JoinBody(kMsgEmailByName, {"bob fido", "Hi", "SYSOP #1", "Mon", "x\r\n"});
+  WriteFile(At("data/s7.NET"),
+            ReadFile(At("data/s7.NET")) + own + BuildNetMessageWithLength(h, mail));
   const RunResult r = Rovane({"--check", "data"});
   EXPECT_EQ(r.status, 0) << r.output;
   for (const char* part : {
@@ -111,6 +116,9 @@ TEST_F(ToolsRun, CheckNotesTheQueuedMailThatIsNotExported) {
            "of this gateway's own node, never sent back out\n",
            "note: 1 message of this gateway's own node 7 would be deleted with the queue "
            "unexported: imported mail never goes back out\n",
+           "type 7 email by name: 3 messages, taken by line 42, the netmail entry",
+           "note: 1 email by name without a FidoNet address would go back to the sender, not "
+           "exported: the addressee is written as name OF zone:net/node\n",
        }) {
     EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
   }
