@@ -9,6 +9,7 @@
 #include "import/import_message.h"
 #include "import/packet_file.h"
 #include "platform/fs.h"
+#include "platform/sync.h"
 #include "stats/stats.h"
 
 namespace rovane {
@@ -37,16 +38,33 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   }
   std::uint32_t msgs = 0, bytes = 0;
   FileReplacer marker(dir, listing);
+  marker.set_batched(Syncing());
   try {
-    for (const std::string& name : StoredMessageNames(listing)) {
-      if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
-      if (msgs == 0) PrintAreaHeading(rs, "To", "From");
-      PrintImportLine(rs, s.date, s.size, s.to, s.sender);
-      ++msgs;
-      bytes += static_cast<std::uint32_t>(s.size);
+    try {
+      for (const std::string& name : StoredMessageNames(listing)) {
+        if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
+        if (msgs == 0) PrintAreaHeading(rs, "To", "From");
+        PrintImportLine(rs, s.date, s.size, s.to, s.sender);
+        ++msgs;
+        bytes += static_cast<std::uint32_t>(s.size);
+        if (s.batch.size() >= SyncBatch()) MarkBatch(rs, packet, marker, s);
+      }
+      MarkBatch(rs, packet, marker, s);
+    } catch (const AreaFailed&) {
+      // Named. What the area did before is marked and counts; a rename it
+      // refuses there is named too, and the rest of that batch waits.
+      try {
+        MarkBatch(rs, packet, marker, s);
+      } catch (const AreaFailed&) {
+      }
     }
-  } catch (const AreaFailed&) {
-    // Named; what this area imported before it still counts.
+  } catch (...) {
+    // What the batch did before the failure is marked before the run ends.
+    try {
+      MarkBatch(rs, packet, marker, s);
+    } catch (const Fatal&) {
+    }
+    throw;
   }
   if (msgs == 0) return;
   PrintAreaFooter(rs, msgs, bytes);

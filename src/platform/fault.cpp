@@ -3,7 +3,7 @@
 #ifdef ROVANE_TEST_HOOKS
 namespace rovane::fault {
 namespace {
-int armed[5] = {0, 0, 0, 0, 0};
+int armed[6] = {0, 0, 0, 0, 0, 0};
 }  // namespace
 
 void FailNth(Op op, int nth) { armed[static_cast<int>(op)] = nth; }

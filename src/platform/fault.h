@@ -1,12 +1,12 @@
-// Fault injection for tests: make the Nth write, rename, create, flush or
-// open of an existing file fail, so every error path can be driven
+// Fault injection for tests: make the Nth write, rename, create, flush,
+// open of an existing file or sync fail, so every error path can be driven
 // in-process. It exists only where ROVANE_TEST_HOOKS is defined (the
 // build of the tests); in the shipped program Hit() is always false.
 #pragma once
 
 namespace rovane::fault {
 
-enum class Op { Write, Rename, Create, Flush, Open };
+enum class Op { Write, Rename, Create, Flush, Open, Sync };
 
 #ifdef ROVANE_TEST_HOOKS
 // Fail the `nth` (1-based) operation of that kind from now on; 0 disarms.

@@ -9,6 +9,7 @@
 
 #include "platform/crash_point.h"
 #include "platform/fault.h"
+#include "platform/power_cut.h"
 
 namespace rovane {
 namespace {
@@ -36,6 +37,7 @@ bool InjectedShortWrite(int fd, const char* p, std::size_t n, std::int64_t at) {
 bool WritePieces(int fd, const void* src, std::size_t n, std::int64_t at) {
   if (n == 0) return true;
   const auto* p = static_cast<const char*>(src);
+  power::BeforeFileChange(fd);
   if (fault::Hit(fault::Op::Write)) return InjectedShortWrite(fd, p, n, at);
   for (std::size_t done = 0; done < n;) {
     const std::size_t piece = std::min(n - done, kWritePiece);
@@ -94,6 +96,7 @@ int CreateAt(int dirfd, const std::string& name) {
     errno = fault::Errno(fault::Op::Create, EIO);
     return -1;
   }
+  power::BeforeDirChange(dirfd, name.c_str());
   return OpenAt(dirfd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
 }
 
@@ -156,13 +159,17 @@ bool CloseFd(int fd) {
   return !injected;
 }
 
+void CloseUnchecked(int fd) { ::close(fd); }
+
 bool TruncateFd(int fd, std::int64_t size) {
   crash::Point();
+  power::BeforeFileChange(fd);
   return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
 }
 
 bool UnlinkAt(int dirfd, const std::string& name) {
   crash::Point();
+  power::BeforeDirChange(dirfd, name.c_str());
   return ::unlinkat(dirfd, name.c_str(), 0) == 0;
 }
 
