@@ -8,6 +8,7 @@
 #include "import/import_listing.h"
 #include "import/import_message.h"
 #include "import/packet_file.h"
+#include "platform/dir_handle.h"
 #include "platform/fs.h"
 #include "platform/sync.h"
 #include "stats/stats.h"
@@ -23,6 +24,7 @@ void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
     Warn(rs, "Can't read directory %s\n", dir.c_str());
   }
   Reason(rs, dir, errnum);
+  ForgetUnreadDir(dir);
   rs.failed = true;
 }
 

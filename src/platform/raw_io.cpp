@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/crash_point.h"
+#include "platform/failure.h"
 #include "platform/fault.h"
 #include "platform/power_cut.h"
 
@@ -75,9 +76,11 @@ int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& link
     fd = OpenAt(dirfd, name, flags);
   }
   if (fd < 0) return -1;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int err = stated ? NotRegularErrno(st.st_mode) : errno;
     ::close(fd);
-    errno = EISDIR;
+    errno = err;
     return -1;
   }
   return fd;
