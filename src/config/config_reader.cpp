@@ -18,6 +18,7 @@
 //   NETID: TOP|BOTTOM|OFF                          place of the origin line
 //   WWIV: 4|5                                      the board's WWIV (5: text sub types, type 26 posts)
 //   FTS: Y|N                                       MSGID, PID, tear and origin lines on export
+//   SYNC: Y|N                                      N: nothing is synced (a power cut may lose mail)
 //   LOGFILE: <path>, LOGLEVEL: 1|2|3               the run's log (taken at the run's start,
 //                                                  config/log_settings); checked here
 //   ;...  or an empty line                         ignored
@@ -41,6 +42,7 @@
 
 #include "config/alias.h"
 #include "config/config_text.h"
+#include "platform/sync.h"
 #include "config/config_values.h"
 #include "formats/number.h"
 #include "platform/ascii.h"
@@ -206,7 +208,7 @@ Match NumberLine(RunState& rs, std::string_view upper,
   return Match::None;
 }
 
-// WWIV: 4 or 5, FTS: Y or N; anything else is a line error.
+// WWIV: 4 or 5, FTS: Y or N, SYNC: Y or N; anything else is a line error.
 Match ChoiceLine(RunState& rs, std::string_view u) {
   if (u.starts_with("WWIV: ")) {
     const std::string_view v = TrimTrailingBlanks(WithoutLineEnd(u.substr(6)));
@@ -218,6 +220,13 @@ Match ChoiceLine(RunState& rs, std::string_view u) {
     const std::string_view v = TrimTrailingBlanks(WithoutLineEnd(u.substr(5)));
     if (v != "Y" && v != "N") return Match::Error;
     rs.FTS_FLAG = v == "Y" ? 1 : 0;
+    return Match::Taken;
+  }
+  if (u.starts_with("SYNC: ")) {
+    const std::string_view v = TrimTrailingBlanks(WithoutLineEnd(u.substr(6)));
+    if (v != "Y" && v != "N") return Match::Error;
+    rs.SYNC_FLAG = v == "Y" ? 1 : 0;
+    SetSyncing(rs.SYNC_FLAG != 0);
     return Match::Taken;
   }
   return Match::None;
@@ -301,6 +310,7 @@ void StartConfigPass(RunState& rs) {
   rs.LineCount = 0;
   rs.ConfigStopped = false;
   rs.ConfigSeen = 0;
+  SetSyncing(rs.SYNC_FLAG != 0);
   rs.UnflaggedSubTypes.clear();
   rs.UnflaggedSubNames.clear();
   const std::string path = DataFile(rs.wwivpath, "FIDO.NET");

@@ -45,6 +45,7 @@ struct RunState {
   std::vector<AliasEntry> Alias;  // NumAlias is Alias.size()
   std::int16_t WWIV_Version = 4;  // the board's WWIV: 4, or 5 (type 26 posts)
   std::uint8_t FTS_FLAG = 0;      // 1: MSGID, PID, tear and origin lines on export
+  std::uint8_t SYNC_FLAG = 1;     // 0: nothing is synced (SYNC: N), see platform/sync.h
 
   // Configuration reading state.
   std::uint8_t export_flag = 0;  // 0 import pass, 1 export pass

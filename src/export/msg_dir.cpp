@@ -1,7 +1,6 @@
 #include "export/msg_dir.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include "platform/fs.h"
 #include "platform/publish.h"
 #include "platform/run_names.h"
+#include "platform/sync.h"
 
 namespace rovane {
 namespace {
@@ -45,7 +45,7 @@ std::optional<std::uint16_t> HighWater(const DirHandle& dir, const std::vector<N
   if (fd < 0) return std::nullopt;
   std::uint8_t raw[kFidoHeaderSize];
   const std::int64_t got = ReadAt(fd, raw, sizeof raw, 0);
-  ::close(fd);
+  CloseUnchecked(fd);
   if (got != static_cast<std::int64_t>(sizeof raw)) return std::nullopt;
   return Get16(raw + kReplyToOffset);
 }
@@ -109,7 +109,7 @@ Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
   int fd = CreateAt(dirfd, d.temporary);
   if (fd < 0 && errno == EEXIST && UnlinkAt(dirfd, d.temporary)) fd = CreateAt(dirfd, d.temporary);
   if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && SyncDataUnlessBatched(fd);
   int err = ok ? 0 : errno;
   if (!CloseFd(fd) && ok) {
     ok = false;
@@ -133,9 +133,9 @@ Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
     return WriteTemporary(rs, d, bytes);
   }
   if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
-  if (!WriteAll(fd, bytes.data(), bytes.size())) {
+  if (!WriteAll(fd, bytes.data(), bytes.size()) || !SyncDataUnlessBatched(fd)) {
     const int err = errno;
-    ::close(fd);
+    CloseUnchecked(fd);
     CantWrite(rs, Name(d, d.last + 1), err);
   }
   return {fd};
@@ -147,7 +147,7 @@ Published PublishAs(const MsgDir& d, const Written& w, const std::string& name) 
 }
 
 void Drop(const MsgDir& d, Written& w) {
-  if (w.fd >= 0) ::close(std::exchange(w.fd, -1));
+  if (w.fd >= 0) CloseUnchecked(std::exchange(w.fd, -1));
   else UnlinkAt(d.handle.fd(), d.temporary);
 }
 
@@ -167,7 +167,7 @@ bool TakenSinceScan(const MsgDir& d) {
 
 }  // namespace
 
-void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
+std::string WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
   Written w = WriteMessage(rs, d, bytes);
   for (;;) {
     if (d.last == INT32_MAX) {
@@ -177,7 +177,10 @@ void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
     ++d.last;
     if (TakenSinceScan(d)) continue;
     const Published p = PublishAs(d, w, FileName(d, d.last));
-    if (p == Published::Done) return Finish(rs, d, w);
+    if (p == Published::Done) {
+      Finish(rs, d, w);
+      return FileName(d, d.last);
+    }
     if (p == Published::Taken) continue;  // taken since the scan: step over it
     const int err = errno;
     Drop(d, w);

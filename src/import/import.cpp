@@ -7,7 +7,9 @@
 #include "import/import_listing.h"
 #include "import/import_message.h"
 #include "import/packet_file.h"
+#include "platform/dir_handle.h"
 #include "platform/fs.h"
+#include "platform/sync.h"
 #include "stats/stats.h"
 
 namespace rovane {
@@ -21,6 +23,7 @@ void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
     Warn(rs, "Can't read directory %s\n", dir.c_str());
   }
   Reason(rs, dir, errnum);
+  ForgetUnreadDir(dir);
   rs.failed = true;
 }
 
@@ -36,12 +39,24 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   }
   std::uint32_t msgs = 0, bytes = 0;
   FileReplacer marker(dir, listing);
-  for (const std::string& name : StoredMessageNames(listing)) {
-    if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
-    if (msgs == 0) PrintAreaHeading(rs, "To", "From");
-    PrintImportLine(rs, s.date, s.size, s.to, s.sender);
-    ++msgs;
-    bytes += static_cast<std::uint32_t>(s.size);
+  marker.set_batched(Syncing());
+  try {
+    for (const std::string& name : StoredMessageNames(listing)) {
+      if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
+      if (msgs == 0) PrintAreaHeading(rs, "To", "From");
+      PrintImportLine(rs, s.date, s.size, s.to, s.sender);
+      ++msgs;
+      bytes += static_cast<std::uint32_t>(s.size);
+      if (s.batch.size() >= SyncBatch()) MarkBatch(rs, packet, marker, s);
+    }
+    MarkBatch(rs, packet, marker, s);
+  } catch (...) {
+    // What the batch did before the failure is marked before the run ends.
+    try {
+      MarkBatch(rs, packet, marker, s);
+    } catch (const Fatal&) {
+    }
+    throw;
   }
   if (msgs == 0) return;
   PrintAreaFooter(rs, msgs, bytes);

@@ -1,9 +1,8 @@
 #include "import/import_message.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
 #include "core/address.h"
 #include "formats/fido_msg_header.h"
@@ -34,7 +33,7 @@ bool TooBig(RunState& rs, std::int64_t size, const std::string& path, ImportScra
 // Closes a descriptor that was only read from: nothing can be lost there.
 struct ReadOnlyFd {
   int fd;
-  ~ReadOnlyFd() { ::close(fd); }
+  ~ReadOnlyFd() { CloseUnchecked(fd); }
 };
 
 // The whole stored message, read once, unless it is too big to import.
@@ -123,11 +122,11 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) 
 }
 
 // The marked copy is written before the record goes out, so that once the
-// record is in the packet only a rename is left to mark the message: a
-// run stopped in between is all that imports a message twice. The copy is
+// batch's records are synced only renames are left to mark its messages:
+// a run stopped in between imports at most that batch twice. The copy is
 // swapped in whole, so the stored message is never half done.
-void AppendAndMark(RunState& rs, Packet& packet, const std::string& path, const FileFacts& facts,
-                   FileReplacer& marker, ImportScratch& s) {
+void AppendAndPrepare(RunState& rs, Packet& packet, const std::string& path,
+                      const FileFacts& facts, FileReplacer& marker, ImportScratch& s) {
   Failure error;
   if (!marker.Prepare(path, s.marked, facts, error)) {
     SayMarkFailed(rs, path, error);
@@ -137,17 +136,43 @@ void AppendAndMark(RunState& rs, Packet& packet, const std::string& path, const 
   try {
     AppendRecord(rs, packet, s.record);
   } catch (...) {
-    marker.Abandon();
+    marker.AbandonLast();
     throw;
   }
-  if (!marker.Commit(error)) {
-    SayMarkFailed(rs, path, error);
-    TakeBackRecord(rs, packet, old_size);
-    EndRun(rs);
-  }
+  s.batch.push_back({old_size, path});
 }
 
 }  // namespace
+
+void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch& s) {
+  if (s.batch.empty()) return;
+  const std::vector<Marking> batch = std::exchange(s.batch, {});
+  const std::int64_t from = batch.front().record_at;
+  if (!SyncRecords(rs, packet, from)) {
+    marker.Abandon();
+    EndRun(rs);
+  }
+  Failure error;
+  if (!marker.SyncTemporaries(error)) {
+    SayMarkFailed(rs, batch.front().path, error);
+    marker.Abandon();
+    TakeBackRecord(rs, packet, from);
+    EndRun(rs);
+  }
+  if (!marker.Commit(error)) {
+    // The messages before it are marked; its record and the later ones go.
+    const Marking& failed = batch[marker.committed()];
+    SayMarkFailed(rs, failed.path, error);
+    TakeBackRecord(rs, packet, failed.record_at);
+    Failure ignored;
+    marker.SyncNames(ignored);
+    EndRun(rs);
+  }
+  if (!marker.SyncNames(error)) {
+    SayMarkFailed(rs, batch.back().path, error);
+    EndRun(rs);
+  }
+}
 
 std::uint32_t HeaderDate(const RunState& rs, const std::string& date_text, ImportScratch& s) {
   if (rs.WWIV_Version != 5) return rs.timep;
@@ -190,7 +215,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   BuildRecord(rs, h, with_addressee, s);
 
   BuildMarked(rs, s);
-  AppendAndMark(rs, packet, path, facts, marker, s);
+  AppendAndPrepare(rs, packet, path, facts, marker, s);
 
   s.date = h.DateTime;
   s.to = h.toUserName;

@@ -3,7 +3,7 @@
 #ifdef ROVANE_TEST_HOOKS
 namespace rovane::fault {
 namespace {
-int armed[5] = {0, 0, 0, 0, 0};
+int armed[static_cast<int>(Op::List) + 1] = {};
 }  // namespace
 
 void FailNth(Op op, int nth) { armed[static_cast<int>(op)] = nth; }
@@ -18,6 +18,8 @@ bool Hit(Op op) {
   if (--a == 0) return true;
   return false;
 }
+
+bool Pending(Op op) { return armed[static_cast<int>(op)] > 0; }
 
 }  // namespace rovane::fault
 #endif

@@ -1,12 +1,12 @@
-// Fault injection for tests: make the Nth write, rename, create, flush or
-// open of an existing file fail, so every error path can be driven
-// in-process. It exists only where ROVANE_TEST_HOOKS is defined (the
+// Fault injection for tests: make the Nth write, rename, create, flush,
+// open of an existing file, sync or read of a directory listing fail, so
+// every error path can be driven in-process. It exists only where ROVANE_TEST_HOOKS is defined (the
 // build of the tests); in the shipped program Hit() is always false.
 #pragma once
 
 namespace rovane::fault {
 
-enum class Op { Write, Rename, Create, Flush, Open };
+enum class Op { Write, Rename, Create, Flush, Open, Sync, List };
 
 #ifdef ROVANE_TEST_HOOKS
 // Fail the `nth` (1-based) operation of that kind from now on; 0 disarms.
@@ -14,6 +14,9 @@ void FailNth(Op op, int nth);
 void Reset();
 // Called by the platform before each operation; true means "fail it".
 bool Hit(Op op);
+// Whether the failure armed for `op` is still to come (the run never got
+// that far).
+bool Pending(Op op);
 #else
 inline bool Hit(Op) { return false; }
 #endif

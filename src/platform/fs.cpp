@@ -1,5 +1,6 @@
 #include "platform/fs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "platform/ascii.h"
 #include "platform/crash_point.h"
 #include "platform/fault.h"
+#include "platform/power_cut.h"
 #include "platform/file.h"
 #include "platform/replacer.h"
 
@@ -232,11 +234,13 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, Failure& err
 
 bool RemoveFile(const std::string& path) {
   crash::Point();
+  power::BeforeDirChange(AT_FDCWD, path.c_str());
   return std::remove(path.c_str()) == 0;
 }
 
 bool TruncateFile(const std::string& path, std::int64_t size) {
   crash::Point();
+  power::BeforePathChange(path.c_str());
   std::error_code ec;
   fsys::resize_file(fsys::path(path), static_cast<std::uintmax_t>(size), ec);
   return !ec;

@@ -166,16 +166,34 @@ TEST_F(ExportFaults, FailedStoredMessageLeavesNoFileAndTheMessageQueued) {
   }
 }
 
-// The message is out, but its mark cannot be written: the run stops
-// before the next one, and the queue is back under its own name.
-TEST_F(ExportFaults, FailedConsumedMarkIsReported) {
-  WriteFile(dir_ / "data/s2.NET", QueuedPost(12) + QueuedPost(12));
-  std::ostringstream out;
-  EXPECT_EQ(RunExport(fault::Op::Write, 2, out), 255);  // the stored message, then the mark
-  EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + dir_ / "data/s2.NET" + "\n")) << out.str();
-  EXPECT_EQ(FindStoredMessages(dir_ / "fido/echo").size(), 1u);
-  const std::string queue = ReadFile(dir_ / "data/s2.NET");
-  EXPECT_EQ(TypeAt(queue, queue.size() / 2), kMsgPost);
+// The stored messages are written, but a consumed mark cannot be: the
+// stored messages of the messages left unmarked go again, so the next
+// run writes each of them once; the queue is back under its own name.
+// Both stored messages are written first, then both marks; a failing
+// sync of the stored messages marks nothing.
+TEST_F(ExportFaults, AMarkThatCannotBeWrittenLeavesNoStoredMessageForIt) {
+  struct Case {
+    fault::Op op;
+    int nth;
+    std::size_t left;    // stored messages left
+    bool first_marked;
+    const char* names;   // what the last line names
+  };
+  const Case cases[] = {{fault::Op::Write, 3, 0, false, "data/s2.NET"},
+                        {fault::Op::Write, 4, 1, true, "data/s2.NET"},
+                        {fault::Op::Sync, 1, 0, false, "fido/echo/2.msg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nth);
+    WriteFile(dir_ / "data/s2.NET", QueuedPost(12) + QueuedPost(12));
+    for (const DirEntry& e : FindStoredMessages(dir_ / "fido/echo")) RemoveFile(dir_ / ("fido/echo/" + e.name));
+    std::ostringstream out;
+    EXPECT_EQ(RunExport(c.op, c.nth, out), 255);
+    EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + dir_ / c.names + "\n")) << out.str();
+    EXPECT_EQ(FindStoredMessages(dir_ / "fido/echo").size(), c.left);
+    const std::string queue = ReadFile(dir_ / "data/s2.NET");
+    EXPECT_EQ(TypeAt(queue, 0), c.first_marked ? kMsgConsumed : kMsgPost);
+    EXPECT_EQ(TypeAt(queue, queue.size() / 2), kMsgPost);
+  }
 }
 
 }  // namespace
