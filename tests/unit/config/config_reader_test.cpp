@@ -113,6 +113,7 @@ TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
       {"SUB: 1 40000 DIR AREA Y\n", rest}, {"SUB: GENCHAT 1 DIR AREA Y\n", rest},
       {"SUB: 12x 1 DIR AREA Y\n", rest}, {"MAIL: \n", rest}, {"MAIL:   \n", rest},
       {"WWIV: 6\n", rest},         {"FTS: maybe\n", rest},
+      {"CHARSET: \n", rest},       {"FIDO_CHARSET: CP 437\n", rest},
       {"LOGLEVEL: 4\n", rest},     {"LOGLEVEL: 0\n", rest}, {"LOGLEVEL: 2x\n", rest},
       {"LOGFILE: \n", rest},
       {"SUB: 1 2 DIR AREA ", ""},  // the end of the file before the flag
@@ -292,6 +293,23 @@ TEST_F(ConfigTest, NetworkAndNetId) {
     EXPECT_EQ(rs_.NETID_FLAG, c.flag) << c.lines;
   }
   EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(ConfigTest, CharacterSets) {
+  Walk("charset: ibmpc\nFIDO_CHARSET: utf-8  \nMAIL: M\n", kImport);
+  EXPECT_EQ(rs_.Charset, "CP437");  // the name FidoNet writes today
+  EXPECT_EQ(rs_.FidoCharset, "UTF-8");
+  EXPECT_EQ(out_.str(), "");
+
+  // A set the C library does not know is named, and is a line error.
+  rs_ = RunState{};
+  rs_.out = &out_;
+  EXPECT_TRUE(Walk("CHARSET: CP437\nFIDO_CHARSET: KLINGON\nMAIL: M\n", kExport).empty());
+  EXPECT_EQ(out_.str(),
+            "Character set KLINGON of FIDO.NET Line 2 is not known to the C library\n"
+            "Error in FIDO.NET file Line 2\n");
+  EXPECT_TRUE(rs_.failed);
+  EXPECT_EQ(rs_.FidoCharset, "");
 }
 
 TEST_F(ConfigTest, ParseFindsTheNextField) {
