@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "config/config_reader.h"
 #include "export/compose.h"
+#include "export/export_batch.h"
 #include "export/fidoize.h"
 #include "export/msg_dir.h"
 #include "export/msgid_serials.h"
@@ -14,9 +16,11 @@
 #include "export/pass_queue.h"
 #include "export/return_mail.h"
 #include "export/unexported.h"
+#include "core/area_trouble.h"
 #include "core/listing.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/sync.h"
 #include "platform/run_names.h"
 #include "stats/stats.h"
 
@@ -32,7 +36,11 @@ struct ExportPass {
   FidoMsgHeader h;
   std::string body;
   MsgIdSerials serials;
+  ExportBatch batch;
   Unexported unexported;  // deleted with the queues this pass finished
+  // The FIDO.NET lines of the entries passed over: their messages stay
+  // queued, so the queue is kept for the next run.
+  std::set<std::int32_t> passed_over;
   // An email could not be returned to its sender: the queue is kept.
   bool held = false;
 };
@@ -75,10 +83,11 @@ std::int32_t ReturnToSender(RunState& rs, ExportPass& p, QueueEntry& e) {
 }
 
 // Converts and writes one queued message; returns its text length, or
-// kNotExported. The message is marked consumed only once its stored
-// message is safely on disk; one that the queue ends inside is left as it
+// kNotExported. The message is marked consumed with its batch, once its
+// stored message is durable; one that the queue ends inside is left as it
 // is, since the board may still be writing it.
-std::int32_t ExportMessage(RunState& rs, ExportPass& p, QueueEntry& e, MsgDir& dir) {
+std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
+  QueueEntry& e = p.q.entries[i];
   PassQueue& q = p.q;
   rs.header = e.header;
   if (!ReadQueueBody(q.file, e, p.body)) {
@@ -96,25 +105,32 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, QueueEntry& e, MsgDir& d
   }
   p.h.Attribute |= kAttrLocal;  // scanners export only local messages
   const std::uint32_t serial = rs.FTS_FLAG ? NextSerial(rs, p.serials, Now()) : 0;
-  WriteNextMessage(rs, dir, ComposeStoredMessage(rs, p.h, rs.MBuf, serial));
-  MarkDone(rs, q, e);
+  std::string name = WriteNextMessage(rs, dir, ComposeStoredMessage(rs, p.h, rs.MBuf, serial));
+  p.batch.items.push_back({i, &dir, std::move(name)});
+  p.batch.written.insert(i);
+  if (p.batch.items.size() >= SyncBatch()) MarkBatch(rs, q, p.batch);
   return n;
 }
 
 void ExportEntry(RunState& rs, ExportPass& p) {
+  if (p.passed_over.count(rs.LineCount)) return;
   std::uint32_t msgs = 0, bytes = 0;
-  std::optional<MsgDir> dir;
-  for (std::size_t i : EntryMessages(rs, p.q)) {
-    QueueEntry& e = p.q.entries[i];
-    if (e.consumed()) continue;
-    if (!dir) {
-      PrintAreaHeading(rs, "From", "To");
-      dir = ScanMsgDir(ResolveDir(rs.Path, &rs.folders));
+  MsgDir* dir = nullptr;
+  try {
+    for (std::size_t i : EntryMessages(rs, p.q)) {
+      if (p.q.entries[i].consumed() || p.batch.Written(i)) continue;
+      if (!dir) {
+        PrintAreaHeading(rs, "From", "To");
+        dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(rs.Path, &rs.folders)));
+      }
+      const std::int32_t n = ExportMessage(rs, p, i, *dir);
+      if (n == kNotExported) continue;
+      ++msgs;
+      bytes += static_cast<std::uint32_t>(n);
     }
-    const std::int32_t n = ExportMessage(rs, p, e, *dir);
-    if (n == kNotExported) continue;
-    ++msgs;
-    bytes += static_cast<std::uint32_t>(n);
+  } catch (const AreaFailed&) {
+    // Named; what went out before still counts and is marked with its batch.
+    p.passed_over.insert(rs.LineCount);
   }
   if (!dir) return;
   PrintAreaFooter(rs, msgs, bytes);
@@ -124,9 +140,10 @@ void ExportEntry(RunState& rs, ExportPass& p) {
 // The queue of this entry's MyNode in hand. Only the first reading of
 // FIDO.NET switches queues at a NODE: line between entries (the one left
 // is kept); later readings offer the queue in hand to its own entries.
-bool UseQueue(RunState& rs, PassQueue& q, bool first_reading) {
+bool UseQueue(RunState& rs, PassQueue& q, ExportBatch& batch, bool first_reading) {
   if (q.taken && q.node == rs.MyNode) return true;
   if (!first_reading) return false;
+  MarkBatch(rs, q, batch);
   KeepQueue(rs, q);
   TakeQueue(rs, q, rs.MyNode);
   return true;
@@ -141,11 +158,12 @@ bool ReadEntries(RunState& rs, ExportPass& p, bool first_reading) {
   for (; NextEnt(rs) == 0; first = false) {
     if (first && !CheckRequired(rs)) break;  // before the queue is touched
     if (rs.bd_flag != 1) continue;
-    if (!UseQueue(rs, p.q, first_reading)) continue;
+    if (!UseQueue(rs, p.q, p.batch, first_reading)) continue;
     ExportEntry(rs, p);
   }
   if (first && !rs.ConfigStopped) CheckRequired(rs, false);  // a file without entries
   CloseConfig(rs);
+  MarkBatch(rs, p.q, p.batch);
   RoundDone(p.q);
   return !rs.ConfigStopped;
 }
@@ -172,6 +190,11 @@ void RunPass(RunState& rs, ExportPass& p) {
       Warn(rs, "%s ends inside a message: kept for the next run\n",
            JoinPath(p.q.dir, p.q.own).c_str());
       rs.failed = true;
+      return KeepQueue(rs, p.q);
+    }
+    if (!p.passed_over.empty()) {
+      Warn(rs, "%s kept for the next run: the messages of the areas passed over wait in it\n",
+           JoinPath(p.q.dir, p.q.own).c_str());
       return KeepQueue(rs, p.q);
     }
     if (p.held) {
@@ -208,6 +231,11 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
   try {
     RunPass(rs, p);
   } catch (...) {
+    // What was written before the failure is marked before the run ends.
+    try {
+      MarkBatch(rs, p.q, p.batch);
+    } catch (const Fatal&) {
+    }
     KeepQueue(rs, p.q);
     throw;
   }

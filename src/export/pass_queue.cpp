@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
+#include "platform/sync.h"
 
 namespace rovane {
 namespace {
@@ -166,6 +167,15 @@ void KeepQueue(RunState& rs, PassQueue& q) {
 
 bool FinishQueue(RunState& rs, PassQueue& q) {
   if (q.work.empty()) return true;
+  // Every mark durable before the queue goes (the batches synced theirs;
+  // a message returned to its sender is marked outside them).
+  if (q.file.IsOpen() && Syncing() && !q.file.Sync()) {
+    Reason(rs, q.work, errno);
+    Say(rs, "Can't write to %s\n", OwnPath(q).c_str());
+    rs.failed = true;
+    KeepQueue(rs, q);
+    return false;
+  }
   bool ok = CloseWork(rs, q);
   if (!ok) {
     PutBack(rs, q);
@@ -174,6 +184,12 @@ bool FinishQueue(RunState& rs, PassQueue& q) {
     Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
     ok = false;
+  } else if (DirHandle d; Syncing() && (!d.Open(q.dir) || !SyncDir(d.fd()))) {
+    // The queue is gone, its marks durable already: a cut can only bring
+    // it back with every message marked.
+    Reason(rs, q.dir, errno);
+    Say(rs, "Can't delete %s\n", q.work.c_str());
+    rs.failed = true;
   }
   Drop(q);
   return ok;

@@ -3,12 +3,15 @@
 #include <cerrno>
 
 #include "config/config_reader.h"
+#include "core/area_trouble.h"
 #include "core/listing.h"
 #include "import/import_listing.h"
 #include "import/import_message.h"
 #include "import/packet_file.h"
 #include "platform/clock.h"
+#include "platform/dir_handle.h"
 #include "platform/fs.h"
+#include "platform/sync.h"
 #include "stats/stats.h"
 
 namespace rovane {
@@ -22,6 +25,7 @@ void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
     Warn(rs, "Can't read directory %s\n", dir.c_str());
   }
   Reason(rs, dir, errnum);
+  ForgetUnreadDir(dir);
   rs.failed = true;
 }
 
@@ -37,12 +41,33 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   }
   std::uint32_t msgs = 0, bytes = 0;
   FileReplacer marker(dir, listing);
-  for (const std::string& name : StoredMessageNames(listing)) {
-    if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
-    if (msgs == 0) PrintAreaHeading(rs, "To", "From");
-    PrintImportLine(rs, s.date, s.size, s.to, s.sender);
-    ++msgs;
-    bytes += static_cast<std::uint32_t>(s.size);
+  marker.set_batched(Syncing());
+  try {
+    try {
+      for (const std::string& name : StoredMessageNames(listing)) {
+        if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
+        if (msgs == 0) PrintAreaHeading(rs, "To", "From");
+        PrintImportLine(rs, s.date, s.size, s.to, s.sender);
+        ++msgs;
+        bytes += static_cast<std::uint32_t>(s.size);
+        if (s.batch.size() >= SyncBatch()) MarkBatch(rs, packet, marker, s);
+      }
+      MarkBatch(rs, packet, marker, s);
+    } catch (const AreaFailed&) {
+      // Named. What the area did before is marked and counts; a rename it
+      // refuses there is named too, and the rest of that batch waits.
+      try {
+        MarkBatch(rs, packet, marker, s);
+      } catch (const AreaFailed&) {
+      }
+    }
+  } catch (...) {
+    // What the batch did before the failure is marked before the run ends.
+    try {
+      MarkBatch(rs, packet, marker, s);
+    } catch (const Fatal&) {
+    }
+    throw;
   }
   if (msgs == 0) return;
   PrintAreaFooter(rs, msgs, bytes);

@@ -1,11 +1,11 @@
 #include "import/import_message.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
 #include "core/address.h"
+#include "core/area_trouble.h"
 #include "formats/fido_msg_header.h"
 #include "formats/kludge.h"
 #include "import/fido_date.h"
@@ -34,7 +34,7 @@ bool TooBig(RunState& rs, std::int64_t size, const std::string& path, ImportScra
 // Closes a descriptor that was only read from: nothing can be lost there.
 struct ReadOnlyFd {
   int fd;
-  ~ReadOnlyFd() { ::close(fd); }
+  ~ReadOnlyFd() { CloseUnchecked(fd); }
 };
 
 // The whole stored message, read once, unless it is too big to import.
@@ -112,6 +112,14 @@ void BuildMarked(const RunState& rs, ImportScratch& s) {
   s.marked.append(file.substr(kFidoHeaderSize));
 }
 
+// The directory or the message refuses this process: the area is passed
+// over, as long as the packet holds no record of a message left unmarked.
+void PassOverIfRefused(RunState& rs, const Packet& packet, const std::string& path,
+                       const Failure& error) {
+  if (!IsAreaTrouble(error.errnum) || !packet.whole) return;
+  PassOverArea(rs, "Error marking " + path + " as gated: " + error.what, error.errnum);
+}
+
 void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) {
   Warn(rs, "Error marking %s as gated: %s\n", path.c_str(), error.what.c_str());
   Reason(rs, path, error.errnum);
@@ -123,13 +131,14 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) 
 }
 
 // The marked copy is written before the record goes out, so that once the
-// record is in the packet only a rename is left to mark the message: a
-// run stopped in between is all that imports a message twice. The copy is
+// batch's records are synced only renames are left to mark its messages:
+// a run stopped in between imports at most that batch twice. The copy is
 // swapped in whole, so the stored message is never half done.
-void AppendAndMark(RunState& rs, Packet& packet, const std::string& path, const FileFacts& facts,
-                   FileReplacer& marker, ImportScratch& s) {
+void AppendAndPrepare(RunState& rs, Packet& packet, const std::string& path,
+                      const FileFacts& facts, FileReplacer& marker, ImportScratch& s) {
   Failure error;
   if (!marker.Prepare(path, s.marked, facts, error)) {
+    PassOverIfRefused(rs, packet, path, error);
     SayMarkFailed(rs, path, error);
     EndRun(rs);
   }
@@ -137,17 +146,43 @@ void AppendAndMark(RunState& rs, Packet& packet, const std::string& path, const 
   try {
     AppendRecord(rs, packet, s.record);
   } catch (...) {
-    marker.Abandon();
+    marker.AbandonLast();
     throw;
   }
-  if (!marker.Commit(error)) {
-    SayMarkFailed(rs, path, error);
-    TakeBackRecord(rs, packet, old_size);
-    EndRun(rs);
-  }
+  s.batch.push_back({old_size, path});
 }
 
 }  // namespace
+
+void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch& s) {
+  if (s.batch.empty()) return;
+  const std::vector<Marking> batch = std::exchange(s.batch, {});
+  const std::int64_t from = batch.front().record_at;
+  if (!SyncRecords(rs, packet, from)) {
+    marker.Abandon();
+    EndRun(rs);
+  }
+  Failure error;
+  if (!marker.SyncTemporaries(error)) {
+    SayMarkFailed(rs, batch.front().path, error);
+    marker.Abandon();
+    TakeBackRecord(rs, packet, from);
+    EndRun(rs);
+  }
+  if (!marker.Commit(error)) {
+    // The messages before it are marked; its record and the later ones go.
+    const Marking& failed = batch[marker.committed()];
+    TakeBackRecord(rs, packet, failed.record_at);
+    Failure ignored;
+    if (marker.SyncNames(ignored)) PassOverIfRefused(rs, packet, failed.path, error);
+    SayMarkFailed(rs, failed.path, error);
+    EndRun(rs);
+  }
+  if (!marker.SyncNames(error)) {
+    SayMarkFailed(rs, batch.back().path, error);
+    EndRun(rs);
+  }
+}
 
 std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
                          std::uint64_t identity, ImportScratch& s) {
@@ -168,6 +203,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   FileFacts facts;
   bool too_big = false;
   if (!ReadStoredMessage(rs, dir, name, path, s, facts, too_big)) {
+    if (IsAreaTrouble(errno)) PassOverArea(rs, "Error opening file " + path, errno);
     Reason(rs, path, errno);
     Die(rs, 255, "Error opening file %s\n", path.c_str());
   }
@@ -205,7 +241,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   BuildRecord(rs, h, with_addressee, s);
 
   BuildMarked(rs, s);
-  AppendAndMark(rs, packet, path, facts, marker, s);
+  AppendAndPrepare(rs, packet, path, facts, marker, s);
 
   s.date = h.DateTime;
   s.to = h.toUserName;

@@ -8,7 +8,9 @@
 #include "formats/net_header.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
+#include "platform/raw_io.h"
 #include "platform/run_names.h"
+#include "platform/sync.h"
 
 namespace rovane {
 namespace {
@@ -27,6 +29,13 @@ void Publish(RunState& rs, const std::string& datadir, const std::string& path,
              bool of_stopped_run) {
   Failure error;
   if (auto name = PublishUnderFreeName(path, datadir, PacketNames(), error)) {
+    DirHandle d;
+    if (Syncing() && (!d.Open(datadir) || !SyncDir(d.fd()))) {
+      const int e = errno;
+      Say(rs, "Error, couldn't sync %s\n", datadir.c_str());
+      Reason(rs, datadir, e);
+      rs.failed = true;
+    }
     if (of_stopped_run) {
       Warn(rs, "Messages of a stopped run published as %s\n", JoinPath(datadir, *name).c_str());
     }
@@ -75,7 +84,7 @@ void RecoverOne(RunState& rs, const std::string& datadir, const std::string& pat
   }
   const std::int64_t size = f.Size();
   const std::int64_t whole = size < 0 ? -1 : WholeRecordsLength(f, size);
-  bool ok = whole >= 0 && (whole == size || f.Truncate(whole));
+  bool ok = whole >= 0 && (whole == size || f.Truncate(whole)) && f.Sync();
   int e = ok ? 0 : errno;
   if (!f.Close() && ok) {
     ok = false;
@@ -122,10 +131,12 @@ bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
     return false;
   }
   packet.dir = datadir;
-  packet.path = JoinPath(datadir, HiddenRunName(kPacketKind));
+  const std::string name = HiddenRunName(kPacketKind);
+  packet.path = JoinPath(datadir, name);
   packet.size = 0;
   packet.whole = true;
-  if (!packet.file.Open(packet.path, OpenMode::CreateNew)) {
+  packet.name_synced = false;
+  if (!packet.data.Open(datadir) || (packet.fd = CreateAt(packet.data.fd(), name)) < 0) {
     const int e = errno;
     Warn(rs, "Error, couldn't create %s\n", packet.path.c_str());
     Reason(rs, packet.path, e);
@@ -135,8 +146,12 @@ bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
   return true;
 }
 
+Packet::~Packet() {
+  if (fd >= 0) CloseFd(fd);
+}
+
 void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size) {
-  if (!packet.file.Truncate(old_size)) {
+  if (!TruncateFd(packet.fd, old_size)) {
     const int e = errno;
     Warn(rs, "Error, couldn't cut %s back to %lld bytes\n", packet.path.c_str(),
          static_cast<long long>(old_size));
@@ -147,7 +162,7 @@ void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size) {
 }
 
 void AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
-  if (!packet.file.Write(record) || !packet.file.Flush()) {
+  if (!WriteAllAt(packet.fd, record.data(), record.size(), packet.size)) {
     const int e = errno;
     Warn(rs, "Error writing %s\n", packet.path.c_str());
     Reason(rs, packet.path, e);
@@ -158,10 +173,22 @@ void AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
   packet.size += static_cast<std::int64_t>(record.size());
 }
 
+bool SyncRecords(RunState& rs, Packet& packet, std::int64_t from) {
+  if (SyncData(packet.fd) && (packet.name_synced || SyncDir(packet.data.fd()))) {
+    packet.name_synced = true;
+    return true;
+  }
+  const int e = errno;
+  Say(rs, "Error writing %s\n", packet.path.c_str());
+  Reason(rs, packet.path, e);
+  TakeBackRecord(rs, packet, from);
+  return false;
+}
+
 void PublishPacket(RunState& rs, Packet& packet) {
   if (packet.path.empty()) return;
   const std::string path = std::exchange(packet.path, std::string());
-  if (packet.file.IsOpen() && !packet.file.Close()) {
+  if (packet.fd >= 0 && !CloseFd(std::exchange(packet.fd, -1))) {
     const int e = errno;
     Warn(rs, "Error closing %s\n", path.c_str());
     Reason(rs, path, e);

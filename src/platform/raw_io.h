@@ -53,6 +53,10 @@ std::int64_t ReadAt(int fd, void* dst, std::size_t n, std::int64_t at);
 // Closes `fd`; false, with errno, when the close reports a failure.
 bool CloseFd(int fd);
 
+// Closes a descriptor whose writes do not matter (only read from, or of a
+// file being dropped), so nothing is checked.
+void CloseUnchecked(int fd);
+
 // Cuts `fd` to `size` bytes.
 bool TruncateFd(int fd, std::int64_t size);
 

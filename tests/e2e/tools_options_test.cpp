@@ -54,7 +54,8 @@ TEST(ToolsOptions, WrongCommandLinesPrintTheUsageLine) {
       {"--quiet"}, {"--log"}, {"--log", "x.log"}, {"-q", "--log"},
   };
   for (const std::vector<std::string>& args : cases) {
-    const std::string what = args.empty() ? "(none)" : args[0] + (args.size() > 1 ? " " + args[1] : "");
+    std::string what = args.empty() ? "(none)" : args[0];
+    if (args.size() > 1) what += " " + args[1];
     const RunResult r = RunRovane(args, tmp.path());
     EXPECT_EQ(r.status, 1) << what;
     const std::string usage = "Usage: " + std::string(ROVANE_BINARY) +
