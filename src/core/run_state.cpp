@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/failure.h"
 #include "platform/format.h"
 
 namespace rovane {
@@ -56,7 +57,7 @@ void Die(RunState& rs, int status, const char* fmt, ...) {
 
 void Reason(RunState& rs, const std::string& what, int errnum) {
   if (errnum == 0) return;
-  const std::string s = "rovane: " + what + ": " + std::strerror(errnum) + "\n";
+  const std::string s = "rovane: " + what + ": " + ReasonText(errnum) + "\n";
   *rs.err << s;
   rs.err->flush();
   LogText(rs, kLogErrors, s);

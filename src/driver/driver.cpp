@@ -9,6 +9,7 @@
 #include "formats/date.h"
 #include "import/import.h"
 #include "platform/clock.h"
+#include "platform/dir_handle.h"
 #include "platform/dir_lock.h"
 #include "platform/fs.h"
 #include "stats/stats.h"
@@ -83,6 +84,17 @@ void SayUsage(RunState& rs, const std::vector<std::string>& args) {
        p);
 }
 
+// A directory whose listing could not be read: what was to be done with
+// it may be done only in part (a lookup, a clean-up), so the run is not
+// a success.
+void NameUnreadDirs(RunState& rs) {
+  for (const UnreadDir& d : TakeUnreadDirs()) {
+    Warn(rs, "Can't read directory %s\n", d.path.c_str());
+    Reason(rs, d.path, d.errnum);
+    rs.failed = true;
+  }
+}
+
 int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32_t start,
             int log_errno) {
   SaySummary(rs, "ROVANE! Version %s\n", kVersion);
@@ -94,6 +106,7 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
   }
   rs.NetString.clear();
   rs.CNode = 0;
+  TakeUnreadDirs();  // what an earlier run in this process left
   try {
     Alloc(rs);
     if (mode == Mode::Usage) {
@@ -107,6 +120,7 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
     Load_Log(rs, args[1]);
     RunPasses(rs, mode, args);
     Save_Log(rs, args[1]);
+    NameUnreadDirs(rs);
     lock.Release();
     Free(rs);
     const std::uint32_t end = Now();
@@ -114,6 +128,7 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
                static_cast<long>(static_cast<std::int32_t>(end - start)));
     return rs.failed ? 1 : 0;
   } catch (const Fatal& f) {
+    NameUnreadDirs(rs);  // maybe why it failed: a folder not found for want of its listing
     return f.status;
   } catch (const std::bad_alloc&) {
     Warn(rs, "Error, not enough memory\n");

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/area_trouble.h"
 #include "formats/bytes.h"
 #include "formats/fido_msg_header.h"
 #include "platform/ascii.h"
@@ -90,7 +91,10 @@ MsgDir ScanMsgDir(const std::string& dir, bool remove_stale) {
 
 namespace {
 
+// Fatal, unless the directory refuses this process: then its area is
+// passed over and the message stays queued.
 [[noreturn]] void CantWrite(RunState& rs, const std::string& path, int err) {
+  if (IsAreaTrouble(err)) PassOverArea(rs, "Can't write to " + path, err);
   Reason(rs, path, err);
   Die(rs, 255, "Can't write to %s\n", path.c_str());
 }
@@ -125,7 +129,7 @@ Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
 // The message, whole, in a file of no name yet: one create, one write;
 // it is closed once it has its name.
 Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
-  if (!d.handle.IsOpen()) CantWrite(rs, Name(d, d.last + 1), d.open_errno);
+  if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
   if (!d.unnamed) return WriteTemporary(rs, d, bytes);
   const int fd = CreateUnnamedAt(d.handle.fd());
   if (fd < 0 && errno == EOPNOTSUPP) {

@@ -51,9 +51,11 @@ MsgDir ScanMsgDir(const std::string& dir, bool remove_stale = true);
 // directory comes back. Its data is synced before it is closed only where
 // no sync of the whole file system follows (platform/sync.h); its name is
 // durable once the directory or the file system is synced. On any failure
-// the temporary is removed, nothing is published and the run ends: "Can't
-// write to %s" with the name, status 255, the system's reason on the
-// error stream.
+// the temporary is removed and nothing is published. A directory that
+// could not be opened, or that refuses this process, passes its area over
+// (AreaFailed, core/area_trouble.h); any other failure ends the run:
+// "Can't write to %s" with the name, status 255, the system's reason on
+// the error stream.
 std::string WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes);
 
 // The two halves of it for a batch that is synced: the message written

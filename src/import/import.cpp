@@ -3,10 +3,12 @@
 #include <cerrno>
 
 #include "config/config_reader.h"
+#include "core/area_trouble.h"
 #include "core/listing.h"
 #include "import/import_listing.h"
 #include "import/import_message.h"
 #include "import/packet_file.h"
+#include "platform/dir_handle.h"
 #include "platform/fs.h"
 #include "platform/sync.h"
 #include "stats/stats.h"
@@ -22,6 +24,7 @@ void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
     Warn(rs, "Can't read directory %s\n", dir.c_str());
   }
   Reason(rs, dir, errnum);
+  ForgetUnreadDir(dir);
   rs.failed = true;
 }
 
@@ -39,15 +42,24 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   FileReplacer marker(dir, listing);
   marker.set_batched(Syncing());
   try {
-    for (const std::string& name : StoredMessageNames(listing)) {
-      if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
-      if (msgs == 0) PrintAreaHeading(rs, "To", "From");
-      PrintImportLine(rs, s.date, s.size, s.to, s.sender);
-      ++msgs;
-      bytes += static_cast<std::uint32_t>(s.size);
-      if (s.batch.size() >= SyncBatch()) MarkBatch(rs, packet, marker, s);
+    try {
+      for (const std::string& name : StoredMessageNames(listing)) {
+        if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
+        if (msgs == 0) PrintAreaHeading(rs, "To", "From");
+        PrintImportLine(rs, s.date, s.size, s.to, s.sender);
+        ++msgs;
+        bytes += static_cast<std::uint32_t>(s.size);
+        if (s.batch.size() >= SyncBatch()) MarkBatch(rs, packet, marker, s);
+      }
+      MarkBatch(rs, packet, marker, s);
+    } catch (const AreaFailed&) {
+      // Named. What the area did before is marked and counts; a rename it
+      // refuses there is named too, and the rest of that batch waits.
+      try {
+        MarkBatch(rs, packet, marker, s);
+      } catch (const AreaFailed&) {
+      }
     }
-    MarkBatch(rs, packet, marker, s);
   } catch (...) {
     // What the batch did before the failure is marked before the run ends.
     try {

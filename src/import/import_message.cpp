@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/address.h"
+#include "core/area_trouble.h"
 #include "formats/fido_msg_header.h"
 #include "formats/kludge.h"
 #include "import/fido_date.h"
@@ -111,6 +112,14 @@ void BuildMarked(const RunState& rs, ImportScratch& s) {
   s.marked.append(file.substr(kFidoHeaderSize));
 }
 
+// The directory or the message refuses this process: the area is passed
+// over, as long as the packet holds no record of a message left unmarked.
+void PassOverIfRefused(RunState& rs, const Packet& packet, const std::string& path,
+                       const Failure& error) {
+  if (!IsAreaTrouble(error.errnum) || !packet.whole) return;
+  PassOverArea(rs, "Error marking " + path + " as gated: " + error.what, error.errnum);
+}
+
 void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) {
   Warn(rs, "Error marking %s as gated: %s\n", path.c_str(), error.what.c_str());
   Reason(rs, path, error.errnum);
@@ -129,6 +138,7 @@ void AppendAndPrepare(RunState& rs, Packet& packet, const std::string& path,
                       const FileFacts& facts, FileReplacer& marker, ImportScratch& s) {
   Failure error;
   if (!marker.Prepare(path, s.marked, facts, error)) {
+    PassOverIfRefused(rs, packet, path, error);
     SayMarkFailed(rs, path, error);
     EndRun(rs);
   }
@@ -162,10 +172,10 @@ void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch
   if (!marker.Commit(error)) {
     // The messages before it are marked; its record and the later ones go.
     const Marking& failed = batch[marker.committed()];
-    SayMarkFailed(rs, failed.path, error);
     TakeBackRecord(rs, packet, failed.record_at);
     Failure ignored;
-    marker.SyncNames(ignored);
+    if (marker.SyncNames(ignored)) PassOverIfRefused(rs, packet, failed.path, error);
+    SayMarkFailed(rs, failed.path, error);
     EndRun(rs);
   }
   if (!marker.SyncNames(error)) {
@@ -188,6 +198,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   FileFacts facts;
   bool too_big = false;
   if (!ReadStoredMessage(rs, dir, name, path, s, facts, too_big)) {
+    if (IsAreaTrouble(errno)) PassOverArea(rs, "Error opening file " + path, errno);
     Reason(rs, path, errno);
     Die(rs, 255, "Error opening file %s\n", path.c_str());
   }

@@ -52,13 +52,15 @@ struct ImportScratch {
 // it is meant for the gateway and not gated yet; true when it was.
 // `marker` rewrites the stored messages of `dir`. Its record is in the
 // packet and its marked copy prepared when this returns, both part of the
-// batch in `s`; any failure on the way is fatal and leaves the packet as
-// it was before the record.
+// batch in `s`; any failure on the way leaves the packet as it was before
+// the record and is fatal, unless the message or its directory refuses
+// this process: then AreaFailed (core/area_trouble.h) passes the area over.
 bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
                          const std::string& name, FileReplacer& marker, ImportScratch& s);
 
 // Marks the batch: the records synced, then the marked copies, then
-// renamed over their messages, the directory synced. A failure is fatal;
+// renamed over their messages, the directory synced. A failure is fatal,
+// but a rename the directory refuses passes the area over (AreaFailed);
 // the records of messages it left unmarked are taken back first.
 void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch& s);
 

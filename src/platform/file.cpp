@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/crash_point.h"
+#include "platform/failure.h"
 #include "platform/fault.h"
 #include "platform/power_cut.h"
 #include "platform/raw_io.h"
@@ -64,9 +65,11 @@ bool File::Open(const std::string& path, OpenMode mode) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int err = stated ? NotRegularErrno(st.st_mode) : errno;
     ::close(fd);
-    errno = EISDIR;
+    errno = err;
     return false;
   }
   fp_ = ::fdopen(fd, m);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/crash_point.h"
+#include "platform/failure.h"
 #include "platform/fault.h"
 #include "platform/power_cut.h"
 
@@ -62,7 +63,7 @@ bool WritePieces(int fd, const void* src, std::size_t n, std::int64_t at) {
 int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& linked) {
   crash::Point();
   if (fault::Hit(fault::Op::Open)) {
-    errno = EIO;
+    errno = fault::Errno(fault::Op::Open, EIO);
     return -1;
   }
   // O_NONBLOCK does nothing to an ordinary file, and keeps the open of a
@@ -75,9 +76,11 @@ int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& link
     fd = OpenAt(dirfd, name, flags);
   }
   if (fd < 0) return -1;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int err = stated ? NotRegularErrno(st.st_mode) : errno;
     ::close(fd);
-    errno = EISDIR;
+    errno = err;
     return -1;
   }
   return fd;
@@ -93,7 +96,7 @@ bool ReadFromStart(int fd, std::size_t size, std::string& out) {
 int CreateAt(int dirfd, const std::string& name) {
   crash::Point();
   if (fault::Hit(fault::Op::Create)) {
-    errno = EIO;
+    errno = fault::Errno(fault::Op::Create, EIO);
     return -1;
   }
   power::BeforeDirChange(dirfd, name.c_str());

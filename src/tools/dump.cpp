@@ -5,6 +5,7 @@
 #include "core/run_state.h"
 #include "platform/ascii.h"
 #include "platform/file.h"
+#include "platform/fs.h"
 #include "platform/format.h"
 #include "tools/dump_parts.h"
 #include "tools/net_walk.h"
@@ -40,6 +41,10 @@ bool DumpBytes(std::ostream& out, DumpKind kind, std::string_view bytes) {
 bool DumpOne(RunState& rs, const std::string& path) {
   std::string bytes;
   *rs.out << path << ": ";
+  if (const std::string kind = NotAFileKind(path); !kind.empty()) {
+    *rs.out << "not a file of any format but " << kind << "\n";
+    return false;
+  }
   if (!ReadWholeFile(path, bytes)) {
     const int e = errno;
     *rs.out << "can't read it\n";
