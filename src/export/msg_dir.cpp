@@ -174,7 +174,7 @@ bool TakenSinceScan(const MsgDir& d) {
 std::string MessagePath(const MsgDir& d, std::int32_t n) { return Name(d, n); }
 
 std::string WriteHidden(RunState& rs, MsgDir& d, const std::string& bytes) {
-  if (!d.handle.IsOpen()) CantWrite(rs, Name(d, d.last + 1), d.open_errno);
+  if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
   const int dirfd = d.handle.fd();
   const std::string hidden = HiddenRunName(kTempKind);
   const int fd = CreateAt(dirfd, hidden);
