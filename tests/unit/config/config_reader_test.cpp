@@ -88,6 +88,13 @@ TEST_F(ConfigTest, NumberKeywords) {
   EXPECT_EQ(rs_.CNode, 12);
   EXPECT_EQ(out_.str(), "");
   EXPECT_FALSE(rs_.failed);
+  // 0 is the documented "no report"; 32767 the highest WWIV node.
+  for (const char* text : {"COORDINATOR: 12\nCOORDINATOR: 0\n", "COORDINATOR: 32767\n"}) {
+    Walk(text, kImport);
+    EXPECT_EQ(rs_.CNode, std::string(text).ends_with(" 0\n") ? 0 : 32767) << text;
+    EXPECT_EQ(out_.str(), "") << text;
+    EXPECT_FALSE(rs_.failed) << text;
+  }
 }
 
 TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
@@ -102,7 +109,7 @@ TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
       // WWIV node numbers out of 1..32767, an empty directory, a sub type
       // that is no number, values of no known form.
       {"NODE: 99999\n", rest},    {"NODE: 0\n", rest}, {"LOCAL: x\n", rest},
-      {"COORDINATOR: -1\n", rest}, {"SUB: 1 0 DIR AREA Y\n", rest},
+      {"COORDINATOR: -1\n", rest}, {"COORDINATOR: 32768\n", rest}, {"SUB: 1 0 DIR AREA Y\n", rest},
       {"SUB: 1 40000 DIR AREA Y\n", rest}, {"SUB: GENCHAT 1 DIR AREA Y\n", rest},
       {"SUB: 12x 1 DIR AREA Y\n", rest}, {"MAIL: \n", rest}, {"MAIL:   \n", rest},
       {"WWIV: 6\n", rest},         {"FTS: maybe\n", rest},
