@@ -8,6 +8,7 @@
 #include "platform/fs.h"
 #include "tools/check_config.h"
 #include "tools/check_files.h"
+#include "tools/check_log.h"
 #include "tools/check_report.h"
 #include "tools/config_walk.h"
 #include "tools/show.h"
@@ -83,6 +84,7 @@ int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) 
   else out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);
+  PrintLog(r, datadir);
   PrintEnd(r);
   out.flush();
   return r.problems > 0 ? 1 : 0;
