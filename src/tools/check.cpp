@@ -84,6 +84,7 @@ int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) 
   else out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);
+  PrintPostKeys(r, datadir, rs.WWIV_Version == 5);
   PrintLog(r, datadir);
   PrintEnd(r);
   out.flush();
