@@ -105,8 +105,10 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   }
   p.h.Attribute |= kAttrLocal;  // scanners export only local messages
   const std::uint32_t serial = rs.FTS_FLAG ? NextSerial(rs, p.serials, Now()) : 0;
-  std::string name = WriteNextMessage(rs, dir, ComposeStoredMessage(rs, p.h, rs.MBuf, serial));
-  p.batch.items.push_back({i, &dir, std::move(name)});
+  const std::string bytes = ComposeStoredMessage(rs, p.h, rs.MBuf, serial);
+  // Synced, a message is numbered with its batch once its data is durable.
+  if (Syncing()) p.batch.items.push_back({i, &dir, WriteHidden(rs, dir, bytes), ""});
+  else p.batch.items.push_back({i, &dir, "", WriteNextMessage(rs, dir, bytes)});
   p.batch.written.insert(i);
   if (p.batch.items.size() >= SyncBatch()) MarkBatch(rs, q, p.batch);
   return n;

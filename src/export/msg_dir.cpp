@@ -171,6 +171,39 @@ bool TakenSinceScan(const MsgDir& d) {
 
 }  // namespace
 
+std::string MessagePath(const MsgDir& d, std::int32_t n) { return Name(d, n); }
+
+std::string WriteHidden(RunState& rs, MsgDir& d, const std::string& bytes) {
+  if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
+  const int dirfd = d.handle.fd();
+  const std::string hidden = HiddenRunName(kTempKind);
+  const int fd = CreateAt(dirfd, hidden);
+  if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && SyncDataUnlessBatched(fd);
+  int err = ok ? 0 : errno;
+  if (!CloseFd(fd) && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    UnlinkAt(dirfd, hidden);
+    CantWrite(rs, Name(d, d.last + 1), err);
+  }
+  return hidden;
+}
+
+std::optional<std::string> NumberHidden(MsgDir& d, const std::string& hidden) {
+  while (d.last < INT32_MAX) {
+    ++d.last;
+    if (TakenSinceScan(d)) continue;
+    const Published p = PublishNoReplaceAt(d.handle.fd(), hidden, FileName(d, d.last));
+    if (p == Published::Done) return FileName(d, d.last);
+    if (p == Published::Failed) return std::nullopt;
+  }
+  errno = EOVERFLOW;
+  return std::nullopt;
+}
+
 std::string WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
   Written w = WriteMessage(rs, d, bytes);
   for (;;) {

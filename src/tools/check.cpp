@@ -95,6 +95,7 @@ int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) 
   else out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);
+  PrintPostKeys(r, datadir, rs.WWIV_Version == 5);
   PrintEnd(r);
   out.flush();
   return r.problems > 0 ? 1 : 0;

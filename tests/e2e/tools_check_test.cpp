@@ -93,6 +93,13 @@ TEST_F(ToolsRun, CheckFollowsTheRunsOfTheQueueAndThePackets) {
   r = Rovane({"--check", "data"});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_TRUE(Has(r.output, "PROBLEM: Can't Find data/FIDO.NET")) << r.output;
+
+  // A data directory that is not there is named as the first problem.
+  r = Rovane({"--check", "nowhere"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Has(r.output, "Data directory nowhere, working directory " + tmp_.path() +
+                                "\n  PROBLEM: the data directory does not exist\n"))
+      << r.output;
 }
 
 // What a run passes over or sends back, said before the run.
