@@ -9,6 +9,7 @@
 #include "platform/fs.h"
 #include "tools/check_config.h"
 #include "tools/check_files.h"
+#include "tools/check_log.h"
 #include "tools/check_report.h"
 #include "tools/config_walk.h"
 #include "tools/show.h"
@@ -96,6 +97,7 @@ int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) 
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);
   PrintPostKeys(r, datadir, rs.WWIV_Version == 5);
+  PrintLog(r, datadir);
   PrintEnd(r);
   out.flush();
   return r.problems > 0 ? 1 : 0;

@@ -102,6 +102,28 @@ TEST_F(ToolsRun, CheckFollowsTheRunsOfTheQueueAndThePackets) {
       << r.output;
 }
 
+TEST_F(ToolsRun, CheckSaysWhetherARunCanOpenItsLog) {
+  const std::string config = ReadFile(At("data/FIDO.NET"));
+  struct Case {
+    std::string line, says;
+    int status;
+  };
+  const Case cases[] = {
+      {"", "\nLog: none (no LOGFILE: line; a run's --log FILE gives one)\n", 0},
+      {"LOGFILE: " + At("rovane.log") + "\nLOGLEVEL: 2\n",
+       ", warnings, errors and the run's totals\n  the first run creates it\n", 0},
+      {"LOGFILE: " + At("no/rovane.log") + "\n",
+       "  PROBLEM: a run cannot create it: its folder " + At("no") + " does not exist\n", 1},
+      {"LOGFILE: data\n", "  PROBLEM: a run cannot append to it: it is a directory\n", 1},
+  };
+  for (const Case& c : cases) {
+    WriteFile(At("data/FIDO.NET"), config + c.line);
+    const RunResult r = Rovane({"--check", "data"});
+    EXPECT_EQ(r.status, c.status) << c.line << r.output;
+    EXPECT_TRUE(Has(r.output, c.says)) << c.line << r.output;
+  }
+}
+
 // What a run passes over or sends back, said before the run.
 TEST_F(ToolsRun, CheckNotesTheQueuedMailThatIsNotExported) {
   NetHeader h;
