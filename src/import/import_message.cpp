@@ -9,6 +9,7 @@
 #include "formats/fido_msg_header.h"
 #include "formats/kludge.h"
 #include "import/fido_date.h"
+#include "import/import_charset.h"
 #include "import/parse_name.h"
 #include "import/proc_mess.h"
 #include "platform/ascii.h"
@@ -212,13 +213,17 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
     Warn(rs, "Skipping %s: shorter than a message header\n", path.c_str());
     return false;
   }
-  const FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
+  FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
   if (h.fromUserName.starts_with("QMail")) return false;
 
   StartMessage(rs, h);
   const std::string_view text = std::string_view(s.file).substr(kFidoHeaderSize);
+  const std::string set = TextCharset(rs, text);
   rs.MLength = ProcMess(rs, text);
   if (!IsCandidate(rs)) return false;
+  // The size rule holds for the text as the board gets it.
+  const std::int64_t grown = ConvertImported(rs, set, h, path);
+  if (TooBig(rs, static_cast<std::int64_t>(s.file.size()) + grown, path, s)) return false;
   if (IsWwiv5Post(rs)) {
     if (!s.keys.loaded) LoadPostKeys(rs, s.keys, rs.wwivpath, rs.timep);
     if (!s.keys.usable) {  // its key could be one the board holds: it waits
