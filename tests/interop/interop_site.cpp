@@ -6,7 +6,6 @@
 #include <cctype>
 #include <filesystem>
 
-
 namespace fs = std::filesystem;
 
 namespace rovane::test {
@@ -52,7 +51,7 @@ int PacketNumber(const std::string& name) {
 }  // namespace
 
 InteropSite::InteropSite(bool kill_sent, const std::string& config)
-    : node_(Setup(dir_, kill_sent)) {
+    : node_(Setup(dir_, kill_sent), [](const std::string& trouble) { ADD_FAILURE() << trouble; }) {
   WriteFile(dir_ / "data/FIDO.NET", config + kFidoNet);
 }
 
