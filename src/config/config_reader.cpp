@@ -18,6 +18,8 @@
 //   NETID: TOP|BOTTOM|OFF                          place of the origin line
 //   WWIV: 4|5                                      the board's WWIV (5: text sub types, type 26 posts)
 //   FTS: Y|N                                       MSGID, PID, tear and origin lines on export
+//   CHARSET: <set>                                 the board's character set (CP437 ...)
+//   FIDO_CHARSET: <set>                            the set exported texts are written in
 //   SYNC: Y|N                                      N: nothing is synced (a power cut may lose mail)
 //   LOGFILE: <path>, LOGLEVEL: 1|2|3               the run's log (taken at the run's start,
 //                                                  config/log_settings); checked here
@@ -41,6 +43,7 @@
 #include <string_view>
 
 #include "config/alias.h"
+#include "config/charset_keywords.h"
 #include "config/config_text.h"
 #include "platform/sync.h"
 #include "config/config_values.h"
@@ -277,6 +280,9 @@ LineResult ApplyLine(RunState& rs, const std::string& line, const std::string& u
     return LineResult::Next;
   }
   if (Match m = ChoiceLine(rs, u); m != Match::None) return Taken(rs, m);
+  if (CharsetKeyword c = CharsetLine(rs, u); c != CharsetKeyword::None) {
+    return Taken(rs, c == CharsetKeyword::Taken ? Match::Taken : Match::Error);
+  }
   if (u.starts_with("LOGFILE: ")) {
     return Taken(rs, LogFileValue(std::string_view(line).substr(9)).empty() ? Match::Error
                                                                             : Match::Taken);

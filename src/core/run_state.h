@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ struct RunState {
   std::vector<AliasEntry> Alias;  // NumAlias is Alias.size()
   std::int16_t WWIV_Version = 4;  // the board's WWIV: 4, or 5 (type 26 posts)
   std::uint8_t FTS_FLAG = 0;      // 1: MSGID, PID, tear and origin lines on export
+  // The board's character set (CHARSET:) and the one exported texts are
+  // written in (FIDO_CHARSET:), as FidoNet names them; empty when not
+  // set. Without a board set texts pass as they always have.
+  std::string Charset;
+  std::string FidoCharset;
   std::uint8_t SYNC_FLAG = 1;     // 0: nothing is synced (SYNC: N), see platform/sync.h
 
   // Configuration reading state.
@@ -81,6 +87,11 @@ struct RunState {
   std::int16_t Zone = 0, FNet = 0, FNode = 0, Point = 0;
   std::uint32_t timep = 0;  // clock reading for the message's header date
   std::int32_t list_len = 0;
+  // Import: byte 0x8D is a character of the message's set, not a soft CR.
+  bool SoftCrIsText = false;
+  // Character sets that messages named and the library does not know,
+  // each named once per run.
+  std::set<std::string> unknown_charsets;
 
   // Traffic statistics.
   std::vector<AreaStats> Ldata;  // Log_Count is Ldata.size()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "config/config_reader.h"
@@ -15,6 +16,7 @@
 #include "export/pass_queue.h"
 #include "export/return_mail.h"
 #include "export/unexported.h"
+#include "core/area_trouble.h"
 #include "core/listing.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -36,6 +38,9 @@ struct ExportPass {
   MsgIdSerials serials;
   ExportBatch batch;
   Unexported unexported;  // deleted with the queues this pass finished
+  // The FIDO.NET lines of the entries passed over: their messages stay
+  // queued, so the queue is kept for the next run.
+  std::set<std::int32_t> passed_over;
   // An email could not be returned to its sender: the queue is kept.
   bool held = false;
 };
@@ -100,26 +105,34 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   }
   p.h.Attribute |= kAttrLocal;  // scanners export only local messages
   const std::uint32_t serial = rs.FTS_FLAG ? NextSerial(rs, p.serials, Now()) : 0;
-  std::string name = WriteNextMessage(rs, dir, ComposeStoredMessage(rs, p.h, rs.MBuf, serial));
-  p.batch.items.push_back({i, &dir, std::move(name)});
+  const std::string bytes = ComposeStoredMessage(rs, p.h, rs.MBuf, serial);
+  // Synced, a message is numbered with its batch once its data is durable.
+  if (Syncing()) p.batch.items.push_back({i, &dir, WriteHidden(rs, dir, bytes), ""});
+  else p.batch.items.push_back({i, &dir, "", WriteNextMessage(rs, dir, bytes)});
   p.batch.written.insert(i);
   if (p.batch.items.size() >= SyncBatch()) MarkBatch(rs, q, p.batch);
   return n;
 }
 
 void ExportEntry(RunState& rs, ExportPass& p) {
+  if (p.passed_over.count(rs.LineCount)) return;
   std::uint32_t msgs = 0, bytes = 0;
   MsgDir* dir = nullptr;
-  for (std::size_t i : EntryMessages(rs, p.q)) {
-    if (p.q.entries[i].consumed() || p.batch.Written(i)) continue;
-    if (!dir) {
-      PrintAreaHeading(rs, "From", "To");
-      dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(rs.Path, &rs.folders)));
+  try {
+    for (std::size_t i : EntryMessages(rs, p.q)) {
+      if (p.q.entries[i].consumed() || p.batch.Written(i)) continue;
+      if (!dir) {
+        PrintAreaHeading(rs, "From", "To");
+        dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(rs.Path, &rs.folders)));
+      }
+      const std::int32_t n = ExportMessage(rs, p, i, *dir);
+      if (n == kNotExported) continue;
+      ++msgs;
+      bytes += static_cast<std::uint32_t>(n);
     }
-    const std::int32_t n = ExportMessage(rs, p, i, *dir);
-    if (n == kNotExported) continue;
-    ++msgs;
-    bytes += static_cast<std::uint32_t>(n);
+  } catch (const AreaFailed&) {
+    // Named; what went out before still counts and is marked with its batch.
+    p.passed_over.insert(rs.LineCount);
   }
   if (!dir) return;
   PrintAreaFooter(rs, msgs, bytes);
@@ -179,6 +192,11 @@ void RunPass(RunState& rs, ExportPass& p) {
       Warn(rs, "%s ends inside a message: kept for the next run\n",
            JoinPath(p.q.dir, p.q.own).c_str());
       rs.failed = true;
+      return KeepQueue(rs, p.q);
+    }
+    if (!p.passed_over.empty()) {
+      Warn(rs, "%s kept for the next run: the messages of the areas passed over wait in it\n",
+           JoinPath(p.q.dir, p.q.own).c_str());
       return KeepQueue(rs, p.q);
     }
     if (p.held) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/area_trouble.h"
 #include "formats/bytes.h"
 #include "formats/fido_msg_header.h"
 #include "platform/ascii.h"
@@ -90,7 +91,10 @@ MsgDir ScanMsgDir(const std::string& dir, bool remove_stale) {
 
 namespace {
 
+// Fatal, unless the directory refuses this process: then its area is
+// passed over and the message stays queued.
 [[noreturn]] void CantWrite(RunState& rs, const std::string& path, int err) {
+  if (IsAreaTrouble(err)) PassOverArea(rs, "Can't write to " + path, err);
   Reason(rs, path, err);
   Die(rs, 255, "Can't write to %s\n", path.c_str());
 }
@@ -125,7 +129,7 @@ Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
 // The message, whole, in a file of no name yet: one create, one write;
 // it is closed once it has its name.
 Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
-  if (!d.handle.IsOpen()) CantWrite(rs, Name(d, d.last + 1), d.open_errno);
+  if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
   if (!d.unnamed) return WriteTemporary(rs, d, bytes);
   const int fd = CreateUnnamedAt(d.handle.fd());
   if (fd < 0 && errno == EOPNOTSUPP) {
@@ -166,6 +170,39 @@ bool TakenSinceScan(const MsgDir& d) {
 }
 
 }  // namespace
+
+std::string MessagePath(const MsgDir& d, std::int32_t n) { return Name(d, n); }
+
+std::string WriteHidden(RunState& rs, MsgDir& d, const std::string& bytes) {
+  if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
+  const int dirfd = d.handle.fd();
+  const std::string hidden = HiddenRunName(kTempKind);
+  const int fd = CreateAt(dirfd, hidden);
+  if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && SyncDataUnlessBatched(fd);
+  int err = ok ? 0 : errno;
+  if (!CloseFd(fd) && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    UnlinkAt(dirfd, hidden);
+    CantWrite(rs, Name(d, d.last + 1), err);
+  }
+  return hidden;
+}
+
+std::optional<std::string> NumberHidden(MsgDir& d, const std::string& hidden) {
+  while (d.last < INT32_MAX) {
+    ++d.last;
+    if (TakenSinceScan(d)) continue;
+    const Published p = PublishNoReplaceAt(d.handle.fd(), hidden, FileName(d, d.last));
+    if (p == Published::Done) return FileName(d, d.last);
+    if (p == Published::Failed) return std::nullopt;
+  }
+  errno = EOVERFLOW;
+  return std::nullopt;
+}
 
 std::string WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
   Written w = WriteMessage(rs, d, bytes);

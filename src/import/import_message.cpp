@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "core/address.h"
+#include "core/area_trouble.h"
 #include "formats/fido_msg_header.h"
 #include "formats/kludge.h"
 #include "import/fido_date.h"
+#include "import/import_charset.h"
 #include "import/parse_name.h"
 #include "import/proc_mess.h"
 #include "platform/ascii.h"
@@ -111,6 +113,14 @@ void BuildMarked(const RunState& rs, ImportScratch& s) {
   s.marked.append(file.substr(kFidoHeaderSize));
 }
 
+// The directory or the message refuses this process: the area is passed
+// over, as long as the packet holds no record of a message left unmarked.
+void PassOverIfRefused(RunState& rs, const Packet& packet, const std::string& path,
+                       const Failure& error) {
+  if (!IsAreaTrouble(error.errnum) || !packet.whole) return;
+  PassOverArea(rs, "Error marking " + path + " as gated: " + error.what, error.errnum);
+}
+
 void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) {
   Warn(rs, "Error marking %s as gated: %s\n", path.c_str(), error.what.c_str());
   Reason(rs, path, error.errnum);
@@ -129,6 +139,7 @@ void AppendAndPrepare(RunState& rs, Packet& packet, const std::string& path,
                       const FileFacts& facts, FileReplacer& marker, ImportScratch& s) {
   Failure error;
   if (!marker.Prepare(path, s.marked, facts, error)) {
+    PassOverIfRefused(rs, packet, path, error);
     SayMarkFailed(rs, path, error);
     EndRun(rs);
   }
@@ -162,10 +173,10 @@ void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch
   if (!marker.Commit(error)) {
     // The messages before it are marked; its record and the later ones go.
     const Marking& failed = batch[marker.committed()];
-    SayMarkFailed(rs, failed.path, error);
     TakeBackRecord(rs, packet, failed.record_at);
     Failure ignored;
-    marker.SyncNames(ignored);
+    if (marker.SyncNames(ignored)) PassOverIfRefused(rs, packet, failed.path, error);
+    SayMarkFailed(rs, failed.path, error);
     EndRun(rs);
   }
   if (!marker.SyncNames(error)) {
@@ -174,9 +185,14 @@ void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch
   }
 }
 
-std::uint32_t HeaderDate(const RunState& rs, const std::string& date_text, ImportScratch& s) {
+std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
+                         std::uint64_t identity, ImportScratch& s) {
   if (rs.WWIV_Version != 5) return rs.timep;
   std::uint32_t date = ParseFidoDate(date_text).value_or(rs.timep);
+  if (IsWwiv5Post(rs)) {
+    return PostKeyDate(s.keys, rs.sub_name, rs.header.from_system, rs.header.from_user, title,
+                       identity, date);
+  }
   while (!s.dates.insert(date).second) ++date;
   return date;
 }
@@ -188,6 +204,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   FileFacts facts;
   bool too_big = false;
   if (!ReadStoredMessage(rs, dir, name, path, s, facts, too_big)) {
+    if (IsAreaTrouble(errno)) PassOverArea(rs, "Error opening file " + path, errno);
     Reason(rs, path, errno);
     Die(rs, 255, "Error opening file %s\n", path.c_str());
   }
@@ -196,12 +213,24 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
     Warn(rs, "Skipping %s: shorter than a message header\n", path.c_str());
     return false;
   }
-  const FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
+  FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
   if (h.fromUserName.starts_with("QMail")) return false;
 
   StartMessage(rs, h);
-  rs.MLength = ProcMess(rs, std::string_view(s.file).substr(kFidoHeaderSize));
+  const std::string_view text = std::string_view(s.file).substr(kFidoHeaderSize);
+  const std::string set = TextCharset(rs, text);
+  rs.MLength = ProcMess(rs, text);
   if (!IsCandidate(rs)) return false;
+  // The size rule holds for the text as the board gets it.
+  const std::int64_t grown = ConvertImported(rs, set, h, path);
+  if (TooBig(rs, static_cast<std::int64_t>(s.file.size()) + grown, path, s)) return false;
+  if (IsWwiv5Post(rs)) {
+    if (!s.keys.loaded) LoadPostKeys(rs, s.keys, rs.wwivpath, rs.timep);
+    if (!s.keys.usable) {  // its key could be one the board holds: it waits
+      ++s.keys.held;
+      return false;
+    }
+  }
   rs.header.length = static_cast<std::uint32_t>(rs.MLength);
 
   s.sender = !IsNetmailEntry(rs) ? h.fromUserName : Fname(rs, h.fromUserName);
@@ -211,7 +240,9 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   const bool with_addressee = IsNetmailEntry(rs) && ParseName(rs, s.addressee) == 1;
   rs.header.length += static_cast<std::uint32_t>(rs.Banner.size());
   if (IsWwiv5Post(rs)) rs.header.length += static_cast<std::uint32_t>(rs.sub_name.size() + 1);
-  rs.header.date = HeaderDate(rs, h.DateTime, s);
+  const std::uint64_t identity =
+      IsWwiv5Post(rs) ? PostIdentity(text, h.fromUserName, h.DateTime, h.subject, rs.MBuf) : 0;
+  rs.header.date = HeaderDate(rs, h.DateTime, h.subject, identity, s);
   BuildRecord(rs, h, with_addressee, s);
 
   BuildMarked(rs, s);

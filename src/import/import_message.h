@@ -10,6 +10,7 @@
 
 #include "core/run_state.h"
 #include "import/packet_file.h"
+#include "import/post_key_table.h"
 #include "platform/dir_handle.h"
 #include "platform/replacer.h"
 
@@ -42,8 +43,10 @@ struct ImportScratch {
   std::int32_t size = 0;  // converted text length
   // Messages skipped for their size, each named once.
   std::set<std::string> too_big;
-  // Header dates given out so far (WWIV 5): no two records share one.
+  // Header dates of email given out so far (WWIV 5): no two share one.
   std::set<std::uint32_t> dates;
+  // The duplicate keys of WWIV 5 posts, loaded at the pass's first one.
+  PostKeyTable keys;
   // The batch in work: records written, marked copies prepared.
   std::vector<Marking> batch;
 };
@@ -52,19 +55,24 @@ struct ImportScratch {
 // it is meant for the gateway and not gated yet; true when it was.
 // `marker` rewrites the stored messages of `dir`. Its record is in the
 // packet and its marked copy prepared when this returns, both part of the
-// batch in `s`; any failure on the way is fatal and leaves the packet as
-// it was before the record.
+// batch in `s`; any failure on the way leaves the packet as it was before
+// the record and is fatal, unless the message or its directory refuses
+// this process: then AreaFailed (core/area_trouble.h) passes the area over.
 bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
                          const std::string& name, FileReplacer& marker, ImportScratch& s);
 
 // Marks the batch: the records synced, then the marked copies, then
-// renamed over their messages, the directory synced. A failure is fatal;
+// renamed over their messages, the directory synced. A failure is fatal,
+// but a rename the directory refuses passes the area over (AreaFailed);
 // the records of messages it left unmarked are taken back first.
 void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch& s);
 
 // The header date of an imported message: the run's clock on WWIV 4; on
 // WWIV 5 the stored date text where it reads as one, stepped on by a
-// second while an earlier record of the pass has it.
-std::uint32_t HeaderDate(const RunState& rs, const std::string& date_text, ImportScratch& s);
+// second while an earlier email of the pass has it, or for a post, while
+// its duplicate key is taken (post_key_table.h); `identity` is what the
+// post is (PostIdentity).
+std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
+                         std::uint64_t identity, ImportScratch& s);
 
 }  // namespace rovane

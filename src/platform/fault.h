@@ -11,6 +11,12 @@ enum class Op { Write, Rename, Create, Flush, Open, Sync, List };
 #ifdef ROVANE_TEST_HOOKS
 // Fail the `nth` (1-based) operation of that kind from now on; 0 disarms.
 void FailNth(Op op, int nth);
+// The same with `errnum` as the reason (EACCES: a permission that binds
+// even root) where the operation takes one, until Reset; the usual reason
+// otherwise.
+void FailNth(Op op, int nth, int errnum);
+// The reason an injected failure of `op` gives: the one armed, or `usual`.
+int Errno(Op op, int usual);
 void Reset();
 // Called by the platform before each operation; true means "fail it".
 bool Hit(Op op);
@@ -18,7 +24,10 @@ bool Hit(Op op);
 // that far).
 bool Pending(Op op);
 #else
-inline bool Hit(Op) { return false; }
+// Inlined even in a build without optimisation, so the shipped program has
+// no symbol of them.
+[[gnu::always_inline]] inline bool Hit(Op) { return false; }
+[[gnu::always_inline]] inline int Errno(Op, int usual) { return usual; }
 #endif
 
 }  // namespace rovane::fault

@@ -230,13 +230,22 @@ void AllSynced() {
 
 void CutNow() {
   if (!enabled) return;
-  // What the files hold now, for the writes a torn cut keeps in part.
+  // What the files hold now, for the writes a torn cut keeps in part. A
+  // directory's changes since its last sync may all have reached the disk
+  // as well as none (a journal keeps them in order): which, is drawn.
   std::map<Key, std::string> now;
-  for (const auto& [key, d] : dirs) {
+  for (auto& [key, d] : dirs) {
     const int fd = ::open(d.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) continue;
-    for (const auto& [name, k] : Entries(fd)) now[k] = CurrentAt(fd, name).bytes;
-    for (const auto& [name, k] : Entries(fd)) ::unlinkat(fd, name.c_str(), 0);
+    const std::map<std::string, Key> current = Entries(fd);
+    for (const auto& [name, k] : current) now[k] = CurrentAt(fd, name).bytes;
+    for (const auto& [name, k] : current) ::unlinkat(fd, name.c_str(), 0);
+    if (Mix(Mix(cut_seed, key.ino), 7) & 1) {
+      d.names = current;
+      for (const auto& [name, k] : current) {
+        if (!durable.count(k)) durable[k] = Contents{};
+      }
+    }
     ::close(fd);
   }
   // Every durable name again, a file of several names made once and linked.

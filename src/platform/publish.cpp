@@ -84,7 +84,7 @@ Published PublishNoReplaceAt(int dirfd, const std::string& from, const std::stri
 int CreateUnnamedAt(int dirfd) {
   crash::Point();
   if (fault::Hit(fault::Op::Create)) {
-    errno = EIO;
+    errno = fault::Errno(fault::Op::Create, EIO);
     return -1;
   }
   const int fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);

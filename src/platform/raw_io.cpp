@@ -63,7 +63,7 @@ bool WritePieces(int fd, const void* src, std::size_t n, std::int64_t at) {
 int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& linked) {
   crash::Point();
   if (fault::Hit(fault::Op::Open)) {
-    errno = EIO;
+    errno = fault::Errno(fault::Op::Open, EIO);
     return -1;
   }
   // O_NONBLOCK does nothing to an ordinary file, and keeps the open of a
@@ -96,7 +96,7 @@ bool ReadFromStart(int fd, std::size_t size, std::string& out) {
 int CreateAt(int dirfd, const std::string& name) {
   crash::Point();
   if (fault::Hit(fault::Op::Create)) {
-    errno = EIO;
+    errno = fault::Errno(fault::Op::Create, EIO);
     return -1;
   }
   power::BeforeDirChange(dirfd, name.c_str());

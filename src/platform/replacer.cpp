@@ -232,7 +232,7 @@ int FileReplacer::SwapOrRename(Pending& p, bool& swapped) {
   const Slot& tmp = slots_[p.tmp];
   swapped = false;
   crash::Point();
-  if (fault::Hit(fault::Op::Rename)) return EIO;
+  if (fault::Hit(fault::Op::Rename)) return fault::Errno(fault::Op::Rename, EIO);
   power::BeforeDirChange(fd, p.target.c_str());
   // Only a file is swapped: a rename over anything else fails as it should.
   if (exchange_ && p.facts.file) {
