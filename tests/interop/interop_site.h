@@ -28,6 +28,9 @@ using peer::Packet;
 using peer::PacketMessage;
 using peer::TextLines;
 
+// A peer's trouble fails the test, which goes on.
+void FailTest(const std::string& trouble);
+
 inline constexpr int kGateNode = 7;   // NODE: the gateway's WWIV node
 inline constexpr int kBoardNode = 1;  // LOCAL: the board behind it
 inline constexpr int kChatSub = 12;   // sub type of FIDO.CHAT
