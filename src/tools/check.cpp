@@ -1,8 +1,5 @@
 #include "tools/check.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "core/run_state.h"
 #include "export/pass_queue.h"
 #include "platform/fs.h"
@@ -15,20 +12,15 @@
 namespace rovane::tools {
 namespace {
 
-std::string WorkingDirectory() {
-  std::string buf(4096, '\0');
-  if (!::getcwd(buf.data(), buf.size())) return "(unknown)";
-  return buf.c_str();
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// Where relative directories are found from.
+std::string ShownWorkingDirectory() {
+  const std::string cwd = WorkingDirectory();
+  return cwd.empty() ? "(unknown)" : cwd;
 }
 
 void PrintStart(CheckReport& r, const std::string& given, const std::string& datadir) {
   *r.out << "rovane --check " << Visible(given) << ": nothing is changed\n"
-         << "Data directory " << Visible(datadir) << ", working directory " << WorkingDirectory()
+         << "Data directory " << Visible(datadir) << ", working directory " << ShownWorkingDirectory()
          << "\n";
   if (!IsDirectory(datadir)) Problem(r, "the data directory does not exist");
   if (datadir.empty() || datadir[0] != '/') {
