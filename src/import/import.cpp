@@ -8,6 +8,7 @@
 #include "import/import_listing.h"
 #include "import/import_message.h"
 #include "import/packet_file.h"
+#include "platform/clock.h"
 #include "platform/dir_handle.h"
 #include "platform/fs.h"
 #include "platform/sync.h"
@@ -73,8 +74,7 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   Add_Log(rs, msgs, bytes, Direction::In);
 }
 
-void ImportEntries(RunState& rs, Packet& packet) {
-  ImportScratch scratch;
+void ImportEntries(RunState& rs, Packet& packet, ImportScratch& scratch) {
   bool first = true;
   for (; NextEnt(rs) == 0; first = false) {
     if (first && !CheckRequired(rs)) break;
@@ -89,25 +89,34 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
   SaySummary(rs, "\n\nImporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   rs.export_flag = 0;
-  // What a stopped run wrote reaches the board before anything new.
-  RecoverPackets(rs, rs.wwivpath);
+  // What a stopped run wrote reaches the board before anything new, and
+  // the keys of its posts are kept.
+  ImportScratch scratch;
+  RecoverPackets(rs, rs.wwivpath, [&](const std::string& path) {
+    AddPacketKeys(rs, scratch.keys, rs.wwivpath, path, Now());
+  });
   StartConfigPass(rs);
 
   Packet packet;
   if (!OpenNewPacket(rs, rs.wwivpath, packet)) {
     // Nothing can be imported safely: no packet data, nothing marked.
+    SavePostKeys(rs, scratch.keys);
     CloseConfig(rs);
     rs.failed = true;
     return;
   }
+  // The keys of the packet's posts are kept before the board can see it.
   try {
-    ImportEntries(rs, packet);
+    ImportEntries(rs, packet, scratch);
   } catch (...) {
     // Its records are whole and their messages marked: they go out.
+    SavePostKeys(rs, scratch.keys);
     PublishPacket(rs, packet);
     CloseConfig(rs);
     throw;
   }
+  SavePostKeys(rs, scratch.keys);
+  SayPostsHeld(rs, scratch.keys);
   PublishPacket(rs, packet);
   CloseConfig(rs);
 }

@@ -9,6 +9,7 @@
 #include "formats/fido_msg_header.h"
 #include "formats/kludge.h"
 #include "import/fido_date.h"
+#include "import/import_charset.h"
 #include "import/parse_name.h"
 #include "import/proc_mess.h"
 #include "platform/ascii.h"
@@ -184,9 +185,14 @@ void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch
   }
 }
 
-std::uint32_t HeaderDate(const RunState& rs, const std::string& date_text, ImportScratch& s) {
+std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
+                         std::uint64_t identity, ImportScratch& s) {
   if (rs.WWIV_Version != 5) return rs.timep;
   std::uint32_t date = ParseFidoDate(date_text).value_or(rs.timep);
+  if (IsWwiv5Post(rs)) {
+    return PostKeyDate(s.keys, rs.sub_name, rs.header.from_system, rs.header.from_user, title,
+                       identity, date);
+  }
   while (!s.dates.insert(date).second) ++date;
   return date;
 }
@@ -207,12 +213,24 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
     Warn(rs, "Skipping %s: shorter than a message header\n", path.c_str());
     return false;
   }
-  const FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
+  FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
   if (h.fromUserName.starts_with("QMail")) return false;
 
   StartMessage(rs, h);
-  rs.MLength = ProcMess(rs, std::string_view(s.file).substr(kFidoHeaderSize));
+  const std::string_view text = std::string_view(s.file).substr(kFidoHeaderSize);
+  const std::string set = TextCharset(rs, text);
+  rs.MLength = ProcMess(rs, text);
   if (!IsCandidate(rs)) return false;
+  // The size rule holds for the text as the board gets it.
+  const std::int64_t grown = ConvertImported(rs, set, h, path);
+  if (TooBig(rs, static_cast<std::int64_t>(s.file.size()) + grown, path, s)) return false;
+  if (IsWwiv5Post(rs)) {
+    if (!s.keys.loaded) LoadPostKeys(rs, s.keys, rs.wwivpath, rs.timep);
+    if (!s.keys.usable) {  // its key could be one the board holds: it waits
+      ++s.keys.held;
+      return false;
+    }
+  }
   rs.header.length = static_cast<std::uint32_t>(rs.MLength);
 
   s.sender = !IsNetmailEntry(rs) ? h.fromUserName : Fname(rs, h.fromUserName);
@@ -222,7 +240,9 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   const bool with_addressee = IsNetmailEntry(rs) && ParseName(rs, s.addressee) == 1;
   rs.header.length += static_cast<std::uint32_t>(rs.Banner.size());
   if (IsWwiv5Post(rs)) rs.header.length += static_cast<std::uint32_t>(rs.sub_name.size() + 1);
-  rs.header.date = HeaderDate(rs, h.DateTime, s);
+  const std::uint64_t identity =
+      IsWwiv5Post(rs) ? PostIdentity(text, h.fromUserName, h.DateTime, h.subject, rs.MBuf) : 0;
+  rs.header.date = HeaderDate(rs, h.DateTime, h.subject, identity, s);
   BuildRecord(rs, h, with_addressee, s);
 
   BuildMarked(rs, s);

@@ -10,6 +10,7 @@
 
 #include "core/run_state.h"
 #include "import/packet_file.h"
+#include "import/post_key_table.h"
 #include "platform/dir_handle.h"
 #include "platform/replacer.h"
 
@@ -42,8 +43,10 @@ struct ImportScratch {
   std::int32_t size = 0;  // converted text length
   // Messages skipped for their size, each named once.
   std::set<std::string> too_big;
-  // Header dates given out so far (WWIV 5): no two records share one.
+  // Header dates of email given out so far (WWIV 5): no two share one.
   std::set<std::uint32_t> dates;
+  // The duplicate keys of WWIV 5 posts, loaded at the pass's first one.
+  PostKeyTable keys;
   // The batch in work: records written, marked copies prepared.
   std::vector<Marking> batch;
 };
@@ -66,7 +69,10 @@ void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch
 
 // The header date of an imported message: the run's clock on WWIV 4; on
 // WWIV 5 the stored date text where it reads as one, stepped on by a
-// second while an earlier record of the pass has it.
-std::uint32_t HeaderDate(const RunState& rs, const std::string& date_text, ImportScratch& s);
+// second while an earlier email of the pass has it, or for a post, while
+// its duplicate key is taken (post_key_table.h); `identity` is what the
+// post is (PostIdentity).
+std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
+                         std::uint64_t identity, ImportScratch& s);
 
 }  // namespace rovane

@@ -68,7 +68,8 @@ bool PublishedAlready(const std::string& path) {
 
 // One temporary of a stopped run: cut back to its whole records, then
 // published (or removed when none is left).
-void RecoverOne(RunState& rs, const std::string& datadir, const std::string& path) {
+void RecoverOne(RunState& rs, const std::string& datadir, const std::string& path,
+                const std::function<void(const std::string&)>& before_publish) {
   if (PublishedAlready(path)) {
     RemoveOrSay(rs, path);
     return;
@@ -99,6 +100,7 @@ void RecoverOne(RunState& rs, const std::string& datadir, const std::string& pat
     RemoveOrSay(rs, path);
     return;
   }
+  if (before_publish) before_publish(path);
   Publish(rs, datadir, path, true);
 }
 
@@ -116,9 +118,10 @@ std::int64_t WholeRecordsLength(File& f, std::int64_t size) {
   return pos;
 }
 
-void RecoverPackets(RunState& rs, const std::string& datadir) {
+void RecoverPackets(RunState& rs, const std::string& datadir,
+                    const std::function<void(const std::string&)>& before_publish) {
   for (const std::string& name : StaleHiddenNames(datadir, kPacketKind)) {
-    RecoverOne(rs, datadir, JoinPath(datadir, name));
+    RecoverOne(rs, datadir, JoinPath(datadir, name), before_publish);
   }
 }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,9 @@ struct Packet {
 
 // Publishes the temporaries of stopped runs, each cut back to its whole
 // records; one that cannot be published yet is kept, and said so.
-void RecoverPackets(RunState& rs, const std::string& datadir);
+// `before_publish`, when given, is shown each one's path first.
+void RecoverPackets(RunState& rs, const std::string& datadir,
+                    const std::function<void(const std::string&)>& before_publish = {});
 
 // Starts this pass's temporary. False, with the message printed, when all
 // of P1.NET .. P10.NET exist (nothing can be published, so nothing is

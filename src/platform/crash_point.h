@@ -19,7 +19,9 @@ void BeforeKill(void (*action)());
 // many points a run has).
 long Count();
 #else
-inline void Point() {}
+// Inlined even in a build without optimisation, so the shipped program has
+// no symbol of it.
+[[gnu::always_inline]] inline void Point() {}
 #endif
 
 }  // namespace rovane::crash

@@ -24,8 +24,10 @@ bool Hit(Op op);
 // that far).
 bool Pending(Op op);
 #else
-inline bool Hit(Op) { return false; }
-inline int Errno(Op, int usual) { return usual; }
+// Inlined even in a build without optimisation, so the shipped program has
+// no symbol of them.
+[[gnu::always_inline]] inline bool Hit(Op) { return false; }
+[[gnu::always_inline]] inline int Errno(Op, int usual) { return usual; }
 #endif
 
 }  // namespace rovane::fault

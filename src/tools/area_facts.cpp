@@ -15,6 +15,7 @@ AreaFacts LookAtArea(const std::string& configured, bool netmail) {
   f.exists = IsDirectory(f.found);
   if (!f.exists) return f;
   f.writable = CanCreateIn(f.found);
+  f.readable = CanListDir(f.found);
   for (const DirEntry& e : FindStoredMessages(f.found)) {
     if (!netmail && EqualNoCase(e.name, "1.msg")) continue;
     ++f.messages;

@@ -5,6 +5,7 @@
 #include "platform/fs.h"
 #include "tools/check_config.h"
 #include "tools/check_files.h"
+#include "tools/check_log.h"
 #include "tools/check_report.h"
 #include "tools/config_walk.h"
 #include "tools/show.h"
@@ -22,7 +23,14 @@ void PrintStart(CheckReport& r, const std::string& given, const std::string& dat
   *r.out << "rovane --check " << Visible(given) << ": nothing is changed\n"
          << "Data directory " << Visible(datadir) << ", working directory " << ShownWorkingDirectory()
          << "\n";
-  if (!IsDirectory(datadir)) Problem(r, "the data directory does not exist");
+  if (!IsDirectory(datadir)) {
+    Problem(r, "the data directory does not exist");
+  } else if (!CanCreateIn(datadir, true)) {
+    // As the run itself would be allowed: its effective user and group.
+    Problem(r,
+            "the data directory cannot be written to: a run can write no packet, no statistics "
+            "and cannot take the queue");
+  }
   if (datadir.empty() || datadir[0] != '/') {
     Note(r,
          "the data directory is relative to the working directory: under cron or a board "
@@ -75,6 +83,8 @@ int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) 
   else out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);
+  PrintPostKeys(r, datadir, rs.WWIV_Version == 5);
+  PrintLog(r, datadir);
   PrintEnd(r);
   out.flush();
   return r.problems > 0 ? 1 : 0;

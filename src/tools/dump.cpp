@@ -25,6 +25,8 @@ bool DumpBytes(std::ostream& out, DumpKind kind, std::string_view bytes) {
       return DumpNodeList(out, bytes);
     case DumpKind::Statistics:
       return DumpStatistics(out, bytes);
+    case DumpKind::PostKeys:
+      return DumpPostKeys(out, bytes);
     case DumpKind::Unknown:
       break;
   }
@@ -68,6 +70,7 @@ DumpKind KindOfName(std::string_view path) {
   if (n.size() > 4 && n.ends_with(".MSG")) return DumpKind::StoredMessage;
   if (n == "BBSDATA.NET") return DumpKind::NodeList;
   if (n == "ROVANE.DAT") return DumpKind::Statistics;
+  if (n == "ROVANE.KEY") return DumpKind::PostKeys;
   if (n.size() > 5 && n.ends_with(".NET") && n[0] == 'P') return DumpKind::Packet;
   if (n.size() > 5 && n.ends_with(".NET") && n[0] == 'S') return DumpKind::Queue;
   return DumpKind::Unknown;

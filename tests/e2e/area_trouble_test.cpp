@@ -45,31 +45,15 @@ class AreaTrouble : public ::testing::Test {
     WriteFile(dir_ / "data/s2.NET", mail_ + QueuedPost(12));
   }
 
-  // Runs the real binary; as root, as an ordinary user (whom permissions
-  // bind) on a tree of its own.
-  RunResult Run() {
-    if (::geteuid() != 0) return RunRovane({"data", "/WF"}, dir_.path(), kExportNow);
-    const std::string binary = dir_ / "rovane";
-    if (!Exists(binary)) fsys::copy_file(ROVANE_BINARY, binary);
-    for (const auto& e : fsys::recursive_directory_iterator(dir_.path())) {
-      EXPECT_EQ(::lchown(e.path().c_str(), kUser, kUser), 0) << e.path();
-    }
-    EXPECT_EQ(::chown(dir_.path().c_str(), kUser, kUser), 0);
-    return RunProgram("setpriv", {},
-                      {"--reuid=" + std::to_string(kUser), "--regid=" + std::to_string(kUser),
-                       "--clear-groups", binary, "data", "/WF"},
-                      dir_.path(), kExportNow);
-  }
+  // Runs the real binary as a user whom permissions bind.
+  RunResult Run() { return RunRovaneUnprivileged({"data", "/WF"}, dir_.path(), kExportNow); }
 
-  static constexpr uid_t kUser = 65534;
   TempDir dir_;
   std::string echo_, mail_;
 };
 
 TEST_F(AreaTrouble, AnEchoDirectoryThatCannotBeWrittenStopsOnlyItsArea) {
-  if (::geteuid() == 0 && std::system("setpriv --version >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "root without setpriv: permissions do not bind this user";
-  }
+  if (!CanRunUnprivileged()) GTEST_SKIP() << "root without setpriv: permissions do not bind";
   fsys::permissions(dir_ / "fido/echo", fsys::perms::owner_write | fsys::perms::group_write |
                                             fsys::perms::others_write,
                     fsys::perm_options::remove);  // 555

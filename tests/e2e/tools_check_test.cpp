@@ -102,6 +102,28 @@ TEST_F(ToolsRun, CheckFollowsTheRunsOfTheQueueAndThePackets) {
       << r.output;
 }
 
+TEST_F(ToolsRun, CheckSaysWhetherARunCanOpenItsLog) {
+  const std::string config = ReadFile(At("data/FIDO.NET"));
+  struct Case {
+    std::string line, says;
+    int status;
+  };
+  const Case cases[] = {
+      {"", "\nLog: none (no LOGFILE: line; a run's --log FILE gives one)\n", 0},
+      {"LOGFILE: " + At("rovane.log") + "\nLOGLEVEL: 2\n",
+       ", warnings, errors and the run's totals\n  the first run creates it\n", 0},
+      {"LOGFILE: " + At("no/rovane.log") + "\n",
+       "  PROBLEM: a run cannot create it: its folder " + At("no") + " does not exist\n", 1},
+      {"LOGFILE: data\n", "  PROBLEM: a run cannot append to it: it is a directory\n", 1},
+  };
+  for (const Case& c : cases) {
+    WriteFile(At("data/FIDO.NET"), config + c.line);
+    const RunResult r = Rovane({"--check", "data"});
+    EXPECT_EQ(r.status, c.status) << c.line << r.output;
+    EXPECT_TRUE(Has(r.output, c.says)) << c.line << r.output;
+  }
+}
+
 // What a run passes over or sends back, said before the run.
 TEST_F(ToolsRun, CheckNotesTheQueuedMailThatIsNotExported) {
   NetHeader h;
@@ -129,6 +151,58 @@ TEST_F(ToolsRun, CheckNotesTheQueuedMailThatIsNotExported) {
        }) {
     EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
   }
+}
+
+}  // namespace
+}  // namespace rovane::test
+
+namespace rovane::test {
+namespace {
+
+// A run reads "FNET: 1O0" as net 1 and a directory with a blank as two
+// fields; --check names both as problems, with the reading.
+TEST_F(ToolsRun, CheckNamesWhatARunWouldReadPastAsAProblem) {
+  WriteFile(At("data/FIDO.NET"),
+            "NODE: 7x\nLOCAL: 1\nFZONE: 1\nFNET: 1O0\nFNODE: 5\nMAIL: fido/netmail\n"
+            "SUB: 12 1 fido/my chat BBS.CHAT Y\n");
+  const RunResult r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  for (const char* part : {
+           "  Line   1  NODE: 7\n"
+           "            PROBLEM: \"NODE: 7x\" reads as NODE: 7 (the text after the number, \"x\", "
+           "is not read)\n",
+           "  Line   4  FNET: 1\n"
+           "            PROBLEM: \"FNET: 1O0\" reads as FNET: 1 (the text after the number, "
+           "\"O0\", is not read)\n",
+           "  Line   7  SUB: sub type 12, host 1, directory FIDO/MY, area CHAT, import only\n"
+           "            PROBLEM: 6 fields where a SUB: line has 5",
+       }) {
+    EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
+  }
+}
+
+// What a run must write to: the data directory and each area directory,
+// as the run's own user may.
+TEST_F(ToolsRun, CheckNamesADataOrAreaDirectoryARunCannotWrite) {
+  if (!CanRunUnprivileged()) GTEST_SKIP() << "root without setpriv: permissions do not bind";
+  namespace fs = std::filesystem;
+  const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(At("data"), write, fs::perm_options::remove);
+  fs::permissions(At("fido/chat"), write, fs::perm_options::remove);
+  const RunResult r = RunRovaneUnprivileged({"--check", "data"}, tmp_.path());
+  EXPECT_EQ(r.status, 1) << r.output;
+  for (const char* part : {
+           "Data directory data, working directory ",
+           "  PROBLEM: the data directory cannot be written to: a run can write no packet, no "
+           "statistics and cannot take the queue\n",
+           "directory FIDO/CHAT, found as fido/chat (relative to the working directory)\n"
+           "    PROBLEM: the directory cannot be written to: a run passes the area over\n",
+       }) {
+    EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
+  }
+  EXPECT_FALSE(Has(r.output, "FIDO/NETMAIL, found as fido/netmail (relative to the working "
+                             "directory)\n    PROBLEM"))
+      << r.output;
 }
 
 }  // namespace
