@@ -15,7 +15,7 @@ bool IsOption(const std::string& arg) { return arg == "-h" || arg.starts_with("-
 
 int RunOption(const std::vector<std::string>& args) {
   const std::string& opt = args[1];
-  const std::string program = args[0];
+  const std::string& program = args[0];
   if (opt == "--help" || opt == "-h") {
     rovane::tools::PrintHelp(std::cout, program, rovane::kVersion);
     return 0;

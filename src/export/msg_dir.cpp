@@ -162,7 +162,7 @@ void Finish(RunState& rs, const MsgDir& d, Written& w) {
 }
 
 bool TakenSinceScan(const MsgDir& d) {
-  return !d.taken.empty() && d.taken.count(LowerAscii(FileName(d, d.last)));
+  return !d.taken.empty() && d.taken.contains(LowerAscii(FileName(d, d.last)));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ void Reset();
 // Called by the platform before each operation; true means "fail it".
 bool Hit(Op op);
 #else
-inline bool Hit(Op) { return false; }
+inline bool Hit(Op /*op*/) { return false; }
 #endif
 
 }  // namespace rovane::fault

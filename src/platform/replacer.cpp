@@ -47,7 +47,7 @@ FileFacts FactsOf(const struct stat& st, bool linked) {
   return f;
 }
 
-FileReplacer::FileReplacer(std::string dir) : dir_(&own_) {
+FileReplacer::FileReplacer(const std::string& dir) : dir_(&own_) {
   slots_[0].name = HiddenRunName(kSpareKind);
   slots_[1].name = HiddenRunName(kSpareKind);
   std::vector<NameEntry> listing;

@@ -18,7 +18,8 @@ namespace {
 std::string WorkingDirectory() {
   std::string buf(4096, '\0');
   if (!::getcwd(buf.data(), buf.size())) return "(unknown)";
-  return buf.c_str();
+  buf.resize(buf.find('\0'));
+  return buf;
 }
 
 bool IsDirectory(const std::string& path) {
