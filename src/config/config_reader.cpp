@@ -18,6 +18,11 @@
 //   NETID: TOP|BOTTOM|OFF                          place of the origin line
 //   WWIV: 4|5                                      the board's WWIV (5: text sub types, type 26 posts)
 //   FTS: Y|N                                       MSGID, PID, tear and origin lines on export
+//   CHARSET: <set>                                 the board's character set (CP437 ...)
+//   FIDO_CHARSET: <set>                            the set exported texts are written in
+//   SYNC: Y|N                                      N: nothing is synced (a power cut may lose mail)
+//   LOGFILE: <path>, LOGLEVEL: 1|2|3               the run's log (taken at the run's start,
+//                                                  config/log_settings); checked here
 //   ;...  or an empty line                         ignored
 //
 // WWIV node numbers (NODE:, LOCAL:, a SUB: host) must lie in 1..32767,
@@ -38,7 +43,9 @@
 #include <string_view>
 
 #include "config/alias.h"
+#include "config/charset_keywords.h"
 #include "config/config_text.h"
+#include "platform/sync.h"
 #include "config/config_values.h"
 #include "formats/number.h"
 #include "platform/ascii.h"
@@ -51,7 +58,7 @@ namespace {
 enum class LineResult { Next, Entry, Error };
 
 void LineError(RunState& rs) {
-  Say(rs, "Error in FIDO.NET file Line %d\n", static_cast<int>(rs.LineCount));
+  Warn(rs, "Error in FIDO.NET file Line %d\n", static_cast<int>(rs.LineCount));
   rs.failed = true;
   rs.ConfigStopped = true;
 }
@@ -204,7 +211,7 @@ Match NumberLine(RunState& rs, std::string_view upper,
   return Match::None;
 }
 
-// WWIV: 4 or 5, FTS: Y or N; anything else is a line error.
+// WWIV: 4 or 5, FTS: Y or N, SYNC: Y or N; anything else is a line error.
 Match ChoiceLine(RunState& rs, std::string_view u) {
   if (u.starts_with("WWIV: ")) {
     const std::string_view v = TrimTrailingBlanks(WithoutLineEnd(u.substr(6)));
@@ -216,6 +223,13 @@ Match ChoiceLine(RunState& rs, std::string_view u) {
     const std::string_view v = TrimTrailingBlanks(WithoutLineEnd(u.substr(5)));
     if (v != "Y" && v != "N") return Match::Error;
     rs.FTS_FLAG = v == "Y" ? 1 : 0;
+    return Match::Taken;
+  }
+  if (u.starts_with("SYNC: ")) {
+    const std::string_view v = TrimTrailingBlanks(WithoutLineEnd(u.substr(6)));
+    if (v != "Y" && v != "N") return Match::Error;
+    rs.SYNC_FLAG = v == "Y" ? 1 : 0;
+    SetSyncing(rs.SYNC_FLAG != 0);
     return Match::Taken;
   }
   return Match::None;
@@ -266,6 +280,16 @@ LineResult ApplyLine(RunState& rs, const std::string& line, const std::string& u
     return LineResult::Next;
   }
   if (Match m = ChoiceLine(rs, u); m != Match::None) return Taken(rs, m);
+  if (CharsetKeyword c = CharsetLine(rs, u); c != CharsetKeyword::None) {
+    return Taken(rs, c == CharsetKeyword::Taken ? Match::Taken : Match::Error);
+  }
+  if (u.starts_with("LOGFILE: ")) {
+    return Taken(rs, LogFileValue(std::string_view(line).substr(9)).empty() ? Match::Error
+                                                                            : Match::Taken);
+  }
+  if (u.starts_with("LOGLEVEL: ")) {
+    return Taken(rs, LogLevelValue(u.substr(10)) ? Match::Taken : Match::Error);
+  }
   if (u.starts_with(";") || u == "\n") return LineResult::Next;
   LineError(rs);
   return LineResult::Error;
@@ -292,6 +316,7 @@ void StartConfigPass(RunState& rs) {
   rs.LineCount = 0;
   rs.ConfigStopped = false;
   rs.ConfigSeen = 0;
+  SetSyncing(rs.SYNC_FLAG != 0);
   rs.UnflaggedSubTypes.clear();
   rs.UnflaggedSubNames.clear();
   const std::string path = DataFile(rs.wwivpath, "FIDO.NET");
@@ -317,10 +342,10 @@ bool CheckRequired(RunState& rs, bool at_entry) {
     if (rs.ConfigSeen & r.bit) continue;
     const int len = static_cast<int>(r.keyword.size());
     if (at_entry) {
-      Say(rs, "Error in FIDO.NET file: no %.*s line above the first area entry (Line %d)\n", len,
-          r.keyword.data(), static_cast<int>(rs.LineCount));
+      Warn(rs, "Error in FIDO.NET file: no %.*s line above the first area entry (Line %d)\n", len,
+           r.keyword.data(), static_cast<int>(rs.LineCount));
     } else {
-      Say(rs, "Error in FIDO.NET file: no %.*s line\n", len, r.keyword.data());
+      Warn(rs, "Error in FIDO.NET file: no %.*s line\n", len, r.keyword.data());
     }
     ok = false;
   }

@@ -26,6 +26,16 @@ std::int16_t NetIdFlag(std::string_view upper_value, std::int16_t current) {
   return current;
 }
 
+std::string LogFileValue(std::string_view text) {
+  return std::string(TrimTrailingBlanks(WithoutLineEnd(text)));
+}
+
+std::optional<int> LogLevelValue(std::string_view upper_value) {
+  const std::string_view v = TrimTrailingBlanks(WithoutLineEnd(upper_value));
+  if (v.size() != 1 || v[0] < '1' || v[0] > '3') return std::nullopt;
+  return v[0] - '0';
+}
+
 std::string NetworkName(std::string_view text) {
   return std::string(WithoutLineEnd(text).substr(0, kNetStringMax));
 }

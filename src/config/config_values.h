@@ -25,6 +25,14 @@ std::int16_t NetIdFlag(std::string_view upper_value, std::int16_t current);
 // The NETWORK: text without its line end, at most 10 characters.
 std::string NetworkName(std::string_view text);
 
+// The LOGFILE: path, as written (not upper-cased: the log is a file this
+// system creates), without the line end and the blanks at its end; empty
+// when there is none.
+std::string LogFileValue(std::string_view text);
+
+// The LOGLEVEL: value, 1, 2 or 3 alone; nothing for anything else.
+std::optional<int> LogLevelValue(std::string_view upper_value);
+
 // The text without the blanks at its end.
 std::string_view TrimTrailingBlanks(std::string_view text);
 

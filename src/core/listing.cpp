@@ -13,11 +13,11 @@ long Signed32(std::uint32_t v) { return static_cast<long>(static_cast<std::int32
 
 void PrintAreaHeading(RunState& rs, const char* first_name, const char* second_name) {
   if (IsNetmailEntry(rs)) {
-    Say(rs, "Mail:\n");
+    SaySummary(rs, "Mail:\n");
   } else if (rs.sub_is_text) {
-    Say(rs, "Sub %s:\n", rs.sub_name.c_str());
+    SaySummary(rs, "Sub %s:\n", rs.sub_name.c_str());
   } else {
-    Say(rs, "Sub %ld:\n", static_cast<long>(rs.sub_type));
+    SaySummary(rs, "Sub %ld:\n", static_cast<long>(rs.sub_type));
   }
   Say(rs, "Date       Time     %-5s %-13.13s %s\n", "Size", first_name, second_name);
   PrintRule(rs);
@@ -25,7 +25,7 @@ void PrintAreaHeading(RunState& rs, const char* first_name, const char* second_n
 
 void PrintAreaFooter(RunState& rs, std::uint32_t msgs, std::uint32_t bytes) {
   PrintRule(rs);
-  Say(rs, "%ld Messages, %ld Bytes\n\n", Signed32(msgs), Signed32(bytes));
+  SaySummary(rs, "%ld Messages, %ld Bytes\n\n", Signed32(msgs), Signed32(bytes));
 }
 
 }  // namespace rovane

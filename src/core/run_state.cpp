@@ -3,16 +3,38 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/failure.h"
 #include "platform/format.h"
 
 namespace rovane {
+
+namespace {
+
+// `s` of log level `level` to the output (errors only, in a quiet run)
+// and the log.
+void Print(RunState& rs, int level, const std::string& s) {
+  if (!rs.quiet || level == kLogErrors) {
+    rs.out->write(s.data(), static_cast<std::streamsize>(s.size()));
+  }
+  LogText(rs, level, s);
+}
+
+}  // namespace
 
 void Say(RunState& rs, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
   std::string s = VFormat(fmt, ap);
   va_end(ap);
-  rs.out->write(s.data(), static_cast<std::streamsize>(s.size()));
+  Print(rs, kLogEvery, s);
+}
+
+void SaySummary(RunState& rs, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string s = VFormat(fmt, ap);
+  va_end(ap);
+  Print(rs, kLogSummary, s);
 }
 
 void Warn(RunState& rs, const char* fmt, ...) {
@@ -20,7 +42,7 @@ void Warn(RunState& rs, const char* fmt, ...) {
   va_start(ap, fmt);
   std::string s = VFormat(fmt, ap);
   va_end(ap);
-  rs.out->write(s.data(), static_cast<std::streamsize>(s.size()));
+  Print(rs, kLogErrors, s);
 }
 
 void Die(RunState& rs, int status, const char* fmt, ...) {
@@ -28,15 +50,17 @@ void Die(RunState& rs, int status, const char* fmt, ...) {
   va_start(ap, fmt);
   std::string s = VFormat(fmt, ap);
   va_end(ap);
-  rs.out->write(s.data(), static_cast<std::streamsize>(s.size()));
+  Print(rs, kLogErrors, s);
   rs.out->flush();
   throw Fatal{status};
 }
 
 void Reason(RunState& rs, const std::string& what, int errnum) {
   if (errnum == 0) return;
-  *rs.err << "rovane: " << what << ": " << std::strerror(errnum) << '\n';
+  const std::string s = "rovane: " + what + ": " + ReasonText(errnum) + "\n";
+  *rs.err << s;
   rs.err->flush();
+  LogText(rs, kLogErrors, s);
 }
 
 }  // namespace rovane

@@ -10,10 +10,12 @@
 
 #include <cstdint>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/alias_entry.h"
+#include "core/run_log.h"
 #include "formats/area_stats.h"
 #include "formats/net_header.h"
 #include "formats/node_list.h"
@@ -44,6 +46,12 @@ struct RunState {
   std::vector<AliasEntry> Alias;  // NumAlias is Alias.size()
   std::int16_t WWIV_Version = 4;  // the board's WWIV: 4, or 5 (type 26 posts)
   std::uint8_t FTS_FLAG = 0;      // 1: MSGID, PID, tear and origin lines on export
+  // The board's character set (CHARSET:) and the one exported texts are
+  // written in (FIDO_CHARSET:), as FidoNet names them; empty when not
+  // set. Without a board set texts pass as they always have.
+  std::string Charset;
+  std::string FidoCharset;
+  std::uint8_t SYNC_FLAG = 1;     // 0: nothing is synced (SYNC: N), see platform/sync.h
 
   // Configuration reading state.
   std::uint8_t export_flag = 0;  // 0 import pass, 1 export pass
@@ -79,6 +87,11 @@ struct RunState {
   std::int16_t Zone = 0, FNet = 0, FNode = 0, Point = 0;
   std::uint32_t timep = 0;  // clock reading for the message's header date
   std::int32_t list_len = 0;
+  // Import: byte 0x8D is a character of the message's set, not a soft CR.
+  bool SoftCrIsText = false;
+  // Character sets that messages named and the library does not know,
+  // each named once per run.
+  std::set<std::string> unknown_charsets;
 
   // Traffic statistics.
   std::vector<AreaStats> Ldata;  // Log_Count is Ldata.size()
@@ -101,6 +114,11 @@ struct RunState {
   // `out`, so the listing keeps its form.
   std::ostream* err = &std::cerr;
   bool failed = false;
+  // --quiet: `out` gets only warnings and errors (Warn, Die); a clean run
+  // prints nothing.
+  bool quiet = false;
+  // The log file, when the run has one (LOGFILE:, --log).
+  RunLog log;
 };
 
 inline std::size_t NumAlias(const RunState& rs) { return rs.Alias.size(); }
@@ -115,16 +133,21 @@ struct Fatal {
   int status;
 };
 
-// Prints a printf-style text to the run's output.
+// Prints a printf-style text to the run's output (not in a quiet run) and
+// its log.
 void Say(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// The same for a line of the run's frame or totals (banner, start time,
+// mode, a pass's and an area's heading, an area's count, the total time):
+// a log at level 2 keeps these beside the errors.
+void SaySummary(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // Prints a warning or an error that the run goes on after. It reads like
 // any other listing line; a quiet run keeps these and drops the rest.
 void Warn(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-// Prints, then throws Fatal{status}.
+// Prints (in a quiet run too, and to the log), then throws Fatal{status}.
 [[noreturn]] void Die(RunState& rs, int status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
-// Writes "rovane: <what>: <strerror(errnum)>" to the run's error stream;
-// nothing when errnum is 0.
+// Writes "rovane: <what>: <strerror(errnum)>" to the run's error stream
+// and its log; nothing when errnum is 0.
 void Reason(RunState& rs, const std::string& what, int errnum);
 
 }  // namespace rovane

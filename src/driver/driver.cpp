@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <new>
 
+#include "config/log_settings.h"
+#include "driver/command_line.h"
 #include "export/export.h"
 #include "formats/date.h"
 #include "import/import.h"
 #include "platform/clock.h"
+#include "platform/dir_handle.h"
 #include "platform/dir_lock.h"
 #include "platform/fs.h"
 #include "stats/stats.h"
@@ -19,7 +22,7 @@ enum class Mode { Usage, ImportExport, ExportImport, ImportOnly, ExportOnly };
 Mode ChooseMode(const std::vector<std::string>& args) {
   if (args.size() == 2) return Mode::ImportExport;
   if (args.size() != 3) return Mode::Usage;
-  const std::string& sw = args[2];
+  const std::string sw = SwitchOf(args[2]);
   if (sw == "/WF") return Mode::ImportExport;
   if (sw == "/FW") return Mode::ExportImport;
   if (sw == "/W") return Mode::ImportOnly;
@@ -64,6 +67,75 @@ void RunPasses(RunState& rs, Mode mode, const std::vector<std::string>& args) {
   if (!import_first && do_import) Import(rs, args);
 }
 
+// The log of this run, opened before the banner so that it holds the whole
+// run: --log wins over FIDO.NET's LOGFILE:, whose LOGLEVEL: counts either
+// way. 0, or why it could not be opened.
+int StartLog(RunState& rs, const std::string& datadir, const RunOptions& opts) {
+  LogSettings s;
+  if (!datadir.empty()) s = ReadLogSettings(DataFile(datadir, "FIDO.NET"));
+  if (!opts.log_file.empty()) s.file = opts.log_file;
+  if (s.file.empty()) return 0;
+  return OpenRunLog(rs, s.file, s.level);
+}
+
+void SayUsage(RunState& rs, const std::vector<std::string>& args) {
+  const char* p = args.empty() ? "rovane" : args[0].c_str();
+  Warn(rs, "Usage: %s [--quiet] [--log FILE] <DATAPATH> [/WF | /FW | /W | /F]. See %s --help\n", p,
+       p);
+}
+
+// A directory whose listing could not be read: what was to be done with
+// it may be done only in part (a lookup, a clean-up), so the run is not
+// a success.
+void NameUnreadDirs(RunState& rs) {
+  for (const UnreadDir& d : TakeUnreadDirs()) {
+    Warn(rs, "Can't read directory %s\n", d.path.c_str());
+    Reason(rs, d.path, d.errnum);
+    rs.failed = true;
+  }
+}
+
+int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32_t start,
+            int log_errno) {
+  SaySummary(rs, "ROVANE! Version %s\n", kVersion);
+  SaySummary(rs, "%s\n", (CalendarText(start) + "\n").c_str());
+  if (log_errno != 0) {
+    Warn(rs, "Can't open log file %s\n", rs.log.path.c_str());
+    Reason(rs, rs.log.path, log_errno);
+    rs.failed = true;
+  }
+  rs.NetString.clear();
+  rs.CNode = 0;
+  TakeUnreadDirs();  // what an earlier run in this process left
+  try {
+    Alloc(rs);
+    if (mode == Mode::Usage) {
+      SayUsage(rs, args);
+      Free(rs);
+      return 1;
+    }
+    SaySummary(rs, "%s", ModeLine(mode));
+    DirLock lock;
+    TakeLock(rs, args[1], lock);
+    Load_Log(rs, args[1]);
+    RunPasses(rs, mode, args);
+    Save_Log(rs, args[1]);
+    NameUnreadDirs(rs);
+    lock.Release();
+    Free(rs);
+    const std::uint32_t end = Now();
+    SaySummary(rs, "Total time: %ld Seconds\n",
+               static_cast<long>(static_cast<std::int32_t>(end - start)));
+    return rs.failed ? 1 : 0;
+  } catch (const Fatal& f) {
+    NameUnreadDirs(rs);  // maybe why it failed: a folder not found for want of its listing
+    return f.status;
+  } catch (const std::bad_alloc&) {
+    Warn(rs, "Error, not enough memory\n");
+    return 255;
+  }
+}
+
 }  // namespace
 
 void Alloc(RunState& rs) {
@@ -90,44 +162,20 @@ void Free(RunState& rs) {
   std::vector<AliasEntry>().swap(rs.Alias);
 }
 
-int RunMain(RunState& rs, const std::vector<std::string>& raw_args) {
+int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOptions& opts) {
   const std::uint32_t start = Now();
-  Say(rs, "ROVANE! Version %s\n", kVersion);
-  Say(rs, "%s\n", (CalendarText(start) + "\n").c_str());
-  rs.NetString.clear();
-  rs.CNode = 0;
-  try {
-    Alloc(rs);
-    const Mode mode = ChooseMode(raw_args);
-    if (mode == Mode::Usage) {
-      Say(rs, "Usage: %s <DATAPATH> [/FW]\n", raw_args.empty() ? "rovane" : raw_args[0].c_str());
-      Free(rs);
-      rs.out->flush();
-      return 1;
-    }
-    // The data directory is found in any case, once, for every file in it.
-    std::vector<std::string> args = raw_args;
-    args[1] = ResolveDir(args[1]);
-    Say(rs, "%s", ModeLine(mode));
-    DirLock lock;
-    TakeLock(rs, args[1], lock);
-    Load_Log(rs, args[1]);
-    RunPasses(rs, mode, args);
-    Save_Log(rs, args[1]);
-    lock.Release();
-    Free(rs);
-    const std::uint32_t end = Now();
-    Say(rs, "Total time: %ld Seconds\n", static_cast<long>(static_cast<std::int32_t>(end - start)));
-    rs.out->flush();
-    return rs.failed ? 1 : 0;
-  } catch (const Fatal& f) {
-    rs.out->flush();
-    return f.status;
-  } catch (const std::bad_alloc&) {
-    Say(rs, "Error, not enough memory\n");
-    rs.out->flush();
-    return 255;
-  }
+  if (opts.quiet) rs.quiet = true;
+  const Mode mode = ChooseMode(raw_args);
+  // The data directory is found in any case, once, for every file in it.
+  std::vector<std::string> args = raw_args;
+  if (mode != Mode::Usage) args[1] = ResolveDir(args[1]);
+  const int log_errno = StartLog(rs, mode != Mode::Usage ? args[1] : std::string(), opts);
+  int status = RunFrom(rs, mode, args, start, log_errno);
+  CloseRunLog(rs);
+  // A log that could not be written is a failure of its own.
+  if (status == 0 && rs.failed) status = 1;
+  rs.out->flush();
+  return status;
 }
 
 }  // namespace rovane

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "driver/command_line.h"
 #include "formats/version.h"
 
 namespace rovane {
@@ -16,8 +17,9 @@ inline constexpr int kStatusLocked = 3;
 // Runs the gateway for the command line `args` (args[0] is the program's
 // name) and returns the exit status: 0 clean, 1 the usage line or a run
 // that went on after an error, 3 another run holds the data directory,
-// 255 a fatal error.
-int RunMain(RunState& rs, const std::vector<std::string>& args);
+// 255 a fatal error. `opts` asks for a quiet run or a log file; the log
+// is opened before the banner and closed after the total time.
+int RunMain(RunState& rs, const std::vector<std::string>& args, const RunOptions& opts = {});
 
 // Reserves the working buffers; prints "Can't allocate Memory" and throws
 // Fatal{255} when memory runs out.

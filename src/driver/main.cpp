@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_line.h"
 #include "driver/driver.h"
 #include "tools/check.h"
 #include "tools/dump.h"
@@ -9,52 +10,54 @@
 
 namespace {
 
-// The sysop's options come first on the command line; a run's command
-// line (a data directory and a switch) goes to RunMain as it always has.
-bool IsOption(const std::string& arg) { return arg == "-h" || arg.starts_with("--"); }
-
-int RunOption(const std::vector<std::string>& args) {
-  const std::string& opt = args[1];
-  const std::string& program = args[0];
-  if (opt == "--help" || opt == "-h") {
-    rovane::tools::PrintHelp(std::cout, program, rovane::kVersion);
-    return 0;
+int RunTool(const rovane::CommandLine& c, const std::string& program) {
+  switch (c.command) {
+    case rovane::Command::Help:
+      rovane::tools::PrintHelp(std::cout, program, rovane::kVersion);
+      return 0;
+    case rovane::Command::Version:
+      rovane::tools::PrintVersion(std::cout, rovane::kVersion);
+      return 0;
+    case rovane::Command::Check:
+      return rovane::tools::RunCheck(std::cout, std::cerr, c.args[0]);
+    case rovane::Command::Dump:
+      return rovane::tools::RunDump(std::cout, std::cerr, c.args);
+    case rovane::Command::Run:
+    case rovane::Command::Usage:
+      break;
   }
-  if (opt == "--version") {
-    rovane::tools::PrintVersion(std::cout, rovane::kVersion);
-    return 0;
-  }
-  if (opt == "--check" && args.size() == 3)
-    return rovane::tools::RunCheck(std::cout, std::cerr, args[2]);
-  if (opt == "--dump" && args.size() >= 3) {
-    return rovane::tools::RunDump(std::cout, std::cerr, {args.begin() + 2, args.end()});
-  }
-  // Anything else is a wrong command line: the usage line, as for a run's.
-  rovane::RunState rs;
-  rs.out = &std::cout;
-  const int status = rovane::RunMain(rs, {program});
-  std::cout << "See " << program << " --help for every option.\n";
-  return status;
+  return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  std::vector<std::string> args(argv, argv + argc);
-  if (args.size() >= 2 && IsOption(args[1])) {
-    const int status = RunOption(args);
-    // What an option prints is all it does: output that did not reach its
+  const std::vector<std::string> args(argv, argv + argc);
+  const std::string program = args.empty() ? "rovane" : args[0];
+  const rovane::CommandLine c = rovane::ParseCommandLine(args);
+  if (c.command != rovane::Command::Run && c.command != rovane::Command::Usage) {
+    const int status = RunTool(c, program);
+    // What a tool prints is all it does: output that did not reach its
     // file (a full disk) is a failure.
     if (!std::cout.flush()) {
-      std::cerr << args[0] << ": the output could not be written\n";
+      std::cerr << program << ": the output could not be written\n";
       return 1;
     }
     return status;
   }
   rovane::RunState rs;
   rs.out = &std::cout;
-  int status = rovane::RunMain(rs, args);
-  std::cout.flush();
+  // A wrong command line is a run without a data directory: the banner,
+  // then the usage line.
+  const std::vector<std::string> run_args =
+      c.command == rovane::Command::Run ? c.args : std::vector<std::string>{program};
+  int status = rovane::RunMain(rs, run_args, c.options);
+  // The listing is the sysop's record of the run: one that did not reach
+  // its file (a full disk) is a failure, though the mail moved.
+  if (!std::cout.flush()) {
+    std::cerr << program << ": the listing could not be written\n";
+    if (status == 0) status = 1;
+  }
   return status;
 }

@@ -1,6 +1,8 @@
 #include "export/compose.h"
 
 #include "core/address.h"
+#include "export/export_charset.h"
+#include "formats/charset.h"
 #include "formats/kludge.h"
 #include "formats/node_list.h"
 
@@ -44,8 +46,8 @@ std::string OriginLine(const RunState& rs, const std::string& to) {
 std::string ComposeStoredMessage(const RunState& rs, const FidoMsgHeader& h,
                                  std::string_view text, std::uint32_t serial) {
   const bool fts = rs.FTS_FLAG != 0;
-  const std::string origin = fts && !IsNetmailEntry(rs) ? FtsOrigin(rs, h.toUserName)
-                                                        : OriginLine(rs, h.toUserName);
+  const std::string origin = ToWrittenCharset(
+      rs, fts && !IsNetmailEntry(rs) ? FtsOrigin(rs, h.toUserName) : OriginLine(rs, h.toUserName));
   std::string file;
   file.reserve(kFidoHeaderSize + 200 + text.size() + origin.size());
   std::uint8_t raw[kFidoHeaderSize];
@@ -56,6 +58,9 @@ std::string ComposeStoredMessage(const RunState& rs, const FidoMsgHeader& h,
   file += ExportGateMark(rs.LocalNode, rs.NetString, static_cast<std::int16_t>(rs.header.from_system),
                          static_cast<std::int16_t>(rs.header.from_user));
   if (fts) file += MsgIdLine(OwnAddress(rs), serial) + PidLine();
+  if (const std::string& set = WrittenCharset(rs); !set.empty()) {
+    file += ChrsLine(set, CharsetLevel(set));
+  }
   if (rs.NETID_FLAG == 1) file += origin;
   file.append(text);
   file += "\r\n";

@@ -3,19 +3,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "config/config_reader.h"
 #include "export/compose.h"
+#include "export/export_batch.h"
 #include "export/fidoize.h"
 #include "export/msg_dir.h"
 #include "export/msgid_serials.h"
 #include "export/node_list_load.h"
 #include "export/pass_queue.h"
+#include "export/return_mail.h"
 #include "export/unexported.h"
+#include "core/area_trouble.h"
 #include "core/listing.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/sync.h"
+#include "platform/run_names.h"
 #include "stats/stats.h"
 
 namespace rovane {
@@ -30,8 +36,17 @@ struct ExportPass {
   FidoMsgHeader h;
   std::string body;
   MsgIdSerials serials;
+  ExportBatch batch;
   Unexported unexported;  // deleted with the queues this pass finished
+  // The FIDO.NET lines of the entries passed over: their messages stay
+  // queued, so the queue is kept for the next run.
+  std::set<std::int32_t> passed_over;
+  // An email could not be returned to its sender: the queue is kept.
+  bool held = false;
 };
+
+// The text length of a message that was not exported.
+constexpr std::int32_t kNotExported = -1;
 
 // The body as a type 3 post has it: a type 26 post's sub type text and
 // its NUL are read past.
@@ -42,11 +57,37 @@ void SkipSubText(RunState& rs, const QueueEntry& e, std::string& body) {
   rs.header.length -= static_cast<std::uint32_t>(skip);
 }
 
-// Converts and writes one queued message; returns its text length. The
-// message is marked consumed only once its stored message is safely on
-// disk; one that the queue ends inside is left as it is, since the board
-// may still be writing it.
-std::int32_t ExportMessage(RunState& rs, ExportPass& p, QueueEntry& e, MsgDir& dir) {
+void MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
+  if (!MarkConsumed(q.file, e)) {
+    Reason(rs, q.work, errno);
+    Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
+  }
+}
+
+// An email without a FidoNet address goes back to its sender; it is
+// marked consumed once that email is published. One that cannot go back
+// stays in the queue, which is then kept for the next run.
+std::int32_t ReturnToSender(RunState& rs, ExportPass& p, QueueEntry& e) {
+  const int node = static_cast<std::int16_t>(e.header.from_system);
+  const int user = static_cast<std::int16_t>(e.header.from_user);
+  if (!SendBack(rs, ReturnedEmail(rs, e.header, p.body, Now()))) {
+    Warn(rs, "  no FidoNet address, not exported; it could not go back to N%d U%d and waits in "
+             "the queue\n", node, user);
+    rs.failed = true;
+    p.held = true;
+    return kNotExported;
+  }
+  MarkDone(rs, p.q, e);
+  Warn(rs, "  no FidoNet address, not exported: returned to its sender N%d U%d\n", node, user);
+  return kNotExported;
+}
+
+// Converts and writes one queued message; returns its text length, or
+// kNotExported. The message is marked consumed with its batch, once its
+// stored message is durable; one that the queue ends inside is left as it
+// is, since the board may still be writing it.
+std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
+  QueueEntry& e = p.q.entries[i];
   PassQueue& q = p.q;
   rs.header = e.header;
   if (!ReadQueueBody(q.file, e, p.body)) {
@@ -57,45 +98,54 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, QueueEntry& e, MsgDir& d
   rs.Zone = rs.FidoZone;
   rs.Point = 0;
   const std::int32_t n = Fidoize(rs, p.body, p.h);
+  if (IsNetmailEntry(rs) && LacksFidoAddress(p.h)) return ReturnToSender(rs, p, e);
   if (rs.Zone != rs.FidoZone) {  // to the zone gate; INTL carries the real address
     p.h.destNode = static_cast<std::uint16_t>(rs.Zone);
     p.h.destNet = static_cast<std::uint16_t>(rs.FidoZone);
   }
   p.h.Attribute |= kAttrLocal;  // scanners export only local messages
   const std::uint32_t serial = rs.FTS_FLAG ? NextSerial(rs, p.serials, Now()) : 0;
-  WriteNextMessage(rs, dir, ComposeStoredMessage(rs, p.h, rs.MBuf, serial));
-  if (!MarkConsumed(q.file, e)) {
-    Reason(rs, q.work, errno);
-    Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
-  }
+  const std::string bytes = ComposeStoredMessage(rs, p.h, rs.MBuf, serial);
+  // Synced, a message is numbered with its batch once its data is durable.
+  if (Syncing()) p.batch.items.push_back({i, &dir, WriteHidden(rs, dir, bytes), ""});
+  else p.batch.items.push_back({i, &dir, "", WriteNextMessage(rs, dir, bytes)});
+  p.batch.written.insert(i);
+  if (p.batch.items.size() >= SyncBatch()) MarkBatch(rs, q, p.batch);
   return n;
 }
 
 void ExportEntry(RunState& rs, ExportPass& p) {
+  if (p.passed_over.count(rs.LineCount)) return;
   std::uint32_t msgs = 0, bytes = 0;
-  std::optional<MsgDir> dir;
-  for (std::size_t i : EntryMessages(rs, p.q)) {
-    QueueEntry& e = p.q.entries[i];
-    if (e.consumed()) continue;
-    if (!dir) {
-      PrintAreaHeading(rs, "From", "To");
-      dir = ScanMsgDir(ResolveDir(rs.Path, &rs.folders));
+  MsgDir* dir = nullptr;
+  try {
+    for (std::size_t i : EntryMessages(rs, p.q)) {
+      if (p.q.entries[i].consumed() || p.batch.Written(i)) continue;
+      if (!dir) {
+        PrintAreaHeading(rs, "From", "To");
+        dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(rs.Path, &rs.folders)));
+      }
+      const std::int32_t n = ExportMessage(rs, p, i, *dir);
+      if (n == kNotExported) continue;
+      ++msgs;
+      bytes += static_cast<std::uint32_t>(n);
     }
-    const std::int32_t n = ExportMessage(rs, p, e, *dir);
-    ++msgs;
-    bytes += static_cast<std::uint32_t>(n);
+  } catch (const AreaFailed&) {
+    // Named; what went out before still counts and is marked with its batch.
+    p.passed_over.insert(rs.LineCount);
   }
   if (!dir) return;
   PrintAreaFooter(rs, msgs, bytes);
-  Add_Log(rs, msgs, bytes, Direction::Out);
+  if (msgs > 0) Add_Log(rs, msgs, bytes, Direction::Out);
 }
 
 // The queue of this entry's MyNode in hand. Only the first reading of
 // FIDO.NET switches queues at a NODE: line between entries (the one left
 // is kept); later readings offer the queue in hand to its own entries.
-bool UseQueue(RunState& rs, PassQueue& q, bool first_reading) {
+bool UseQueue(RunState& rs, PassQueue& q, ExportBatch& batch, bool first_reading) {
   if (q.taken && q.node == rs.MyNode) return true;
   if (!first_reading) return false;
+  MarkBatch(rs, q, batch);
   KeepQueue(rs, q);
   TakeQueue(rs, q, rs.MyNode);
   return true;
@@ -110,11 +160,12 @@ bool ReadEntries(RunState& rs, ExportPass& p, bool first_reading) {
   for (; NextEnt(rs) == 0; first = false) {
     if (first && !CheckRequired(rs)) break;  // before the queue is touched
     if (rs.bd_flag != 1) continue;
-    if (!UseQueue(rs, p.q, first_reading)) continue;
+    if (!UseQueue(rs, p.q, p.batch, first_reading)) continue;
     ExportEntry(rs, p);
   }
   if (first && !rs.ConfigStopped) CheckRequired(rs, false);  // a file without entries
   CloseConfig(rs);
+  MarkBatch(rs, p.q, p.batch);
   RoundDone(p.q);
   return !rs.ConfigStopped;
 }
@@ -138,9 +189,19 @@ void RunPass(RunState& rs, ExportPass& p) {
       continue;
     }
     if (p.q.scan.cut) {
-      Say(rs, "%s ends inside a message: kept for the next run\n",
-          JoinPath(p.q.dir, p.q.own).c_str());
+      Warn(rs, "%s ends inside a message: kept for the next run\n",
+           JoinPath(p.q.dir, p.q.own).c_str());
       rs.failed = true;
+      return KeepQueue(rs, p.q);
+    }
+    if (!p.passed_over.empty()) {
+      Warn(rs, "%s kept for the next run: the messages of the areas passed over wait in it\n",
+           JoinPath(p.q.dir, p.q.own).c_str());
+      return KeepQueue(rs, p.q);
+    }
+    if (p.held) {
+      Warn(rs, "%s kept for the next run: an email in it could not go back to its sender\n",
+           JoinPath(p.q.dir, p.q.own).c_str());
       return KeepQueue(rs, p.q);
     }
     const bool leftover = p.q.leftover;
@@ -160,15 +221,23 @@ void RunPass(RunState& rs, ExportPass& p) {
 
 void Export(RunState& rs, const std::vector<std::string>& args) {
   rs.export_flag = 1;
-  Say(rs, "Exporting...\n");
+  SaySummary(rs, "Exporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   LoadNodeList(rs);
 
+  // A returned email a stopped run did not get to publish: the queued
+  // email it answers is still unconsumed and goes back again.
+  RemoveStaleHiddenFiles(rs.wwivpath, kReturnKind);
   ExportPass p;
   p.h.gatewayTag = RovaneGatewayTag();
   try {
     RunPass(rs, p);
   } catch (...) {
+    // What was written before the failure is marked before the run ends.
+    try {
+      MarkBatch(rs, p.q, p.batch);
+    } catch (const Fatal&) {
+    }
     KeepQueue(rs, p.q);
     throw;
   }

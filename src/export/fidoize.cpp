@@ -7,6 +7,7 @@
 
 #include "config/alias.h"
 #include "core/address.h"
+#include "export/export_charset.h"
 #include "formats/date.h"
 #include "platform/ascii.h"
 
@@ -137,7 +138,9 @@ void CopyText(RunState& rs, BodyCursor& c) {
       rs.MBuf += '\n';
       c.pos += 3;
     } else {
-      if (b >= 128) rs.MBuf += ' ';
+      // An 8-bit byte is a character of the board's set when it has one,
+      // else a blank, as 7-bit networks expect.
+      if (b >= 128) rs.MBuf += rs.Charset.empty() ? ' ' : static_cast<char>(b);
       ++c.pos;  // every other control byte is dropped
     }
   }
@@ -287,6 +290,7 @@ std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
   }
   out.toUserName = to;
   out.subject = subject;
+  ConvertExported(rs, out, kNameMax, kSubjectMax);
 
   const auto len = static_cast<std::int32_t>(rs.MBuf.size());
   PrintLine(rs, out, len, netmail);

@@ -1,13 +1,13 @@
 #include "export/msg_dir.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <utility>
 
+#include "core/area_trouble.h"
 #include "formats/bytes.h"
 #include "formats/fido_msg_header.h"
 #include "platform/ascii.h"
@@ -15,6 +15,7 @@
 #include "platform/fs.h"
 #include "platform/publish.h"
 #include "platform/run_names.h"
+#include "platform/sync.h"
 
 namespace rovane {
 namespace {
@@ -45,7 +46,7 @@ std::optional<std::uint16_t> HighWater(const DirHandle& dir, const std::vector<N
   if (fd < 0) return std::nullopt;
   std::uint8_t raw[kFidoHeaderSize];
   const std::int64_t got = ReadAt(fd, raw, sizeof raw, 0);
-  ::close(fd);
+  CloseUnchecked(fd);
   if (got != static_cast<std::int64_t>(sizeof raw)) return std::nullopt;
   return Get16(raw + kReplyToOffset);
 }
@@ -90,7 +91,10 @@ MsgDir ScanMsgDir(const std::string& dir, bool remove_stale) {
 
 namespace {
 
+// Fatal, unless the directory refuses this process: then its area is
+// passed over and the message stays queued.
 [[noreturn]] void CantWrite(RunState& rs, const std::string& path, int err) {
+  if (IsAreaTrouble(err)) PassOverArea(rs, "Can't write to " + path, err);
   Reason(rs, path, err);
   Die(rs, 255, "Can't write to %s\n", path.c_str());
 }
@@ -109,7 +113,7 @@ Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
   int fd = CreateAt(dirfd, d.temporary);
   if (fd < 0 && errno == EEXIST && UnlinkAt(dirfd, d.temporary)) fd = CreateAt(dirfd, d.temporary);
   if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && SyncDataUnlessBatched(fd);
   int err = ok ? 0 : errno;
   if (!CloseFd(fd) && ok) {
     ok = false;
@@ -125,7 +129,7 @@ Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
 // The message, whole, in a file of no name yet: one create, one write;
 // it is closed once it has its name.
 Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
-  if (!d.handle.IsOpen()) CantWrite(rs, Name(d, d.last + 1), d.open_errno);
+  if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
   if (!d.unnamed) return WriteTemporary(rs, d, bytes);
   const int fd = CreateUnnamedAt(d.handle.fd());
   if (fd < 0 && errno == EOPNOTSUPP) {
@@ -133,9 +137,9 @@ Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
     return WriteTemporary(rs, d, bytes);
   }
   if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
-  if (!WriteAll(fd, bytes.data(), bytes.size())) {
+  if (!WriteAll(fd, bytes.data(), bytes.size()) || !SyncDataUnlessBatched(fd)) {
     const int err = errno;
-    ::close(fd);
+    CloseUnchecked(fd);
     CantWrite(rs, Name(d, d.last + 1), err);
   }
   return {fd};
@@ -147,7 +151,7 @@ Published PublishAs(const MsgDir& d, const Written& w, const std::string& name) 
 }
 
 void Drop(const MsgDir& d, Written& w) {
-  if (w.fd >= 0) ::close(std::exchange(w.fd, -1));
+  if (w.fd >= 0) CloseUnchecked(std::exchange(w.fd, -1));
   else UnlinkAt(d.handle.fd(), d.temporary);
 }
 
@@ -167,7 +171,40 @@ bool TakenSinceScan(const MsgDir& d) {
 
 }  // namespace
 
-void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
+std::string MessagePath(const MsgDir& d, std::int32_t n) { return Name(d, n); }
+
+std::string WriteHidden(RunState& rs, MsgDir& d, const std::string& bytes) {
+  if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
+  const int dirfd = d.handle.fd();
+  std::string hidden = HiddenRunName(kTempKind);
+  const int fd = CreateAt(dirfd, hidden);
+  if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && SyncDataUnlessBatched(fd);
+  int err = ok ? 0 : errno;
+  if (!CloseFd(fd) && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    UnlinkAt(dirfd, hidden);
+    CantWrite(rs, Name(d, d.last + 1), err);
+  }
+  return hidden;
+}
+
+std::optional<std::string> NumberHidden(MsgDir& d, const std::string& hidden) {
+  while (d.last < INT32_MAX) {
+    ++d.last;
+    if (TakenSinceScan(d)) continue;
+    const Published p = PublishNoReplaceAt(d.handle.fd(), hidden, FileName(d, d.last));
+    if (p == Published::Done) return FileName(d, d.last);
+    if (p == Published::Failed) return std::nullopt;
+  }
+  errno = EOVERFLOW;
+  return std::nullopt;
+}
+
+std::string WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
   Written w = WriteMessage(rs, d, bytes);
   for (;;) {
     if (d.last == INT32_MAX) {
@@ -177,7 +214,10 @@ void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
     ++d.last;
     if (TakenSinceScan(d)) continue;
     const Published p = PublishAs(d, w, FileName(d, d.last));
-    if (p == Published::Done) return Finish(rs, d, w);
+    if (p == Published::Done) {
+      Finish(rs, d, w);
+      return FileName(d, d.last);
+    }
     if (p == Published::Taken) continue;  // taken since the scan: step over it
     const int err = errno;
     Drop(d, w);

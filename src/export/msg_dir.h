@@ -47,10 +47,26 @@ struct MsgDir {
 // (`remove_stale` false: the directory is left as it is).
 MsgDir ScanMsgDir(const std::string& dir, bool remove_stale = true);
 
-// Writes `bytes` as the next numbered stored message. On any failure the
-// temporary is removed, nothing is published and the run ends: "Can't
-// write to %s" with the name, status 255, the system's reason on the
-// error stream.
-void WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes);
+// Writes `bytes` as the next numbered stored message; its name in the
+// directory comes back. Its data is synced before it is closed only where
+// no sync of the whole file system follows (platform/sync.h); its name is
+// durable once the directory or the file system is synced. On any failure
+// the temporary is removed and nothing is published. A directory that
+// could not be opened, or that refuses this process, passes its area over
+// (AreaFailed, core/area_trouble.h); any other failure ends the run:
+// "Can't write to %s" with the name, status 255, the system's reason on
+// the error stream.
+std::string WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes);
+
+// The two halves of it for a batch that is synced: the message written
+// whole under a hidden name of its own (which comes back), failing as
+// WriteNextMessage does; then, once its data is durable, numbered, so
+// that no number ever names a file whose bytes a power cut could take.
+// NumberHidden gives the name, or nothing with errno (the hidden file
+// then stays as it is).
+std::string WriteHidden(RunState& rs, MsgDir& d, const std::string& bytes);
+// The path of stored message number `n` of `d`.
+std::string MessagePath(const MsgDir& d, std::int32_t n);
+std::optional<std::string> NumberHidden(MsgDir& d, const std::string& hidden);
 
 }  // namespace rovane

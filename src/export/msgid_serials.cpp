@@ -35,7 +35,7 @@ void Load(RunState& rs, MsgIdSerials& s, std::uint32_t now) {
     return;
   }
   if (!read) Reason(rs, path, errno);
-  Say(rs, "Error reading %s, serials start from the clock\n", path.c_str());
+  Warn(rs, "Error reading %s, serials start from the clock\n", path.c_str());
   rs.failed = true;
 }
 

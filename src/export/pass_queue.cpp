@@ -8,6 +8,7 @@
 #include "platform/ascii.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
+#include "platform/sync.h"
 
 namespace rovane {
 namespace {
@@ -41,7 +42,7 @@ void PutBack(RunState& rs, PassQueue& q) {
   if (FindNameInDir(q.dir, q.own)) return;
   if (PublishNoReplace(q.work, OwnPath(q)) == Published::Failed) {
     Reason(rs, q.work, errno);
-    Say(rs, "Can't rename %s to %s\n", q.work.c_str(), OwnPath(q).c_str());
+    Warn(rs, "Can't rename %s to %s\n", q.work.c_str(), OwnPath(q).c_str());
     rs.failed = true;
   }
 }
@@ -50,7 +51,7 @@ void PutBack(RunState& rs, PassQueue& q) {
 bool CloseWork(RunState& rs, PassQueue& q) {
   if (!q.file.IsOpen() || q.file.Close()) return true;
   Reason(rs, q.work, errno);
-  Say(rs, "Can't write to %s\n", OwnPath(q).c_str());
+  Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
   rs.failed = true;
   return false;
 }
@@ -96,7 +97,7 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
     const Published p = PublishNoReplace(OwnPath(q), work);
     if (p != Published::Done) {
       Reason(rs, OwnPath(q), p == Published::Taken ? EEXIST : errno);
-      Say(rs, "Can't open %s\n", OwnPath(q).c_str());
+      Warn(rs, "Can't open %s\n", OwnPath(q).c_str());
       rs.failed = true;
       return;
     }
@@ -104,7 +105,7 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   }
   if (!q.file.Open(q.work, OpenMode::Update)) {
     Reason(rs, q.work, errno);
-    Say(rs, "Can't open %s\n", OwnPath(q).c_str());
+    Warn(rs, "Can't open %s\n", OwnPath(q).c_str());
     rs.failed = true;
     KeepQueue(rs, q);
     return;
@@ -166,14 +167,29 @@ void KeepQueue(RunState& rs, PassQueue& q) {
 
 bool FinishQueue(RunState& rs, PassQueue& q) {
   if (q.work.empty()) return true;
+  // Every mark durable before the queue goes (the batches synced theirs;
+  // a message returned to its sender is marked outside them).
+  if (q.file.IsOpen() && Syncing() && !q.file.Sync()) {
+    Reason(rs, q.work, errno);
+    Say(rs, "Can't write to %s\n", OwnPath(q).c_str());
+    rs.failed = true;
+    KeepQueue(rs, q);
+    return false;
+  }
   bool ok = CloseWork(rs, q);
   if (!ok) {
     PutBack(rs, q);
   } else if (!RemoveFile(q.work)) {
     Reason(rs, q.work, errno);
-    Say(rs, "Can't delete %s\n", q.work.c_str());
+    Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
     ok = false;
+  } else if (DirHandle d; Syncing() && (!d.Open(q.dir) || !SyncDir(d.fd()))) {
+    // The queue is gone, its marks durable already: a cut can only bring
+    // it back with every message marked.
+    Reason(rs, q.dir, errno);
+    Say(rs, "Can't delete %s\n", q.work.c_str());
+    rs.failed = true;
   }
   Drop(q);
   return ok;

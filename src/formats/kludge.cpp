@@ -27,6 +27,25 @@ std::string MsgIdLine(const FidoAddress& own, std::uint32_t serial) {
                 static_cast<unsigned long>(serial), 13, 10);
 }
 
+std::string ChrsLine(const std::string& identifier, int level) {
+  return Format("%cCHRS: %s %d%c%c", 1, identifier.c_str(), level, 13, 10);
+}
+
+std::string ChrsIdentifier(std::string_view kludge) {
+  std::string_view rest;
+  if (kludge.starts_with("CHRS:")) {
+    rest = kludge.substr(5);
+  } else if (kludge.starts_with("CHARSET:")) {
+    rest = kludge.substr(8);
+  } else {
+    return {};
+  }
+  const std::size_t start = rest.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  rest = rest.substr(start);
+  return std::string(rest.substr(0, rest.find_first_of(" \t\r\n")));
+}
+
 std::string PidLine() { return Format("%cPID: rovane %s%c%c", 1, kVersion, 13, 10); }
 
 std::string TearAndOriginLines(const std::string& text, const FidoAddress& own) {

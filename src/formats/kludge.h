@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "formats/address.h"
 
@@ -20,6 +21,13 @@ std::string ExportGateMark(std::int16_t local_node, const std::string& network,
 std::string ToptLine(std::int16_t point);
 // ^AINTL <dest zone:net/node> <own zone:net/node>
 std::string IntlLine(const FidoAddress& dest, const FidoAddress& own);
+
+// ^ACHRS: <identifier> <level>: the character set the text is written in.
+std::string ChrsLine(const std::string& identifier, int level);
+// The identifier of a "CHRS: <identifier> <level>" or "CHARSET: ..." kludge
+// (the text after byte 1), the level not looked at; empty when `kludge`
+// is neither or names nothing.
+std::string ChrsIdentifier(std::string_view kludge);
 
 // ^AMSGID: <zone:net/node> <serial as eight lower-case hex digits>
 std::string MsgIdLine(const FidoAddress& own, std::uint32_t serial);

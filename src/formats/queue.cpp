@@ -115,7 +115,14 @@ bool ReadQueueBody(File& queue, const QueueEntry& e, std::string& body) {
 
 bool MarkConsumed(File& queue, QueueEntry& e) {
   const std::uint8_t mark[2] = {0xFF, 0xFF};
-  if (!queue.WriteAt(mark, sizeof mark, e.offset + static_cast<std::int64_t>(kNetHeaderTypeOffset))) {
+  const std::int64_t at = e.offset + static_cast<std::int64_t>(kNetHeaderTypeOffset);
+  if (!queue.WriteAt(mark, sizeof mark, at)) {
+    // Half a mark would be a type no entry takes: the old one goes back.
+    const int errnum = errno;
+    const std::uint8_t type[2] = {static_cast<std::uint8_t>(e.header.msg_type & 0xFF),
+                                  static_cast<std::uint8_t>(e.header.msg_type >> 8)};
+    (void)queue.WriteAt(type, sizeof type, at);
+    errno = errnum;
     return false;
   }
   e.header.msg_type = kMsgConsumed;

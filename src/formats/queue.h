@@ -56,7 +56,8 @@ bool IndexQueue(File& queue, std::vector<QueueEntry>& out);
 bool ReadQueueBody(File& queue, const QueueEntry& e, std::string& body);
 
 // Writes the consumed mark over the message's msg_type: one positioned
-// write, straight to the file.
+// write, straight to the file. When it fails the old type is written back
+// (a half-written mark must not leave a type no entry takes).
 bool MarkConsumed(File& queue, QueueEntry& e);
 
 }  // namespace rovane

@@ -70,16 +70,24 @@ bool DayMonthYear(const std::vector<std::string_view>& f, std::size_t i, bool se
   return true;
 }
 
+bool ReadForm(std::string_view text, LocalTime& lt) {
+  const std::vector<std::string_view> f = Fields(text);
+  if (f.size() == 4) return DayMonthYear(f, 0, true, lt);
+  if (f.size() == 5) return f[0].size() == 3 && DayMonthYear(f, 1, false, lt);
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> ParseFidoDate(std::string_view text) {
-  const std::vector<std::string_view> f = Fields(text);
   LocalTime lt;
-  bool ok = false;
-  if (f.size() == 4) ok = DayMonthYear(f, 0, true, lt);
-  if (f.size() == 5) ok = f[0].size() == 3 && DayMonthYear(f, 1, false, lt);
-  if (!ok) return std::nullopt;
+  if (!ReadForm(text, lt)) return std::nullopt;
   return StampOfLocalTime(lt);
+}
+
+bool IsFidoDateForm(std::string_view text) {
+  LocalTime lt;
+  return ReadForm(text, lt);
 }
 
 }  // namespace rovane

@@ -17,4 +17,8 @@ namespace rovane {
 // Nothing when the text is in neither form or names no real moment.
 std::optional<std::uint32_t> ParseFidoDate(std::string_view text);
 
+// The text is in one of the two forms (a day 1..31, a known month, a time
+// of day), whether or not the local time zone has that moment.
+bool IsFidoDateForm(std::string_view text);
+
 }  // namespace rovane

@@ -3,11 +3,15 @@
 #include <cerrno>
 
 #include "config/config_reader.h"
+#include "core/area_trouble.h"
 #include "core/listing.h"
 #include "import/import_listing.h"
 #include "import/import_message.h"
 #include "import/packet_file.h"
+#include "platform/clock.h"
+#include "platform/dir_handle.h"
 #include "platform/fs.h"
+#include "platform/sync.h"
 #include "stats/stats.h"
 
 namespace rovane {
@@ -16,11 +20,12 @@ namespace {
 // A configured directory that cannot be listed is named; the run goes on.
 void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
   if (errnum == ENOENT || errnum == ENOTDIR) {
-    Say(rs, "Can't find directory %s\n", dir.c_str());
+    Warn(rs, "Can't find directory %s\n", dir.c_str());
   } else {
-    Say(rs, "Can't read directory %s\n", dir.c_str());
+    Warn(rs, "Can't read directory %s\n", dir.c_str());
   }
   Reason(rs, dir, errnum);
+  ForgetUnreadDir(dir);
   rs.failed = true;
 }
 
@@ -36,20 +41,40 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   }
   std::uint32_t msgs = 0, bytes = 0;
   FileReplacer marker(dir, listing);
-  for (const std::string& name : StoredMessageNames(listing)) {
-    if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
-    if (msgs == 0) PrintAreaHeading(rs, "To", "From");
-    PrintImportLine(rs, s.date, s.size, s.to, s.sender);
-    ++msgs;
-    bytes += static_cast<std::uint32_t>(s.size);
+  marker.set_batched(Syncing());
+  try {
+    try {
+      for (const std::string& name : StoredMessageNames(listing)) {
+        if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
+        if (msgs == 0) PrintAreaHeading(rs, "To", "From");
+        PrintImportLine(rs, s.date, s.size, s.to, s.sender);
+        ++msgs;
+        bytes += static_cast<std::uint32_t>(s.size);
+        if (s.batch.size() >= SyncBatch()) MarkBatch(rs, packet, marker, s);
+      }
+      MarkBatch(rs, packet, marker, s);
+    } catch (const AreaFailed&) {
+      // Named. What the area did before is marked and counts; a rename it
+      // refuses there is named too, and the rest of that batch waits.
+      try {
+        MarkBatch(rs, packet, marker, s);
+      } catch (const AreaFailed&) {
+      }
+    }
+  } catch (...) {
+    // What the batch did before the failure is marked before the run ends.
+    try {
+      MarkBatch(rs, packet, marker, s);
+    } catch (const Fatal&) {
+    }
+    throw;
   }
   if (msgs == 0) return;
   PrintAreaFooter(rs, msgs, bytes);
   Add_Log(rs, msgs, bytes, Direction::In);
 }
 
-void ImportEntries(RunState& rs, Packet& packet) {
-  ImportScratch scratch;
+void ImportEntries(RunState& rs, Packet& packet, ImportScratch& scratch) {
   bool first = true;
   for (; NextEnt(rs) == 0; first = false) {
     if (first && !CheckRequired(rs)) break;
@@ -61,28 +86,37 @@ void ImportEntries(RunState& rs, Packet& packet) {
 }  // namespace
 
 void Import(RunState& rs, const std::vector<std::string>& args) {
-  Say(rs, "\n\nImporting...\n");
+  SaySummary(rs, "\n\nImporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   rs.export_flag = 0;
-  // What a stopped run wrote reaches the board before anything new.
-  RecoverPackets(rs, rs.wwivpath);
+  // What a stopped run wrote reaches the board before anything new, and
+  // the keys of its posts are kept.
+  ImportScratch scratch;
+  RecoverPackets(rs, rs.wwivpath, [&](const std::string& path) {
+    AddPacketKeys(rs, scratch.keys, rs.wwivpath, path, Now());
+  });
   StartConfigPass(rs);
 
   Packet packet;
   if (!OpenNewPacket(rs, rs.wwivpath, packet)) {
     // Nothing can be imported safely: no packet data, nothing marked.
+    SavePostKeys(rs, scratch.keys);
     CloseConfig(rs);
     rs.failed = true;
     return;
   }
+  // The keys of the packet's posts are kept before the board can see it.
   try {
-    ImportEntries(rs, packet);
+    ImportEntries(rs, packet, scratch);
   } catch (...) {
     // Its records are whole and their messages marked: they go out.
+    SavePostKeys(rs, scratch.keys);
     PublishPacket(rs, packet);
     CloseConfig(rs);
     throw;
   }
+  SavePostKeys(rs, scratch.keys);
+  SayPostsHeld(rs, scratch.keys);
   PublishPacket(rs, packet);
   CloseConfig(rs);
 }

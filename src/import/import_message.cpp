@@ -1,14 +1,15 @@
 #include "import/import_message.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
 #include "core/address.h"
+#include "core/area_trouble.h"
 #include "formats/fido_msg_header.h"
 #include "formats/kludge.h"
 #include "import/fido_date.h"
+#include "import/import_charset.h"
 #include "import/parse_name.h"
 #include "import/proc_mess.h"
 #include "platform/ascii.h"
@@ -27,14 +28,14 @@ bool IsHighWaterRecord(const RunState& rs, const std::string& name) {
 // A message too big to import is skipped on every run; it is named once.
 bool TooBig(RunState& rs, std::int64_t size, const std::string& path, ImportScratch& s) {
   if (size < kMaxStoredMessage) return false;
-  if (s.too_big.insert(path).second) Say(rs, "Skipping %s: 28000 bytes or more\n", path.c_str());
+  if (s.too_big.insert(path).second) Warn(rs, "Skipping %s: 28000 bytes or more\n", path.c_str());
   return true;
 }
 
 // Closes a descriptor that was only read from: nothing can be lost there.
 struct ReadOnlyFd {
   int fd;
-  ~ReadOnlyFd() { ::close(fd); }
+  ~ReadOnlyFd() { CloseUnchecked(fd); }
 };
 
 // The whole stored message, read once, unless it is too big to import.
@@ -112,8 +113,16 @@ void BuildMarked(const RunState& rs, ImportScratch& s) {
   s.marked.append(file.substr(kFidoHeaderSize));
 }
 
+// The directory or the message refuses this process: the area is passed
+// over, as long as the packet holds no record of a message left unmarked.
+void PassOverIfRefused(RunState& rs, const Packet& packet, const std::string& path,
+                       const Failure& error) {
+  if (!IsAreaTrouble(error.errnum) || !packet.whole) return;
+  PassOverArea(rs, "Error marking " + path + " as gated: " + error.what, error.errnum);
+}
+
 void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) {
-  Say(rs, "Error marking %s as gated: %s\n", path.c_str(), error.what.c_str());
+  Warn(rs, "Error marking %s as gated: %s\n", path.c_str(), error.what.c_str());
   Reason(rs, path, error.errnum);
 }
 
@@ -123,13 +132,14 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) 
 }
 
 // The marked copy is written before the record goes out, so that once the
-// record is in the packet only a rename is left to mark the message: a
-// run stopped in between is all that imports a message twice. The copy is
+// batch's records are synced only renames are left to mark its messages:
+// a run stopped in between imports at most that batch twice. The copy is
 // swapped in whole, so the stored message is never half done.
-void AppendAndMark(RunState& rs, Packet& packet, const std::string& path, const FileFacts& facts,
-                   FileReplacer& marker, ImportScratch& s) {
+void AppendAndPrepare(RunState& rs, Packet& packet, const std::string& path,
+                      const FileFacts& facts, FileReplacer& marker, ImportScratch& s) {
   Failure error;
   if (!marker.Prepare(path, s.marked, facts, error)) {
+    PassOverIfRefused(rs, packet, path, error);
     SayMarkFailed(rs, path, error);
     EndRun(rs);
   }
@@ -137,21 +147,52 @@ void AppendAndMark(RunState& rs, Packet& packet, const std::string& path, const 
   try {
     AppendRecord(rs, packet, s.record);
   } catch (...) {
-    marker.Abandon();
+    marker.AbandonLast();
     throw;
   }
-  if (!marker.Commit(error)) {
-    SayMarkFailed(rs, path, error);
-    TakeBackRecord(rs, packet, old_size);
-    EndRun(rs);
-  }
+  s.batch.push_back({old_size, path});
 }
 
 }  // namespace
 
-std::uint32_t HeaderDate(const RunState& rs, const std::string& date_text, ImportScratch& s) {
+void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch& s) {
+  if (s.batch.empty()) return;
+  const std::vector<Marking> batch = std::exchange(s.batch, {});
+  const std::int64_t from = batch.front().record_at;
+  if (!SyncRecords(rs, packet, from)) {
+    marker.Abandon();
+    EndRun(rs);
+  }
+  Failure error;
+  if (!marker.SyncTemporaries(error)) {
+    SayMarkFailed(rs, batch.front().path, error);
+    marker.Abandon();
+    TakeBackRecord(rs, packet, from);
+    EndRun(rs);
+  }
+  if (!marker.Commit(error)) {
+    // The messages before it are marked; its record and the later ones go.
+    const Marking& failed = batch[marker.committed()];
+    TakeBackRecord(rs, packet, failed.record_at);
+    Failure ignored;
+    if (marker.SyncNames(ignored)) PassOverIfRefused(rs, packet, failed.path, error);
+    SayMarkFailed(rs, failed.path, error);
+    EndRun(rs);
+  }
+  if (!marker.SyncNames(error)) {
+    SayMarkFailed(rs, batch.back().path, error);
+    EndRun(rs);
+  }
+}
+
+std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
+                         std::uint64_t identity, ImportScratch& s) {
   if (rs.WWIV_Version != 5) return rs.timep;
   std::uint32_t date = ParseFidoDate(date_text).value_or(rs.timep);
+  if (IsWwiv5Post(rs)) {
+    return PostKeyDate(s.keys, rs.sub_name, rs.header.from_system, rs.header.from_user, title,
+                       identity, date);
+  }
   while (!s.dates.insert(date).second) ++date;
   return date;
 }
@@ -163,20 +204,33 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   FileFacts facts;
   bool too_big = false;
   if (!ReadStoredMessage(rs, dir, name, path, s, facts, too_big)) {
+    if (IsAreaTrouble(errno)) PassOverArea(rs, "Error opening file " + path, errno);
     Reason(rs, path, errno);
     Die(rs, 255, "Error opening file %s\n", path.c_str());
   }
   if (too_big) return false;
   if (s.file.size() < kFidoHeaderSize) {
-    Say(rs, "Skipping %s: shorter than a message header\n", path.c_str());
+    Warn(rs, "Skipping %s: shorter than a message header\n", path.c_str());
     return false;
   }
-  const FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
+  FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
   if (h.fromUserName.starts_with("QMail")) return false;
 
   StartMessage(rs, h);
-  rs.MLength = ProcMess(rs, std::string_view(s.file).substr(kFidoHeaderSize));
+  const std::string_view text = std::string_view(s.file).substr(kFidoHeaderSize);
+  const std::string set = TextCharset(rs, text);
+  rs.MLength = ProcMess(rs, text);
   if (!IsCandidate(rs)) return false;
+  // The size rule holds for the text as the board gets it.
+  const std::int64_t grown = ConvertImported(rs, set, h, path);
+  if (TooBig(rs, static_cast<std::int64_t>(s.file.size()) + grown, path, s)) return false;
+  if (IsWwiv5Post(rs)) {
+    if (!s.keys.loaded) LoadPostKeys(rs, s.keys, rs.wwivpath, rs.timep);
+    if (!s.keys.usable) {  // its key could be one the board holds: it waits
+      ++s.keys.held;
+      return false;
+    }
+  }
   rs.header.length = static_cast<std::uint32_t>(rs.MLength);
 
   s.sender = !IsNetmailEntry(rs) ? h.fromUserName : Fname(rs, h.fromUserName);
@@ -186,11 +240,13 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   const bool with_addressee = IsNetmailEntry(rs) && ParseName(rs, s.addressee) == 1;
   rs.header.length += static_cast<std::uint32_t>(rs.Banner.size());
   if (IsWwiv5Post(rs)) rs.header.length += static_cast<std::uint32_t>(rs.sub_name.size() + 1);
-  rs.header.date = HeaderDate(rs, h.DateTime, s);
+  const std::uint64_t identity =
+      IsWwiv5Post(rs) ? PostIdentity(text, h.fromUserName, h.DateTime, h.subject, rs.MBuf) : 0;
+  rs.header.date = HeaderDate(rs, h.DateTime, h.subject, identity, s);
   BuildRecord(rs, h, with_addressee, s);
 
   BuildMarked(rs, s);
-  AppendAndMark(rs, packet, path, facts, marker, s);
+  AppendAndPrepare(rs, packet, path, facts, marker, s);
 
   s.date = h.DateTime;
   s.to = h.toUserName;

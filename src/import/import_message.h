@@ -1,13 +1,16 @@
-// One stored message through the import pass: filter, convert, append its
-// record to the packet, then mark it gated in place.
+// One stored message through the import pass: filter, convert, write its
+// marked copy and append its record to the packet; a batch of them is
+// then synced and marked gated (docs/durability.md).
 #pragma once
 
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/run_state.h"
 #include "import/packet_file.h"
+#include "import/post_key_table.h"
 #include "platform/dir_handle.h"
 #include "platform/replacer.h"
 
@@ -19,6 +22,13 @@ inline constexpr std::int64_t kMaxStoredMessage = 28000;
 // The post of a WWIV 5 board: main type 26, minor type 0, the sub type as
 // a text ahead of the title.
 inline constexpr std::uint16_t kMsgWwiv5Post = 26;
+
+// A message of the batch in work: where its record starts in the packet,
+// and its path.
+struct Marking {
+  std::int64_t record_at = 0;
+  std::string path;
+};
 
 // Buffers reused from message to message, what the listing line of the
 // last imported message shows, and what the pass remembers across areas.
@@ -33,21 +43,36 @@ struct ImportScratch {
   std::int32_t size = 0;  // converted text length
   // Messages skipped for their size, each named once.
   std::set<std::string> too_big;
-  // Header dates given out so far (WWIV 5): no two records share one.
+  // Header dates of email given out so far (WWIV 5): no two share one.
   std::set<std::uint32_t> dates;
+  // The duplicate keys of WWIV 5 posts, loaded at the pass's first one.
+  PostKeyTable keys;
+  // The batch in work: records written, marked copies prepared.
+  std::vector<Marking> batch;
 };
 
 // Imports the stored message `name` of the open area directory `dir` when
 // it is meant for the gateway and not gated yet; true when it was.
-// `marker` rewrites the stored messages of `dir`. Its record is in the packet and it is marked
-// before this returns; any failure on the way is fatal and leaves the
-// packet as it was before the record.
+// `marker` rewrites the stored messages of `dir`. Its record is in the
+// packet and its marked copy prepared when this returns, both part of the
+// batch in `s`; any failure on the way leaves the packet as it was before
+// the record and is fatal, unless the message or its directory refuses
+// this process: then AreaFailed (core/area_trouble.h) passes the area over.
 bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
                          const std::string& name, FileReplacer& marker, ImportScratch& s);
 
+// Marks the batch: the records synced, then the marked copies, then
+// renamed over their messages, the directory synced. A failure is fatal,
+// but a rename the directory refuses passes the area over (AreaFailed);
+// the records of messages it left unmarked are taken back first.
+void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch& s);
+
 // The header date of an imported message: the run's clock on WWIV 4; on
 // WWIV 5 the stored date text where it reads as one, stepped on by a
-// second while an earlier record of the pass has it.
-std::uint32_t HeaderDate(const RunState& rs, const std::string& date_text, ImportScratch& s);
+// second while an earlier email of the pass has it, or for a post, while
+// its duplicate key is taken (post_key_table.h); `identity` is what the
+// post is (PostIdentity).
+std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
+                         std::uint64_t identity, ImportScratch& s);
 
 }  // namespace rovane

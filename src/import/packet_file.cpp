@@ -8,7 +8,9 @@
 #include "formats/net_header.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
+#include "platform/raw_io.h"
 #include "platform/run_names.h"
+#include "platform/sync.h"
 
 namespace rovane {
 namespace {
@@ -16,7 +18,7 @@ namespace {
 constexpr const char* kPacketKind = "packet";
 
 void KeptForNextRun(RunState& rs, const std::string& path) {
-  Say(rs, "Imported messages kept in %s for the next run\n", path.c_str());
+  Warn(rs, "Imported messages kept in %s for the next run\n", path.c_str());
   rs.failed = true;
 }
 
@@ -27,15 +29,22 @@ void Publish(RunState& rs, const std::string& datadir, const std::string& path,
              bool of_stopped_run) {
   Failure error;
   if (auto name = PublishUnderFreeName(path, datadir, PacketNames(), error)) {
+    DirHandle d;
+    if (Syncing() && (!d.Open(datadir) || !SyncDir(d.fd()))) {
+      const int e = errno;
+      Say(rs, "Error, couldn't sync %s\n", datadir.c_str());
+      Reason(rs, datadir, e);
+      rs.failed = true;
+    }
     if (of_stopped_run) {
-      Say(rs, "Messages of a stopped run published as %s\n", JoinPath(datadir, *name).c_str());
+      Warn(rs, "Messages of a stopped run published as %s\n", JoinPath(datadir, *name).c_str());
     }
     return;
   }
   if (error.errnum == 0) {
-    if (!of_stopped_run) Say(rs, "Error,  couldn't open a P*.NET FILE\n");
+    if (!of_stopped_run) Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
   } else {
-    Say(rs, "Error, couldn't publish %s: %s\n", path.c_str(), error.what.c_str());
+    Warn(rs, "Error, couldn't publish %s: %s\n", path.c_str(), error.what.c_str());
     Reason(rs, path, error.errnum);
   }
   KeptForNextRun(rs, path);
@@ -44,7 +53,7 @@ void Publish(RunState& rs, const std::string& datadir, const std::string& path,
 void RemoveOrSay(RunState& rs, const std::string& path) {
   if (RemoveFile(path)) return;
   const int e = errno;
-  Say(rs, "Can't delete %s\n", path.c_str());
+  Warn(rs, "Can't delete %s\n", path.c_str());
   Reason(rs, path, e);
   rs.failed = true;
 }
@@ -59,7 +68,8 @@ bool PublishedAlready(const std::string& path) {
 
 // One temporary of a stopped run: cut back to its whole records, then
 // published (or removed when none is left).
-void RecoverOne(RunState& rs, const std::string& datadir, const std::string& path) {
+void RecoverOne(RunState& rs, const std::string& datadir, const std::string& path,
+                const std::function<void(const std::string&)>& before_publish) {
   if (PublishedAlready(path)) {
     RemoveOrSay(rs, path);
     return;
@@ -67,21 +77,21 @@ void RecoverOne(RunState& rs, const std::string& datadir, const std::string& pat
   File f;
   if (!f.Open(path, OpenMode::Update)) {
     const int e = errno;
-    Say(rs, "Error opening file %s\n", path.c_str());
+    Warn(rs, "Error opening file %s\n", path.c_str());
     Reason(rs, path, e);
     rs.failed = true;
     return;
   }
   const std::int64_t size = f.Size();
   const std::int64_t whole = size < 0 ? -1 : WholeRecordsLength(f, size);
-  bool ok = whole >= 0 && (whole == size || f.Truncate(whole));
+  bool ok = whole >= 0 && (whole == size || f.Truncate(whole)) && f.Sync();
   int e = ok ? 0 : errno;
   if (!f.Close() && ok) {
     ok = false;
     e = errno;
   }
   if (!ok) {
-    Say(rs, "Error, couldn't cut %s back to its whole records\n", path.c_str());
+    Warn(rs, "Error, couldn't cut %s back to its whole records\n", path.c_str());
     Reason(rs, path, e);
     rs.failed = true;
     return;
@@ -90,6 +100,7 @@ void RecoverOne(RunState& rs, const std::string& datadir, const std::string& pat
     RemoveOrSay(rs, path);
     return;
   }
+  if (before_publish) before_publish(path);
   Publish(rs, datadir, path, true);
 }
 
@@ -107,24 +118,27 @@ std::int64_t WholeRecordsLength(File& f, std::int64_t size) {
   return pos;
 }
 
-void RecoverPackets(RunState& rs, const std::string& datadir) {
+void RecoverPackets(RunState& rs, const std::string& datadir,
+                    const std::function<void(const std::string&)>& before_publish) {
   for (const std::string& name : StaleHiddenNames(datadir, kPacketKind)) {
-    RecoverOne(rs, datadir, JoinPath(datadir, name));
+    RecoverOne(rs, datadir, JoinPath(datadir, name), before_publish);
   }
 }
 
 bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
   if (!AnyNameFree(datadir, PacketNames())) {
-    Say(rs, "Error,  couldn't open a P*.NET FILE\n");
+    Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
     return false;
   }
   packet.dir = datadir;
-  packet.path = JoinPath(datadir, HiddenRunName(kPacketKind));
+  const std::string name = HiddenRunName(kPacketKind);
+  packet.path = JoinPath(datadir, name);
   packet.size = 0;
   packet.whole = true;
-  if (!packet.file.Open(packet.path, OpenMode::CreateNew)) {
+  packet.name_synced = false;
+  if (!packet.data.Open(datadir) || (packet.fd = CreateAt(packet.data.fd(), name)) < 0) {
     const int e = errno;
-    Say(rs, "Error, couldn't create %s\n", packet.path.c_str());
+    Warn(rs, "Error, couldn't create %s\n", packet.path.c_str());
     Reason(rs, packet.path, e);
     packet.path.clear();
     return false;
@@ -132,11 +146,15 @@ bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
   return true;
 }
 
+Packet::~Packet() {
+  if (fd >= 0) CloseFd(fd);
+}
+
 void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size) {
-  if (!packet.file.Truncate(old_size)) {
+  if (!TruncateFd(packet.fd, old_size)) {
     const int e = errno;
-    Say(rs, "Error, couldn't cut %s back to %lld bytes\n", packet.path.c_str(),
-        static_cast<long long>(old_size));
+    Warn(rs, "Error, couldn't cut %s back to %lld bytes\n", packet.path.c_str(),
+         static_cast<long long>(old_size));
     Reason(rs, packet.path, e);
     packet.whole = false;
   }
@@ -144,9 +162,9 @@ void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size) {
 }
 
 void AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
-  if (!packet.file.Write(record) || !packet.file.Flush()) {
+  if (!WriteAllAt(packet.fd, record.data(), record.size(), packet.size)) {
     const int e = errno;
-    Say(rs, "Error writing %s\n", packet.path.c_str());
+    Warn(rs, "Error writing %s\n", packet.path.c_str());
     Reason(rs, packet.path, e);
     TakeBackRecord(rs, packet, packet.size);
     rs.out->flush();
@@ -155,12 +173,24 @@ void AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
   packet.size += static_cast<std::int64_t>(record.size());
 }
 
+bool SyncRecords(RunState& rs, Packet& packet, std::int64_t from) {
+  if (SyncData(packet.fd) && (packet.name_synced || SyncDir(packet.data.fd()))) {
+    packet.name_synced = true;
+    return true;
+  }
+  const int e = errno;
+  Say(rs, "Error writing %s\n", packet.path.c_str());
+  Reason(rs, packet.path, e);
+  TakeBackRecord(rs, packet, from);
+  return false;
+}
+
 void PublishPacket(RunState& rs, Packet& packet) {
   if (packet.path.empty()) return;
   const std::string path = std::exchange(packet.path, std::string());
-  if (packet.file.IsOpen() && !packet.file.Close()) {
+  if (packet.fd >= 0 && !CloseFd(std::exchange(packet.fd, -1))) {
     const int e = errno;
-    Say(rs, "Error closing %s\n", path.c_str());
+    Warn(rs, "Error closing %s\n", path.c_str());
     Reason(rs, path, e);
     KeptForNextRun(rs, path);
     return;

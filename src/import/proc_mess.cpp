@@ -103,7 +103,10 @@ struct Line {
   std::int16_t end = -1;    // as ReadLine returns
 };
 
-Line NextLine(std::string_view text, std::size_t& pos, std::string& spill) {
+// With `soft_cr_text` a 0x8D byte is a character of the text's set (a
+// letter in CP437 and CP866, part of a UTF-8 character) and is kept.
+Line NextLine(std::string_view text, std::size_t& pos, std::string& spill,
+              bool soft_cr_text = false) {
   const std::size_t start = pos;
   std::size_t len = 0, nul = std::string_view::npos;
   bool spilled = false;
@@ -111,8 +114,9 @@ Line NextLine(std::string_view text, std::size_t& pos, std::string& spill) {
   while (pos < text.size()) {
     const std::size_t end = pos + std::min(kLinePiece - len, text.size() - pos);
     std::size_t at = pos;
-    while ((at = FindLineByte(text, at, end)) < end && text[at] == '\0') {
-      if (nul == std::string_view::npos) nul = len + (at - pos);
+    while ((at = FindLineByte(text, at, end)) < end &&
+           (text[at] == '\0' || (soft_cr_text && text[at] == kSoftCR))) {
+      if (text[at] == '\0' && nul == std::string_view::npos) nul = len + (at - pos);
       ++at;
     }
     const bool cr = at < end && text[at] == kCR;
@@ -151,7 +155,7 @@ std::int32_t ProcMess(RunState& rs, std::string_view text) {
   std::size_t pos = 0;
   std::int16_t r;
   do {
-    const Line line = NextLine(text, pos, spill);
+    const Line line = NextLine(text, pos, spill, rs.SoftCrIsText);
     r = line.end;
     const std::string_view v = line.text.substr(0, line.visible);
     if (!line.text.empty() && line.text[0] == '\x01') {

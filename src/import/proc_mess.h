@@ -30,7 +30,8 @@ std::int16_t ReadLine(std::string_view text, std::size_t& pos, std::string& line
 // (echomail gets a "To:" line first), rs.tname and rs.LocalNode; sets
 // rs.Point, rs.ToPoint, rs.destNet, rs.destNode, rs.DUZOduze and, through
 // an INTL line, rs.Zone, rs.FNet, rs.FNode. Returns 0 at once on this
-// gateway's own gate mark (rs.DUZOduze == rs.LocalNode).
+// gateway's own gate mark (rs.DUZOduze == rs.LocalNode). With
+// rs.SoftCrIsText 0x8D bytes are kept as the text's characters.
 std::int32_t ProcMess(RunState& rs, std::string_view text);
 
 }  // namespace rovane

@@ -12,11 +12,16 @@ namespace rovane::crash {
 void Arm(long nth);
 // Called by the platform before each such operation.
 void Point();
+// Done right before the kill (the power-cut test makes the disk what a
+// power cut would leave); nullptr for none.
+void BeforeKill(void (*action)());
 // Operations seen since the process started (for the test to learn how
 // many points a run has).
 long Count();
 #else
-inline void Point() {}
+// Inlined even in a build without optimisation, so the shipped program has
+// no symbol of it.
+[[gnu::always_inline]] inline void Point() {}
 #endif
 
 }  // namespace rovane::crash

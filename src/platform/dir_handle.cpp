@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <utility>
 
+#include "platform/fault.h"
 #include "platform/fs.h"
 
 namespace rovane {
@@ -66,13 +68,42 @@ std::string DirHandle::PathOf(std::string_view name) const {
   return JoinPath(path_, std::string(name));
 }
 
+namespace {
+
+std::vector<UnreadDir>& UnreadDirs() {
+  static std::vector<UnreadDir> dirs;
+  return dirs;
+}
+
+// Keeps errno for the caller.
+bool ListFailed(const std::string& path) {
+  const int err = errno;
+  std::vector<UnreadDir>& dirs = UnreadDirs();
+  if (std::none_of(dirs.begin(), dirs.end(), [&](const UnreadDir& d) { return d.path == path; }))
+    dirs.push_back({path.empty() ? "." : path, err});
+  errno = err;
+  return false;
+}
+
+}  // namespace
+
+std::vector<UnreadDir> TakeUnreadDirs() { return std::exchange(UnreadDirs(), {}); }
+
+void ForgetUnreadDir(const std::string& path) {
+  std::erase_if(UnreadDirs(), [&](const UnreadDir& d) { return d.path == path; });
+}
+
 bool DirHandle::List(std::vector<NameEntry>& out) const {
   out.clear();
   if (fd_ < 0) {
     errno = EBADF;
     return false;
   }
-  if (read_ && ::lseek(fd_, 0, SEEK_SET) != 0) return false;
+  if (fault::Hit(fault::Op::List)) {
+    errno = EIO;
+    return ListFailed(path_);
+  }
+  if (read_ && ::lseek(fd_, 0, SEEK_SET) != 0) return ListFailed(path_);
   read_ = true;
   // Held as 8-byte words: the records the kernel writes are aligned so.
   const auto buf = std::make_unique_for_overwrite<std::uint64_t[]>(kListBuffer / sizeof(std::uint64_t));
@@ -81,7 +112,7 @@ bool DirHandle::List(std::vector<NameEntry>& out) const {
     const ssize_t got = ::getdents64(fd_, bytes, kListBuffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return ListFailed(path_);
     }
     if (got == 0) return true;
     for (ssize_t at = 0; at < got;) {

@@ -48,4 +48,16 @@ class DirHandle {
   mutable bool read_ = false;  // listed before: the next listing starts over
 };
 
+// Directories whose listing could not be read in this process, each once,
+// in the order found. Where a listing is read often only a lookup or a
+// clean-up is lost and the work goes on without it; the run names what is
+// left here at its end and ends failed. Taking them clears the record.
+struct UnreadDir {
+  std::string path;
+  int errnum = 0;
+};
+std::vector<UnreadDir> TakeUnreadDirs();
+// `path` was named where its listing failed: the end of the run need not.
+void ForgetUnreadDir(const std::string& path);
+
 }  // namespace rovane

@@ -7,6 +7,18 @@
 
 namespace rovane {
 
+// The reason for a file that is there but is neither an ordinary file nor
+// a folder (a FIFO, a device): no errno says it, so the platform has one
+// of its own, above every errno the system uses.
+inline constexpr int kNotRegularFile = 0x10000;
+
+// The text of a reason: the system's own, or "not a regular file".
+std::string ReasonText(int errnum);
+
+// The errno for a file of mode `mode` that an ordinary file was wanted
+// at: EISDIR for a folder, kNotRegularFile for anything else.
+int NotRegularErrno(unsigned mode);
+
 struct Failure {
   std::string what;
   int errnum = 0;

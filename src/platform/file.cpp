@@ -9,19 +9,23 @@
 #include <utility>
 
 #include "platform/crash_point.h"
+#include "platform/failure.h"
 #include "platform/fault.h"
+#include "platform/power_cut.h"
 #include "platform/raw_io.h"
+#include "platform/sync.h"
 
 namespace rovane {
 
 File::File(File&& other) noexcept
-    : fp_(std::exchange(other.fp_, nullptr)), path_(std::move(other.path_)) {}
+    : fp_(std::exchange(other.fp_, nullptr)), path_(std::move(other.path_)), errno_(other.errno_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (fp_) std::fclose(fp_);
     fp_ = std::exchange(other.fp_, nullptr);
     path_ = std::move(other.path_);
+    errno_ = other.errno_;
   }
   return *this;
 }
@@ -36,6 +40,7 @@ bool File::Open(const std::string& path, OpenMode mode) {
     fp_ = nullptr;
   }
   path_ = path;
+  errno_ = 0;
   // Whatever writes never follows a symbolic link at the last component:
   // a link planted in the data directory must not redirect a packet, the
   // queue or the statistics to a file elsewhere.
@@ -56,12 +61,15 @@ bool File::Open(const std::string& path, OpenMode mode) {
   }
   // O_NONBLOCK: a FIFO named like a data file must not hang the open; the
   // type check below then refuses it. An ordinary file ignores the flag.
+  if (flags & O_CREAT) power::BeforeDirChange(AT_FDCWD, path.c_str());
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int err = stated ? NotRegularErrno(st.st_mode) : errno;
     ::close(fd);
-    errno = EISDIR;
+    errno = err;
     return false;
   }
   fp_ = ::fdopen(fd, m);
@@ -81,11 +89,12 @@ std::size_t File::Read(void* dst, std::size_t n) {
 bool File::Write(const void* src, std::size_t n) {
   if (!fp_) return false;
   if (n == 0) return true;
+  power::BeforeFileChange(fileno(fp_));
   if (fault::Hit(fault::Op::Write)) {
     // A short write, as a full disk gives: half the bytes land.
     crash::Point();
     std::fwrite(src, 1, n / 2, fp_);
-    errno = ENOSPC;
+    errno = errno_ = ENOSPC;
     return false;
   }
   // What is longer than one piece reaches the file in several writes, and
@@ -94,7 +103,10 @@ bool File::Write(const void* src, std::size_t n) {
   for (std::size_t done = 0; done < n;) {
     const std::size_t piece = std::min(n - done, kWritePiece);
     crash::Point();
-    if (std::fwrite(p + done, 1, piece, fp_) != piece) return false;
+    if (std::fwrite(p + done, 1, piece, fp_) != piece) {
+      errno_ = errno;
+      return false;
+    }
     done += piece;
   }
   return true;
@@ -123,10 +135,21 @@ bool File::Flush() {
   if (!fp_) return false;
   crash::Point();
   if (fault::Hit(fault::Op::Flush)) {
-    errno = EIO;
+    errno = errno_ = EIO;
     return false;
   }
-  return std::fflush(fp_) == 0;
+  if (std::fflush(fp_) == 0) return true;
+  errno_ = errno;
+  return false;
+}
+
+bool File::Sync() {
+  if (!fp_) return false;
+  if (std::fflush(fp_) != 0) {
+    errno_ = errno;
+    return false;
+  }
+  return SyncData(fileno(fp_));
 }
 
 std::int64_t File::ReadAt(void* dst, std::size_t n, std::int64_t at) {
@@ -148,6 +171,7 @@ std::int64_t File::SizeNow() {
 bool File::Truncate(std::int64_t size) {
   if (!fp_) return false;
   crash::Point();
+  power::BeforeFileChange(fileno(fp_));
   if (std::fflush(fp_) != 0) return false;
   if (ftruncate(fileno(fp_), static_cast<off_t>(size)) != 0) return false;
   return fseeko(fp_, static_cast<off_t>(size), SEEK_SET) == 0;
@@ -157,7 +181,7 @@ bool File::Close() {
   if (!fp_) return false;
   crash::Point();
   bool ok = !std::ferror(fp_);
-  int errnum = ok ? 0 : EIO;
+  int errnum = ok ? 0 : (errno_ != 0 ? errno_ : EIO);
   if (fault::Hit(fault::Op::Flush)) {
     ok = false;
     errnum = EIO;

@@ -47,6 +47,8 @@ class File {
   // Size from the end of the file; -1 on error. Keeps the position.
   std::int64_t Size();
   bool Flush();
+  // Flushes, then makes the data durable (platform/sync.h).
+  bool Sync();
 
   // Positioned reads and writes straight on the file, past the stream's
   // buffer and position: for a file that is used only so (the queue),
@@ -65,6 +67,7 @@ class File {
  private:
   std::FILE* fp_ = nullptr;
   std::string path_;
+  int errno_ = 0;  // why a write or flush failed, for Close to tell
 };
 
 // The whole contents of a file; false when it cannot be opened or read.

@@ -1,5 +1,6 @@
 #include "platform/fs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "platform/ascii.h"
 #include "platform/crash_point.h"
 #include "platform/fault.h"
+#include "platform/power_cut.h"
 #include "platform/file.h"
 #include "platform/replacer.h"
 
@@ -149,6 +151,17 @@ bool FileExists(const std::string& path) {
   return fsys::is_regular_file(fsys::path(path), ec);
 }
 
+std::string NotAFileKind(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISCHR(st.st_mode)) return "a character device";
+  if (S_ISBLK(st.st_mode)) return "a block device";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "no ordinary file";
+}
+
 bool PathExists(const std::string& path) {
   std::error_code ec;
   return fsys::exists(fsys::symlink_status(fsys::path(path), ec));
@@ -221,11 +234,13 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, Failure& err
 
 bool RemoveFile(const std::string& path) {
   crash::Point();
+  power::BeforeDirChange(AT_FDCWD, path.c_str());
   return std::remove(path.c_str()) == 0;
 }
 
 bool TruncateFile(const std::string& path, std::int64_t size) {
   crash::Point();
+  power::BeforePathChange(path.c_str());
   std::error_code ec;
   fsys::resize_file(fsys::path(path), static_cast<std::uintmax_t>(size), ec);
   return !ec;

@@ -51,6 +51,10 @@ std::optional<std::string> FindNameInDir(const std::string& dir, const std::stri
 std::string DataFile(const std::string& dir, const std::string& name);
 
 bool FileExists(const std::string& path);
+// What `path` names when it is there but no ordinary file: "a directory",
+// "a character device", "a block device", "a FIFO", "a socket"; empty for
+// an ordinary file or a name that cannot be looked at (links followed).
+std::string NotAFileKind(const std::string& path);
 // True when anything at all has that name: a file, a folder, a dangling link.
 bool PathExists(const std::string& path);
 

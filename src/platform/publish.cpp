@@ -10,10 +10,12 @@
 
 #include "platform/crash_point.h"
 #include "platform/fault.h"
+#include "platform/power_cut.h"
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/run_names.h"
+#include "platform/sync.h"
 
 namespace rovane {
 namespace {
@@ -29,6 +31,7 @@ Published Fail() { return errno == EEXIST ? Published::Taken : Published::Failed
 
 Published ByReservation(int dirfd, const std::string& from, const std::string& to) {
   crash::Point();
+  power::BeforeDirChange(dirfd, to.c_str());
   const int fd =
       ::openat(dirfd, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return Fail();
@@ -38,6 +41,7 @@ Published ByReservation(int dirfd, const std::string& from, const std::string& t
   if (::renameat(dirfd, from.c_str(), dirfd, to.c_str()) == 0) return Published::Done;
   const int e = errno;
   crash::Point();
+  power::BeforeDirChange(dirfd, to.c_str());
   ::unlinkat(dirfd, to.c_str(), 0);  // only the empty reservation
   errno = e;
   return Published::Failed;
@@ -45,12 +49,14 @@ Published ByReservation(int dirfd, const std::string& from, const std::string& t
 
 Published ByLink(int dirfd, const std::string& from, const std::string& to) {
   crash::Point();
+  power::BeforeDirChange(dirfd, to.c_str());
   if (::linkat(dirfd, from.c_str(), dirfd, to.c_str(), 0) != 0) {
     if (errno != EEXIST && Unsupported(errno)) return ByReservation(dirfd, from, to);
     return Fail();
   }
   // Published; a hidden name that stays behind is cleared by the next run.
   crash::Point();
+  power::BeforeDirChange(dirfd, from.c_str());
   ::unlinkat(dirfd, from.c_str(), 0);
   return Published::Done;
 }
@@ -66,6 +72,8 @@ Published PublishNoReplaceAt(int dirfd, const std::string& from, const std::stri
     errno = EIO;
     return Published::Failed;
   }
+  power::BeforeDirChange(dirfd, from.c_str());
+  power::BeforeDirChange(dirfd, to.c_str());
   if (::renameat2(dirfd, from.c_str(), dirfd, to.c_str(), RENAME_NOREPLACE) == 0) {
     return Published::Done;
   }
@@ -76,7 +84,7 @@ Published PublishNoReplaceAt(int dirfd, const std::string& from, const std::stri
 int CreateUnnamedAt(int dirfd) {
   crash::Point();
   if (fault::Hit(fault::Op::Create)) {
-    errno = EIO;
+    errno = fault::Errno(fault::Op::Create, EIO);
     return -1;
   }
   const int fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -94,6 +102,7 @@ Published PublishUnnamedAt(int fd, int dirfd, const std::string& to) {
   // Naming the descriptor itself is the shortest way, but needs a
   // privilege on most kernels; through /proc any process may link its own
   // unnamed file. The way that works is remembered.
+  power::BeforeDirChange(dirfd, to.c_str());
   static bool by_descriptor = true;
   if (by_descriptor) {
     if (::linkat(fd, "", dirfd, to.c_str(), AT_EMPTY_PATH) == 0) return Published::Done;
@@ -152,7 +161,7 @@ std::optional<std::string> PublishNewFile(const std::string& dir, const char* ki
     error = {"can't create " + tmp, errno};
     return std::nullopt;
   }
-  bool ok = f.Write(bytes) && f.Flush();
+  bool ok = f.Write(bytes) && f.Flush() && f.Sync();
   int errnum = ok ? 0 : errno;
   if (!f.Close() && ok) {
     ok = false;
@@ -163,6 +172,13 @@ std::optional<std::string> PublishNewFile(const std::string& dir, const char* ki
     error = {"can't write " + tmp, errnum};
   } else {
     name = PublishUnderFreeName(tmp, dir, names, error);
+    DirHandle d;
+    if (name && Syncing() && (!d.Open(dir) || !SyncDir(d.fd()))) {
+      // Published, but maybe not for good: told as not done, so the
+      // caller relies on nothing it stands for.
+      error = {"can't sync " + dir, errno};
+      return std::nullopt;
+    }
   }
   if (!name) RemoveFile(tmp);
   return name;

@@ -64,7 +64,9 @@ bool AnyNameFree(const std::string& dir, const std::vector<std::string>& names);
 // Writes `bytes` into a new hidden file of `kind` in `dir`
 // (platform/run_names.h) and publishes it as PublishUnderFreeName does.
 // On any failure, and when all names are taken, the hidden file is
-// removed again.
+// removed again. The file is synced before it is published and the
+// directory after; when that last sync fails, nothing comes back (the
+// file has its name, maybe not durably).
 std::optional<std::string> PublishNewFile(const std::string& dir, const char* kind,
                                           const std::string& bytes,
                                           const std::vector<std::string>& names, Failure& error);

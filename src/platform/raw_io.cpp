@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "platform/crash_point.h"
+#include "platform/failure.h"
 #include "platform/fault.h"
+#include "platform/power_cut.h"
 
 namespace rovane {
 namespace {
@@ -36,6 +38,7 @@ bool InjectedShortWrite(int fd, const char* p, std::size_t n, std::int64_t at) {
 bool WritePieces(int fd, const void* src, std::size_t n, std::int64_t at) {
   if (n == 0) return true;
   const auto* p = static_cast<const char*>(src);
+  power::BeforeFileChange(fd);
   if (fault::Hit(fault::Op::Write)) return InjectedShortWrite(fd, p, n, at);
   for (std::size_t done = 0; done < n;) {
     const std::size_t piece = std::min(n - done, kWritePiece);
@@ -60,7 +63,7 @@ bool WritePieces(int fd, const void* src, std::size_t n, std::int64_t at) {
 int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& linked) {
   crash::Point();
   if (fault::Hit(fault::Op::Open)) {
-    errno = EIO;
+    errno = fault::Errno(fault::Op::Open, EIO);
     return -1;
   }
   // O_NONBLOCK does nothing to an ordinary file, and keeps the open of a
@@ -73,9 +76,11 @@ int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& link
     fd = OpenAt(dirfd, name, flags);
   }
   if (fd < 0) return -1;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int err = stated ? NotRegularErrno(st.st_mode) : errno;
     ::close(fd);
-    errno = EISDIR;
+    errno = err;
     return -1;
   }
   return fd;
@@ -91,9 +96,10 @@ bool ReadFromStart(int fd, std::size_t size, std::string& out) {
 int CreateAt(int dirfd, const std::string& name) {
   crash::Point();
   if (fault::Hit(fault::Op::Create)) {
-    errno = EIO;
+    errno = fault::Errno(fault::Op::Create, EIO);
     return -1;
   }
+  power::BeforeDirChange(dirfd, name.c_str());
   return OpenAt(dirfd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
 }
 
@@ -107,6 +113,23 @@ int OpenToWriteAt(int dirfd, const std::string& name) {
   // and O_NONBLOCK makes a FIFO fail instead of wait; a folder cannot be
   // opened to be written.
   return OpenAt(dirfd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+}
+
+int OpenToAppend(const std::string& path) {
+  crash::Point();
+  if (fault::Hit(fault::Op::Create)) {
+    errno = EIO;
+    return -1;
+  }
+  const int fd = OpenAt(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
 }
 
 bool WriteAll(int fd, const void* src, std::size_t n) { return WritePieces(fd, src, n, -1); }
@@ -139,13 +162,17 @@ bool CloseFd(int fd) {
   return !injected;
 }
 
+void CloseUnchecked(int fd) { ::close(fd); }
+
 bool TruncateFd(int fd, std::int64_t size) {
   crash::Point();
+  power::BeforeFileChange(fd);
   return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
 }
 
 bool UnlinkAt(int dirfd, const std::string& name) {
   crash::Point();
+  power::BeforeDirChange(dirfd, name.c_str());
   return ::unlinkat(dirfd, name.c_str(), 0) == 0;
 }
 

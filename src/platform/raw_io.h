@@ -36,6 +36,11 @@ int CreateAt(int dirfd, const std::string& name);
 // write over it, never through a link. -1, with errno, on failure.
 int OpenToWriteAt(int dirfd, const std::string& name);
 
+// Opens `path` (relative to the working directory) to append to it,
+// creating it when missing: an ordinary file only, never through a link at
+// its last component. -1, with errno, on failure.
+int OpenToAppend(const std::string& path);
+
 // Writes all of `n` bytes at the current offset, or at `at` (positioned,
 // the offset unmoved). False, with errno, when not all of them landed.
 bool WriteAll(int fd, const void* src, std::size_t n);
@@ -47,6 +52,10 @@ std::int64_t ReadAt(int fd, void* dst, std::size_t n, std::int64_t at);
 
 // Closes `fd`; false, with errno, when the close reports a failure.
 bool CloseFd(int fd);
+
+// Closes a descriptor whose writes do not matter (only read from, or of a
+// file being dropped), so nothing is checked.
+void CloseUnchecked(int fd);
 
 // Cuts `fd` to `size` bytes.
 bool TruncateFd(int fd, std::int64_t size);

@@ -8,9 +8,11 @@
 
 #include "platform/crash_point.h"
 #include "platform/fault.h"
+#include "platform/power_cut.h"
 #include "platform/fs.h"
 #include "platform/raw_io.h"
 #include "platform/run_names.h"
+#include "platform/sync.h"
 
 namespace rovane {
 namespace {
@@ -48,8 +50,6 @@ FileFacts FactsOf(const struct stat& st, bool linked) {
 }
 
 FileReplacer::FileReplacer(const std::string& dir) : dir_(&own_) {
-  slots_[0].name = HiddenRunName(kSpareKind);
-  slots_[1].name = HiddenRunName(kSpareKind);
   std::vector<NameEntry> listing;
   if (!own_.Open(dir)) {
     open_errno_ = errno;  // every Prepare then fails with it
@@ -60,15 +60,15 @@ FileReplacer::FileReplacer(const std::string& dir) : dir_(&own_) {
 
 FileReplacer::FileReplacer(const DirHandle& dir, const std::vector<NameEntry>& listing)
     : dir_(&dir) {
-  slots_[0].name = HiddenRunName(kSpareKind);
-  slots_[1].name = HiddenRunName(kSpareKind);
   RemoveStaleHiddenFiles(dir, listing, kSpareKind);
 }
 
 FileReplacer::~FileReplacer() {
   Abandon();
-  if (spare_ >= 0) Remove(spare_);
+  for (std::size_t i = 0; i < slots_.size(); ++i) Remove(static_cast<int>(i));
 }
+
+void FileReplacer::set_batched(bool on) { batched_ = on && FileSystemSyncs(); }
 
 std::string FileReplacer::PathOf(const std::string& name) const { return JoinPath(dir_->path(), name); }
 
@@ -76,6 +76,15 @@ void FileReplacer::Remove(int slot) {
   Slot& s = slots_[slot];
   if (!s.present) return;
   if (UnlinkAt(dir_->fd(), s.name) || errno == ENOENT) s.present = false;
+}
+
+// A slot whose name nothing has, a new one when all are in use.
+int FileReplacer::FreeSlot() {
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (!slots_[i].present) return static_cast<int>(i);
+  }
+  slots_.push_back(Slot{HiddenRunName(kSpareKind), false, {}});
+  return static_cast<int>(slots_.size() - 1);
 }
 
 FileFacts FileReplacer::LookAt(const std::string& name) const {
@@ -88,7 +97,12 @@ FileFacts FileReplacer::LookAt(const std::string& name) const {
 }
 
 bool FileReplacer::Replace(const std::string& path, const std::string& bytes, Failure& error) {
-  return Prepare(path, bytes, error) && Commit(error);
+  if (!Prepare(path, bytes, error)) return false;
+  if (!SyncTemporaries(error)) {
+    Abandon();
+    return false;
+  }
+  return Commit(error) && SyncNames(error);
 }
 
 bool FileReplacer::Prepare(const std::string& path, const std::string& bytes, Failure& error) {
@@ -129,11 +143,11 @@ int FileReplacer::OpenTemporary(int slot, bool& reused, Failure& error) {
 // asks for the group alone, which the system grants for a group of its
 // own. A refusal leaves the temporary's own, and the mark goes on.
 // Whether the owner changed, since a change may clear the set-id bits.
-bool FileReplacer::KeepOwner(int fd, bool reused, const FileFacts& facts) {
+bool FileReplacer::KeepOwner(int fd, bool reused, const Held& held, const FileFacts& facts) {
   static const uid_t euid = ::geteuid();
   static const gid_t egid = ::getegid();
-  const uid_t has_uid = reused ? spare_held_.uid : euid;
-  const gid_t has_gid = reused ? spare_held_.gid : egid;
+  const uid_t has_uid = reused ? held.uid : euid;
+  const gid_t has_gid = reused ? held.gid : egid;
   const bool root = euid == 0;
   const bool uid_differs = root && facts.uid != has_uid;
   if (!uid_differs && facts.gid == has_gid) return false;
@@ -145,23 +159,24 @@ bool FileReplacer::KeepOwner(int fd, bool reused, const FileFacts& facts) {
   return false;
 }
 
-// The spare is overwritten from its start and cut to the new size only
+// A spare is overwritten from its start and cut to the new size only
 // when it was longer, so its blocks are reused instead of freed and
 // allocated again. It takes the permissions of the file it replaces.
-bool FileReplacer::WriteTemporary(int slot, const std::string& bytes, const FileFacts& facts,
-                                  Failure& error) {
-  bool reused = spare_ == slot;
+bool FileReplacer::WriteTemporary(int slot, bool reused, const std::string& bytes,
+                                  const FileFacts& facts, Failure& error) {
+  const Held held = slots_[slot].held;
   const int fd = OpenTemporary(slot, reused, error);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (ok && reused && spare_held_.size > static_cast<std::int64_t>(bytes.size())) {
+  if (ok && reused && held.size > static_cast<std::int64_t>(bytes.size())) {
     ok = TruncateFd(fd, static_cast<std::int64_t>(bytes.size()));
   }
-  const bool chowned = ok && facts.exists && KeepOwner(fd, reused, facts);
-  const bool chmod = facts.exists && (!reused || chowned || spare_held_.mode != facts.mode);
+  const bool chowned = ok && facts.exists && KeepOwner(fd, reused, held, facts);
+  const bool chmod = facts.exists && (!reused || chowned || held.mode != facts.mode);
   // Kept where the file system can hold them; one that cannot (a FAT
   // volume refuses some modes) leaves the file's own, and the mark goes on.
   if (ok && chmod) (void)::fchmod(fd, facts.mode);
+  if (ok && !batched_) ok = SyncData(fd);
   int errnum = ok ? 0 : errno;
   if (!CloseFd(fd) && ok) {
     ok = false;
@@ -171,98 +186,131 @@ bool FileReplacer::WriteTemporary(int slot, const std::string& bytes, const File
   return ok;
 }
 
-// Keeps the file about to be replaced as the next spare. Without hard
-// links this is skipped, and the replace still works.
-void FileReplacer::KeepAsSpare(int slot) {
-  kept_ = false;
-  if (!target_facts_.sole) return;
-  Remove(slot);
+// Keeps the file about to be replaced under a spare's name; the slot, or
+// -1. Without hard links this is skipped, and the replace still works.
+int FileReplacer::KeepAsSpare(const std::string& target, const FileFacts& facts) {
+  if (!facts.sole) return -1;
+  const int slot = FreeSlot();
   Slot& s = slots_[slot];
   crash::Point();
-  if (::linkat(dir_->fd(), target_.c_str(), dir_->fd(), s.name.c_str(), 0) != 0) return;
+  power::BeforeDirChange(dir_->fd(), s.name.c_str());
+  if (::linkat(dir_->fd(), target.c_str(), dir_->fd(), s.name.c_str(), 0) != 0) return -1;
   s.present = true;
-  kept_ = true;
+  return slot;
 }
 
 bool FileReplacer::Prepare(const std::string& path, const std::string& bytes,
                            const FileFacts& facts, Failure& error) {
-  Abandon();
-  const int tmp_slot = spare_ >= 0 ? spare_ : (slots_[0].present && !slots_[1].present ? 1 : 0);
-  const bool ok = WriteTemporary(tmp_slot, bytes, facts, error);
-  spare_ = -1;  // whatever happened, the old spare is used up
-  if (!ok) {
-    Remove(tmp_slot);
+  const bool reused = !spares_.empty();
+  const int slot = reused ? spares_.back() : FreeSlot();
+  if (reused) spares_.pop_back();
+  if (!WriteTemporary(slot, reused, bytes, facts, error)) {
+    Remove(slot);
     return false;
   }
-  target_ = BaseName(path);
-  target_path_ = path;
-  tmp_slot_ = tmp_slot;
-  target_facts_ = facts;
-  if (!exchange_) KeepAsSpare(1 - tmp_slot);
+  Pending p{BaseName(path), path, slot, -1, facts};
+  slots_[slot].held = {};
+  if (!exchange_) p.kept = KeepAsSpare(p.target, facts);
+  pending_.push_back(std::move(p));
   return true;
 }
 
+bool FileReplacer::SyncTemporaries(Failure& error) {
+  if (!batched_ || pending_.empty()) return true;
+  if (SyncFileSystem(dir_->fd())) return true;
+  error = Failed("can't write " + PathOf(slots_[pending_.front().tmp].name), errno);
+  return false;
+}
+
 // Swaps the temporary and the file in one step: the file has its new
-// contents, and the temporary's name holds the old ones, ready to be the
-// next spare, without a second name linked first. Where the file system
+// contents, and the temporary's name holds the old ones, ready to be a
+// later spare, without a second name linked first. Where the file system
 // cannot swap names, the file is linked as the spare and the temporary
 // renamed over it. Returns 0 or the reason of the failure.
-int FileReplacer::SwapOrRename(bool& swapped) {
+int FileReplacer::SwapOrRename(Pending& p, bool& swapped) {
   const int fd = dir_->fd();
-  const Slot& tmp = slots_[tmp_slot_];
+  const Slot& tmp = slots_[p.tmp];
   swapped = false;
   crash::Point();
-  if (fault::Hit(fault::Op::Rename)) return EIO;
+  if (fault::Hit(fault::Op::Rename)) return fault::Errno(fault::Op::Rename, EIO);
+  power::BeforeDirChange(fd, p.target.c_str());
   // Only a file is swapped: a rename over anything else fails as it should.
-  if (exchange_ && target_facts_.file) {
-    if (::renameat2(fd, tmp.name.c_str(), fd, target_.c_str(), RENAME_EXCHANGE) == 0) {
+  if (exchange_ && p.facts.file) {
+    if (::renameat2(fd, tmp.name.c_str(), fd, p.target.c_str(), RENAME_EXCHANGE) == 0) {
       swapped = true;
       return 0;
     }
     if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
       exchange_ = false;
-      KeepAsSpare(1 - tmp_slot_);
+      p.kept = KeepAsSpare(p.target, p.facts);
     } else if (errno != ENOENT) {  // gone since it was read: a plain rename
       return errno;
     }
   }
-  return ::renameat(fd, tmp.name.c_str(), fd, target_.c_str()) == 0 ? 0 : errno;
+  return ::renameat(fd, tmp.name.c_str(), fd, p.target.c_str()) == 0 ? 0 : errno;
+}
+
+void FileReplacer::Drop(Pending& p) {
+  Remove(p.tmp);
+  if (p.kept >= 0) Remove(p.kept);  // only a second name of the untouched file
 }
 
 bool FileReplacer::Commit(Failure& error) {
-  if (tmp_slot_ < 0) {
+  committed_ = 0;
+  if (pending_.empty()) {
     error = Failed("nothing prepared to replace in " + dir_->path(), EINVAL);
     return false;
   }
-  Slot& tmp = slots_[tmp_slot_];
-  bool swapped = false;
-  if (const int errnum = SwapOrRename(swapped); errnum != 0) {
-    error = Failed("can't rename " + PathOf(tmp.name) + " to " + target_path_, errnum);
-    Abandon();
-    return false;
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    Pending& p = pending_[i];
+    bool swapped = false;
+    if (const int errnum = SwapOrRename(p, swapped); errnum != 0) {
+      error = Failed("can't rename " + PathOf(slots_[p.tmp].name) + " to " + p.target_path, errnum);
+      for (std::size_t j = i; j < pending_.size(); ++j) Drop(pending_[j]);
+      pending_.clear();
+      if (!Syncing()) SparesReusable();
+      return false;
+    }
+    // The old file is now under the temporary's name (swapped) or under
+    // the kept slot's (linked); one with other names is never written into.
+    const bool keep = swapped ? p.facts.sole : p.kept >= 0;
+    if (!swapped) slots_[p.tmp].present = false;
+    if (swapped && !keep) Remove(p.tmp);
+    if (keep) {
+      const int spare = swapped ? p.tmp : p.kept;
+      slots_[spare].held = {p.facts.size, p.facts.mode, p.facts.uid, p.facts.gid};
+      freed_.push_back(spare);
+    }
+    ++committed_;
   }
-  // The old file is now under the temporary's name (swapped) or under the
-  // other slot's (kept by a link); one with other names is never written into.
-  const bool keep = swapped ? target_facts_.sole : kept_;
-  if (!swapped) tmp.present = false;
-  if (swapped && !keep) Remove(tmp_slot_);
-  if (keep) {
-    spare_ = swapped ? tmp_slot_ : 1 - tmp_slot_;
-    spare_held_ = {target_facts_.size, target_facts_.mode, target_facts_.uid, target_facts_.gid};
-  }
-  tmp_slot_ = -1;
-  kept_ = false;
-  target_.clear();
+  pending_.clear();
+  if (!Syncing()) SparesReusable();
   return true;
 }
 
+bool FileReplacer::SyncNames(Failure& error) {
+  if (!SyncDir(dir_->fd())) {
+    error = Failed("can't sync " + dir_->path(), errno);
+    return false;
+  }
+  SparesReusable();
+  return true;
+}
+
+void FileReplacer::SparesReusable() {
+  spares_.insert(spares_.end(), freed_.begin(), freed_.end());
+  freed_.clear();
+}
+
+void FileReplacer::AbandonLast() {
+  if (pending_.empty()) return;
+  Drop(pending_.back());
+  pending_.pop_back();
+}
+
 void FileReplacer::Abandon() {
-  if (tmp_slot_ < 0) return;
-  Remove(tmp_slot_);
-  if (kept_) Remove(1 - tmp_slot_);  // only a second name of the untouched file
-  tmp_slot_ = -1;
-  kept_ = false;
-  target_.clear();
+  for (Pending& p : pending_) Drop(p);
+  pending_.clear();
 }
 
 }  // namespace rovane

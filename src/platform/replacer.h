@@ -4,11 +4,18 @@
 // Freeing a replaced file's blocks and allocating new ones for every file
 // is what such a run costs most (on a file system mounted with online
 // discard each free waits for the disk). So each replaced file is kept,
-// hard-linked under a hidden spare name, and overwritten in place as the
-// next temporary. Every step is still a whole-file rename: the original is
-// always either untouched or completely replaced. Where the file system
+// hard-linked under a hidden spare name, and overwritten in place as a
+// later temporary. Every step is still a whole-file rename: the original
+// is always either untouched or completely replaced. Where the file system
 // can swap two names in one step, the temporary and the file are swapped,
 // which leaves the old file under the spare's name at once.
+//
+// Replaces come in batches (docs/durability.md): several are prepared, the
+// temporaries made durable together, the names renamed, the directory
+// synced. A spare is overwritten only once the directory sync after the
+// swap that freed it is done: until then a power cut may give the
+// message's name back to the old file, which must still hold its bytes.
+// With syncing off (platform/sync.h) a spare is reused at once.
 //
 // All of it works relative to the open directory, and from what is known
 // already: the facts of the file being replaced come from the caller's own
@@ -59,68 +66,95 @@ class FileReplacer {
   // Works in `dir`, which the caller keeps open for the replacer's life
   // and has just listed as `listing`: the stale spares found there go.
   FileReplacer(const DirHandle& dir, const std::vector<NameEntry>& listing);
-  ~FileReplacer();  // removes the spare
+  ~FileReplacer();  // drops what is prepared, removes the spares
   FileReplacer(const FileReplacer&) = delete;
   FileReplacer& operator=(const FileReplacer&) = delete;
 
   // Gives `path` (a file of this directory) the contents `bytes`, keeping
   // its permissions, and its owner and group where this process may give
-  // them (root any, another user a group of its own): Prepare, then Commit. On failure `path` is untouched
-  // and `error` says what failed and why.
+  // them (root any, another user a group of its own), durably: Prepare, SyncTemporaries, Commit, SyncNames.
+  // On failure `path` is untouched and `error` says what failed and why.
   bool Replace(const std::string& path, const std::string& bytes, Failure& error);
 
-  // The two halves of Replace, so that a caller can do what must come
-  // first (write the record a mark stands for) in between, with nothing
-  // but the rename left to do after it. Prepare writes the temporary;
-  // Commit renames it over `path`; Abandon drops a prepared temporary and
-  // leaves `path` as it is. Without `facts`, the file is looked at here.
+  // The steps of a batch, so that a caller can do what must come first
+  // (write and sync the records the marks stand for) in between, with
+  // nothing but the renames left after it.
+  // Prepare writes one more temporary of the batch (without `facts` the
+  // file is looked at here); a failure leaves the batch as it was.
   bool Prepare(const std::string& path, const std::string& bytes, Failure& error);
   bool Prepare(const std::string& path, const std::string& bytes, const FileFacts& facts,
                Failure& error);
+  // The prepared temporaries on the disk: one sync of the file system
+  // where the system has it (set_batched), else each was synced already.
+  bool SyncTemporaries(Failure& error);
+  // Renames the temporaries over their files in the order prepared. On a
+  // failure the files before it are replaced, that one and the rest are
+  // untouched and their temporaries gone; committed() tells how many went.
   bool Commit(Failure& error);
+  // The renames on the disk (the directory synced); the spares they freed
+  // may be overwritten from now on.
+  bool SyncNames(Failure& error);
+  // Drops every prepared temporary; the files stay as they are.
   void Abandon();
+  // Drops the temporary prepared last.
+  void AbandonLast();
+
+  std::size_t prepared() const { return pending_.size(); }
+  std::size_t committed() const { return committed_; }
 
   // Whether the file system is asked to swap names; where it cannot, this
   // turns off by itself and the link-then-rename way is taken.
   void set_swap(bool on) { exchange_ = on; }
+  // Temporaries are left to one SyncTemporaries of the file system rather
+  // than synced one by one; only where FileSystemSyncs() (platform/sync.h).
+  void set_batched(bool on);
 
  private:
-  struct Slot {
-    std::string name;      // hidden name in the directory
-    bool present = false;  // something may have that name now
-  };
   struct Held {            // what a spare holds
     std::int64_t size = 0;
     mode_t mode = 0;
     uid_t uid = 0;
     gid_t gid = 0;
   };
+  struct Slot {
+    std::string name;      // hidden name in the directory
+    bool present = false;  // something may have that name now
+    Held held;             // when it is a spare
+  };
+  // One prepared replace: the file's name in the directory and its path,
+  // the slot of its temporary, and the slot the file is kept under (-1
+  // none) where names are not swapped.
+  struct Pending {
+    std::string target;
+    std::string target_path;
+    int tmp = -1;
+    int kept = -1;
+    FileFacts facts;
+  };
 
   std::string PathOf(const std::string& name) const;
   FileFacts LookAt(const std::string& name) const;
+  int FreeSlot();
   int OpenTemporary(int slot, bool& reused, Failure& error);
-  bool WriteTemporary(int slot, const std::string& bytes, const FileFacts& facts,
+  bool WriteTemporary(int slot, bool reused, const std::string& bytes, const FileFacts& facts,
                       Failure& error);
-  void KeepAsSpare(int slot);
+  int KeepAsSpare(const std::string& target, const FileFacts& facts);
   void Remove(int slot);
-  int SwapOrRename(bool& swapped);
-  bool KeepOwner(int fd, bool reused, const FileFacts& facts);
+  void Drop(Pending& p);
+  int SwapOrRename(Pending& p, bool& swapped);
+  void SparesReusable();
+  bool KeepOwner(int fd, bool reused, const Held& held, const FileFacts& facts);
 
   DirHandle own_;
   const DirHandle* dir_ = nullptr;
   int open_errno_ = 0;  // why `own_` could not be opened
-  Slot slots_[2];
-  int spare_ = -1;  // the slot whose file may be overwritten as the next temporary; -1 none
-  Held spare_held_;
-  // The prepared replace: the file's name in the directory and its path,
-  // the slot of its temporary, and whether the file is kept under the
-  // other slot's name.
-  std::string target_;
-  std::string target_path_;
-  int tmp_slot_ = -1;
-  FileFacts target_facts_;
-  bool kept_ = false;
+  std::vector<Slot> slots_;
+  std::vector<int> spares_;  // may be overwritten as the next temporaries
+  std::vector<int> freed_;   // hold replaced files whose swap is not durable yet
+  std::vector<Pending> pending_;
+  std::size_t committed_ = 0;
   bool exchange_ = true;  // the file system swaps two names in one step
+  bool batched_ = false;
   // The last owner and group this process was refused, not asked again
   // for every file of the same owner.
   bool refused_ = false;

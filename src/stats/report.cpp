@@ -87,17 +87,17 @@ std::string ReportEmailBody(const RunState& rs, std::uint32_t now) {
 
 bool SendReportPacket(RunState& rs, const std::string& datadir, std::uint32_t now) {
   if (!FitsOneMessage(rs.Ldata.size())) {
-    Say(rs, "Too many areas for one report, it is not sent\n");
+    Warn(rs, "Too many areas for one report, it is not sent\n");
     return false;
   }
   Failure error;
   const std::string record = EncodeNetMessage(rs.header, Body(rs, now));
   if (PublishNewFile(datadir, "report", record, PacketNames(), error)) return true;
   if (error.errnum == 0) {
-    Say(rs, "Error,  couldn't open a P*.NET FILE\n");
+    Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
     return false;
   }
-  Say(rs, "Can't write to %s (%s)\n", datadir.c_str(), error.what.c_str());
+  Warn(rs, "Can't write to %s (%s)\n", datadir.c_str(), error.what.c_str());
   Reason(rs, datadir, error.errnum);
   return false;
 }

@@ -18,7 +18,7 @@ void WriteStatsFile(RunState& rs, const std::string& datadir) {
   const std::string name = DataFile(datadir, kStatsFileName);
   Failure error;
   if (!ReplaceFile(name, EncodeStatsFile(rs.Ltime, rs.Ldata), error)) {
-    Say(rs, "Can't write to %s (%s)\n", name.c_str(), error.what.c_str());
+    Warn(rs, "Can't write to %s (%s)\n", name.c_str(), error.what.c_str());
     Reason(rs, name, error.errnum);
     rs.failed = true;
   }
@@ -26,10 +26,10 @@ void WriteStatsFile(RunState& rs, const std::string& datadir) {
 
 // Sends the report; on success a new period begins with an empty table.
 void SendReport(RunState& rs, const std::string& datadir, std::uint32_t now) {
-  Say(rs, "Sending out Log file\n");
+  SaySummary(rs, "Sending out Log file\n");
   FillReportHeader(rs, now);
   if (!SendReportPacket(rs, datadir, now)) {
-    Say(rs, "Log file not sent, its counts are kept\n");
+    Warn(rs, "Log file not sent, its counts are kept\n");
     rs.failed = true;
     return;
   }
@@ -59,7 +59,7 @@ void Load_Log(RunState& rs, const std::string& datadir, std::uint32_t now) {
   std::string bytes;
   if (!ReadWholeFile(name, bytes)) {
     Reason(rs, name, errno);
-    Say(rs, "Error reading %s, it is left as it is\n", name.c_str());
+    Warn(rs, "Error reading %s, it is left as it is\n", name.c_str());
     rs.failed = true;
     rs.Log_Unreadable = true;
     return;

@@ -32,6 +32,7 @@ AreaFacts LookAtArea(const std::string& configured, bool netmail) {
   f.exists = IsDirectory(f.found);
   if (!f.exists) return f;
   f.writable = CanCreateIn(f.found);
+  f.readable = ::faccessat(AT_FDCWD, f.found.c_str(), R_OK | X_OK, AT_EACCESS) == 0;
   for (const DirEntry& e : FindStoredMessages(f.found)) {
     if (!netmail && EqualNoCase(e.name, "1.msg")) continue;
     ++f.messages;

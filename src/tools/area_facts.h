@@ -14,6 +14,7 @@ struct AreaFacts {
   bool relative = false;        // to the working directory
   bool exists = false;          // a directory of that name is there
   bool writable = false;        // new files can be made in it
+  bool readable = false;        // its names can be listed
   std::size_t messages = 0;     // stored messages the import pass would read
   std::int32_t highest = 0;     // the highest number among them
   bool has_high_water = false;  // 1.msg is there with a whole header

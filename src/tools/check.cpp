@@ -1,5 +1,6 @@
 #include "tools/check.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include "platform/fs.h"
 #include "tools/check_config.h"
 #include "tools/check_files.h"
+#include "tools/check_log.h"
 #include "tools/check_report.h"
 #include "tools/config_walk.h"
 #include "tools/show.h"
@@ -27,11 +29,22 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool MayCreateIn(const std::string& dir) {
+  return ::faccessat(AT_FDCWD, dir.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 void PrintStart(CheckReport& r, const std::string& given, const std::string& datadir) {
   *r.out << "rovane --check " << Visible(given) << ": nothing is changed\n"
          << "Data directory " << Visible(datadir) << ", working directory " << WorkingDirectory()
          << "\n";
-  if (!IsDirectory(datadir)) Problem(r, "the data directory does not exist");
+  if (!IsDirectory(datadir)) {
+    Problem(r, "the data directory does not exist");
+  } else if (!MayCreateIn(datadir)) {
+    // As the run itself would be allowed: its effective user and group.
+    Problem(r,
+            "the data directory cannot be written to: a run can write no packet, no statistics "
+            "and cannot take the queue");
+  }
   if (datadir.empty() || datadir[0] != '/') {
     Note(r,
          "the data directory is relative to the working directory: under cron or a board "
@@ -84,6 +97,8 @@ int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) 
   else out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);
+  PrintPostKeys(r, datadir, rs.WWIV_Version == 5);
+  PrintLog(r, datadir);
   PrintEnd(r);
   out.flush();
   return r.problems > 0 ? 1 : 0;

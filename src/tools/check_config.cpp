@@ -6,6 +6,7 @@
 #include "platform/format.h"
 #include "tools/area_facts.h"
 #include "tools/config_forms.h"
+#include "tools/lenient_lines.h"
 #include "tools/show.h"
 
 namespace rovane::tools {
@@ -45,7 +46,10 @@ void PrintFacts(CheckReport& r, const ConfigEntry& e, bool exported, int& relati
     Problem(r, "the directory does not exist", "    ");
     return;
   }
-  if (!f.writable) Problem(r, "the directory cannot be written to", "    ");
+  if (!f.readable) Problem(r, "the directory cannot be read: a run passes the area over", "    ");
+  if (!f.writable) {
+    Problem(r, "the directory cannot be written to: a run passes the area over", "    ");
+  }
   std::string held = Format("    %zu stored message%s", f.messages, f.messages == 1 ? "" : "s");
   if (f.messages > 0) held += Format(", highest number %d", f.highest);
   held += f.has_high_water ? Format("; high-water mark %u in 1.msg", f.high_water)
@@ -112,6 +116,8 @@ void PrintConfigLines(CheckReport& r, const PassView& imp, const PassView& exp) 
     }
     if (const ConfigLine* l = Shown(a, b)) {
       *r.out << Format("  Line %3d  ", l->number) << l->value << "\n";
+      // What a run reads leniently is where a typo hides.
+      for (const std::string& typo : LenientReadings(l->text)) Problem(r, typo, "            ");
     }
   }
   const std::string& required = !imp.required_said.empty() ? imp.required_said : exp.required_said;

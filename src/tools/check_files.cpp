@@ -6,6 +6,7 @@
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/fs.h"
+#include "formats/post_keys.h"
 #include "stats/stats_file.h"
 #include "tools/net_body.h"
 #include "tools/net_walk.h"
@@ -66,6 +67,13 @@ void NoteOwn(CheckReport& r, const QueueView& v, std::int16_t node) {
                      node));
 }
 
+void NoteReturned(CheckReport& r, const QueueView& v) {
+  if (v.returned == 0) return;
+  Note(r, Plural(v.returned, "email", "emails") +
+              " by name without a FidoNet address would go back to the sender, not exported: "
+              "the addressee is written as name OF zone:net/node");
+}
+
 }  // namespace
 
 bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeEntry>& list) {
@@ -114,6 +122,7 @@ void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
     Problem(r, Format("the queue is damaged at offset %lld: %s",
                       static_cast<long long>(walk.problem_at), walk.problem.c_str()));
   }
+  NoteReturned(r, v);
   NoteOwn(r, v, node);
   NoteDeleted(r, v);
 }
@@ -159,6 +168,31 @@ void PrintStatistics(CheckReport& r, const std::string& datadir) {
   }
   *r.out << Plural(records.size(), "area", "areas") << " counted since " << StampText(ltime)
          << "\n";
+}
+
+void PrintPostKeys(CheckReport& r, const std::string& datadir, bool wwiv5) {
+  const std::string path = DataFile(datadir, kPostKeysFileName);
+  if (!FileExists(path)) {
+    if (wwiv5) *r.out << "\nPost keys " << path << ": none yet, the next import pass starts them\n";
+    return;
+  }
+  *r.out << "\nPost keys " << path << ": ";
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    CannotRead(r, path, errno);
+    Problem(r, "the import pass cannot read the post keys: no WWIV 5 post is imported until it can");
+    return;
+  }
+  std::vector<PostKey> keys;
+  KeysDamage damage;
+  if (!DecodePostKeys(bytes, keys, damage)) {
+    *r.out << "damaged\n";
+    Problem(r, Format("the post keys are damaged at offset %lld (%s): no WWIV 5 post is imported "
+                      "until the file is restored or removed",
+                      static_cast<long long>(damage.at), damage.what.c_str()));
+    return;
+  }
+  *r.out << Plural(keys.size(), "key", "keys") << " of posts given to the board\n";
 }
 
 }  // namespace rovane::tools

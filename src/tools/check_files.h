@@ -23,5 +23,7 @@ void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
 
 void PrintPackets(CheckReport& r, const std::string& datadir);
 void PrintStatistics(CheckReport& r, const std::string& datadir);
+// ROVANE.KEY; `wwiv5`: the board is WWIV 5, where the file belongs.
+void PrintPostKeys(CheckReport& r, const std::string& datadir, bool wwiv5);
 
 }  // namespace rovane::tools

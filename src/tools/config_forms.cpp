@@ -28,6 +28,13 @@ constexpr Keyword kKeywords[] = {
     {"NETID: ", "NETID:", "NETID: TOP|BOTTOM|OFF", "where exported mail gets its origin line"},
     {"WWIV: ", "WWIV:", "WWIV: 4|5", "the board's WWIV version"},
     {"FTS: ", "FTS:", "FTS: Y|N", "MSGID, PID, tear and origin lines on exported mail"},
+    {"CHARSET: ", "CHARSET:", "CHARSET: <set>", "the board's character set (CP437 on WWIV)"},
+    {"FIDO_CHARSET: ", "FIDO_CHARSET:", "FIDO_CHARSET: <set>",
+     "the character set exported texts are written in"},
+    {"SYNC: ", "SYNC:", "SYNC: Y|N", "N: nothing synced, faster; a power cut may lose mail"},
+    {"LOGFILE: ", "LOGFILE:", "LOGFILE: <path>", "the run's log, appended to with time stamps"},
+    {"LOGLEVEL: ", "LOGLEVEL:", "LOGLEVEL: 1|2|3",
+     "what the log keeps: 1 errors, 2 also totals, 3 every line"},
 };
 
 // "  NODE: <n>    the gateway's ..."; a long form gets its meaning on a

@@ -68,6 +68,20 @@ std::string SettingValue(const RunState& rs, const Keyword& k, const std::string
   if (n == "BANNER:") return BannerValue(rs);
   if (n == "WWIV:") return Format("WWIV: %d", rs.WWIV_Version);
   if (n == "FTS:") return rs.FTS_FLAG ? "FTS: Y" : "FTS: N";
+  if (n == "CHARSET:") return "CHARSET: " + rs.Charset + " (the C library knows it)";
+  if (n == "FIDO_CHARSET:") {
+    return "FIDO_CHARSET: " + rs.FidoCharset +
+           (rs.Charset.empty() ? " (no CHARSET: above: exported texts are not converted)"
+                               : " (the C library knows it)");
+  }
+  if (n == "SYNC:") {
+    return rs.SYNC_FLAG ? "SYNC: Y" : "SYNC: N (nothing synced: a power cut may lose mail)";
+  }
+  if (n == "LOGFILE:") return "LOGFILE: " + Visible(LogFileValue(std::string_view(line).substr(9)));
+  if (n == "LOGLEVEL:") {
+    const std::string_view value = WithoutLineEnd(std::string_view(upper).substr(10));
+    return "LOGLEVEL: " + Visible(TrimTrailingBlanks(value));
+  }
   return AliasValue(rs, k, line, upper);
 }
 

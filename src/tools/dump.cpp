@@ -5,6 +5,7 @@
 #include "core/run_state.h"
 #include "platform/ascii.h"
 #include "platform/file.h"
+#include "platform/fs.h"
 #include "platform/format.h"
 #include "tools/dump_parts.h"
 #include "tools/net_walk.h"
@@ -24,6 +25,8 @@ bool DumpBytes(std::ostream& out, DumpKind kind, std::string_view bytes) {
       return DumpNodeList(out, bytes);
     case DumpKind::Statistics:
       return DumpStatistics(out, bytes);
+    case DumpKind::PostKeys:
+      return DumpPostKeys(out, bytes);
     case DumpKind::Unknown:
       break;
   }
@@ -40,6 +43,10 @@ bool DumpBytes(std::ostream& out, DumpKind kind, std::string_view bytes) {
 bool DumpOne(RunState& rs, const std::string& path) {
   std::string bytes;
   *rs.out << path << ": ";
+  if (const std::string kind = NotAFileKind(path); !kind.empty()) {
+    *rs.out << "not a file of any format but " << kind << "\n";
+    return false;
+  }
   if (!ReadWholeFile(path, bytes)) {
     const int e = errno;
     *rs.out << "can't read it\n";
@@ -63,6 +70,7 @@ DumpKind KindOfName(std::string_view path) {
   if (n.size() > 4 && n.ends_with(".MSG")) return DumpKind::StoredMessage;
   if (n == "BBSDATA.NET") return DumpKind::NodeList;
   if (n == "ROVANE.DAT") return DumpKind::Statistics;
+  if (n == "ROVANE.KEY") return DumpKind::PostKeys;
   if (n.size() > 5 && n.ends_with(".NET") && n[0] == 'P') return DumpKind::Packet;
   if (n.size() > 5 && n.ends_with(".NET") && n[0] == 'S') return DumpKind::Queue;
   return DumpKind::Unknown;

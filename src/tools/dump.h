@@ -17,7 +17,7 @@
 
 namespace rovane::tools {
 
-enum class DumpKind { StoredMessage, Packet, Queue, NodeList, Statistics, Unknown };
+enum class DumpKind { StoredMessage, Packet, Queue, NodeList, Statistics, PostKeys, Unknown };
 
 // The kind a file's name (its last component) says.
 DumpKind KindOfName(std::string_view path);

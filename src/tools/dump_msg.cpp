@@ -3,6 +3,7 @@
 // text with every control byte shown.
 #include "formats/bytes.h"
 #include "formats/fido_msg_header.h"
+#include "import/fido_date.h"
 #include "platform/format.h"
 #include "tools/dump_parts.h"
 #include "tools/show.h"
@@ -55,6 +56,31 @@ std::vector<std::string> KludgeLines(std::string_view text) {
   return out;
 }
 
+// What makes a header no stored message's: a text field without the NUL
+// that every writer puts into it, or a date in neither form a FidoNet
+// program writes. Each is reported; false when there was any.
+bool HeaderFits(std::ostream& out, std::string_view bytes, const FidoMsgHeader& h) {
+  struct TextField {
+    int offset, width;
+    const char* name;
+  };
+  constexpr TextField kTexts[] = {
+      {0, 36, "fromUserName"}, {36, 36, "toUserName"}, {72, 72, "subject"}, {144, 20, "DateTime"}};
+  bool fits = true;
+  for (const TextField& f : kTexts) {
+    if (bytes.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width))
+            .find('\0') == std::string_view::npos) {
+      Damaged(out, f.offset, Format("%s has no NUL in its %d bytes", f.name, f.width));
+      fits = false;
+    }
+  }
+  if (fits && !IsFidoDateForm(h.DateTime)) {
+    Damaged(out, 144, "DateTime \"" + Visible(h.DateTime) + "\" is no date");
+    fits = false;
+  }
+  return fits;
+}
+
 }  // namespace
 
 bool DumpStoredMessage(std::ostream& out, std::string_view bytes) {
@@ -80,6 +106,7 @@ bool DumpStoredMessage(std::ostream& out, std::string_view bytes) {
   Number(out, 184, "replyTo", h.replyTo);
   Field(out, 186, "Attribute", AttributeNames(h.Attribute));
   Number(out, 188, "nextReply", h.nextReply);
+  const bool fits = HeaderFits(out, bytes, h);
   const std::string_view text = bytes.substr(kFidoHeaderSize);
   const std::vector<std::string> kludges = KludgeLines(text);
   out << "  kludge lines:" << (kludges.empty() ? " none" : "") << "\n";
@@ -89,7 +116,7 @@ bool DumpStoredMessage(std::ostream& out, std::string_view bytes) {
       "line ends):\n",
       text.size(), kFidoHeaderSize);
   for (const std::string& line : VisibleLines(text, LineEnd::Cr)) out << "    " << line << "\n";
-  return true;
+  return fits;
 }
 
 }  // namespace rovane::tools

@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "export/return_mail.h"
 #include "formats/number.h"
 #include "formats/queue.h"
 #include "platform/ascii.h"
@@ -101,6 +102,9 @@ QueueView ViewQueue(const NetWalk& walk, const std::vector<ConfigEntry>& exporte
       Decide(g, r, sub_text, in);
     }
     ++v.by_fate[static_cast<int>(g.fate)];
+    if (g.fate == Fate::Taken && t == kMsgEmailByName && WouldReturn(r.header, r.body)) {
+      ++v.returned;
+    }
     if (t != kMsgConsumed) v.senders.push_back(r.header.from_system);
   }
   for (auto& [key, g] : groups) v.groups.push_back(std::move(g));

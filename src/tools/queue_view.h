@@ -36,6 +36,7 @@ struct QueueView {
   std::vector<QueueGroup> groups;      // by type, then sub type
   std::size_t by_fate[7] = {};         // messages per Fate
   std::vector<std::uint16_t> senders;  // from_system of waiting messages, each once
+  std::size_t returned = 0;  // email taken that names no FidoNet address: goes back
 };
 
 // `exported`: the entries of the export pass, of which a run reaches those

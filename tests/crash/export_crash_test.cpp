@@ -1,7 +1,8 @@
 // An export killed at every file operation it makes, then run again to its
 // end: every queued message arrives as a whole stored message, exactly
-// once, or twice for the one in work at the kill; the queue is gone; and
-// nothing is left but the files the gateway documents.
+// once, or twice for those of the batch in work at the kill (two messages
+// here); the queue is gone; and nothing is left but the files the gateway
+// documents.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -24,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr unsigned long kNow = 1705320000;
+constexpr int kBatch = 2;  // messages marked together
+const std::string kBatchEnv = "ROVANE_SYNC_BATCH=" + std::to_string(kBatch);
 
 const char kConfig[] =
     "NODE: 7\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 5\nNETWORK: TestNet\nFTS: Y\n"
@@ -118,7 +121,7 @@ TEST(ExportCrash, AKilledRunLosesNothingAndDamagesNothing) {
   // should be.
   TempDir reference;
   LaySite(reference);
-  const RunResult whole = RunProgram(ROVANE_CRASH_BINARY, {}, {"data", "/F"}, reference.path(), kNow);
+  const RunResult whole = RunProgram(ROVANE_CRASH_BINARY, {kBatchEnv}, {"data", "/F"}, reference.path(), kNow);
   ASSERT_EQ(whole.status, 0) << whole.output;
   const std::size_t at = whole.errors.find("crash points: ");
   ASSERT_NE(at, std::string::npos) << whole.errors;
@@ -135,7 +138,7 @@ TEST(ExportCrash, AKilledRunLosesNothingAndDamagesNothing) {
     SCOPED_TRACE("killed at point " + std::to_string(n));
     TempDir dir;
     LaySite(dir);
-    const RunResult killed = RunProgram(ROVANE_CRASH_BINARY, {"ROVANE_CRASH_AT=" + std::to_string(n)},
+    const RunResult killed = RunProgram(ROVANE_CRASH_BINARY, {kBatchEnv, "ROVANE_CRASH_AT=" + std::to_string(n)},
                                         {"data", "/F"}, dir.path(), kNow);
     ASSERT_EQ(killed.signal, SIGKILL) << killed.output;
     const RunResult again = RunRovane({"data", "/F"}, dir.path(), kNow);
@@ -154,7 +157,7 @@ TEST(ExportCrash, AKilledRunLosesNothingAndDamagesNothing) {
       }
     }
     EXPECT_EQ(StoredByMarker(dir).size(), kExported.size()) << "a message lost";
-    EXPECT_LE(twice, 1);
+    EXPECT_LE(twice, kBatch);
     duplicates += twice;
     EXPECT_FALSE(fs::exists(dir / "data/s7.NET"));
     EXPECT_EQ(Undocumented(dir), std::vector<std::string>{});

@@ -1,7 +1,7 @@
 // An import killed at every file-system operation in turn, then run again
-// to its end: every message reaches the board once (the one in work at the
-// kill at most twice), no packet or stored message is damaged, and nothing
-// is left behind.
+// to its end: every message reaches the board once (those of the batch in
+// work at the kill, two messages here, at most twice), no packet or stored
+// message is damaged, and nothing is left behind.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +21,7 @@ namespace rovane::test {
 namespace {
 
 constexpr unsigned long kNow = 946684800;  // Sat Jan 01 00:00:00 2000 UTC
+constexpr int kBatch = 2;  // messages marked together
 const std::string kMark = "\x01" "DUZODUZE: 1\r\n";
 
 // A text of many lines, well over one 4 KiB write.
@@ -57,7 +58,7 @@ void WriteSetup(const TempDir& dir) {
 }
 
 RunResult Import(const std::string& binary, const std::string& cwd, long crash_at = 0) {
-  std::vector<std::string> env;
+  std::vector<std::string> env = {"ROVANE_SYNC_BATCH=" + std::to_string(kBatch)};
   if (crash_at > 0) env.push_back("ROVANE_CRASH_AT=" + std::to_string(crash_at));
   return RunProgram(binary, env, {"data", "/W"}, cwd, kNow);
 }
@@ -117,7 +118,7 @@ bool CheckAfterKill(const TempDir& dir, const std::map<std::string, std::string>
     EXPECT_LE(seen[subject], 2) << subject;
     if (seen[subject] == 2) ++twice;
   }
-  EXPECT_LE(twice, 1) << "more than the message in work arrived twice";
+  EXPECT_LE(twice, kBatch) << "more than the batch in work arrived twice";
 
   const auto files = Snapshot(dir.path());
   for (const auto& [rel, msg] : Messages()) {
@@ -135,7 +136,7 @@ bool CheckAfterKill(const TempDir& dir, const std::map<std::string, std::string>
   return twice > 0;
 }
 
-TEST(ImportCrash, EveryKillPointLosesNothingAndDoublesAtMostTheMessageInWork) {
+TEST(ImportCrash, EveryKillPointLosesNothingAndDoublesAtMostTheBatchInWork) {
   const std::map<std::string, std::string> reference = ReferenceRecords();
   ASSERT_EQ(reference.size(), Messages().size());
   const long points = CrashPoints();

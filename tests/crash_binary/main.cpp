@@ -1,7 +1,11 @@
 // The program with crash points: ROVANE_CRASH_AT=<n> kills it with SIGKILL
-// right before its nth file-system operation. A run that gets to its end
-// says on standard error how many operations it made, so a test can try
-// every point of a run.
+// right before its nth file-system operation. With ROVANE_POWER_CUT=drop
+// or =torn the platform keeps its model of what is durable, and the disk
+// is first made what a power cut at that point would leave (unsynced
+// writes dropped, or torn at a sector boundary). ROVANE_SYNC_BATCH=<n>
+// makes the passes' batches smaller. A run that gets to its end says on
+// standard error how many operations it made, so a test can try every
+// point of a run.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -9,10 +13,22 @@
 
 #include "driver/driver.h"
 #include "platform/crash_point.h"
+#include "platform/power_cut.h"
+#include "platform/sync.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  if (const char* at = std::getenv("ROVANE_CRASH_AT")) rovane::crash::Arm(std::atol(at));
+  const char* at = std::getenv("ROVANE_CRASH_AT");
+  if (at) rovane::crash::Arm(std::atol(at));
+  if (const char* cut = std::getenv("ROVANE_POWER_CUT")) {
+    const auto kind = std::string(cut) == "torn" ? rovane::power::CutKind::Torn
+                                                 : rovane::power::CutKind::Dropped;
+    rovane::power::Enable(kind, at ? std::strtoul(at, nullptr, 10) : 0);
+    rovane::crash::BeforeKill(rovane::power::CutNow);
+  }
+  if (const char* batch = std::getenv("ROVANE_SYNC_BATCH")) {
+    rovane::SetSyncBatch(static_cast<unsigned>(std::atoi(batch)));
+  }
   std::vector<std::string> args(argv, argv + argc);
   rovane::RunState rs;
   int status = rovane::RunMain(rs, args);

@@ -16,22 +16,29 @@
 namespace rovane::test {
 namespace {
 
-TEST_F(ExportRun, UnwritableDirectoryKeepsTheMessageForTheNextRun) {
-  Config(kExportConfig + "SUB: 14 5 fido/missing ECHO_TWO Y\n");
+// A directory that is not there is that area's trouble: it is named, the
+// entries after it still export, and its message waits in the kept queue.
+TEST_F(ExportRun, AMissingDirectoryIsPassedOverAndItsMessageKept) {
+  const std::string sub12 = "SUB: 12 5 fido/echo ECHO_ONE Y\n";
+  Config(kExportConfig.substr(0, kExportConfig.find(sub12)) + "SUB: 14 5 fido/missing ECHO_TWO Y\n" +
+         sub12);
   const std::string mail = QueuedMail("SYSOP OF 2/3");
-  Queue(mail + QueuedPost(14));
+  Queue(mail + QueuedPost(14) + QueuedPost(12));
   RunResult r = Run();
-  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find(kRule + "1 Messages, 20 Bytes\n\nSub 14:\n" + kHeading +
                           "01 Jan 00  01:00:00    20 N5 U1         All\n"
-                          "Can't write to fido/MISSING/2.msg\n"),
+                          "Can't open directory fido/MISSING: No such file or directory; area "
+                          "ECHO_TWO passed over\n" + kRule + "0 Messages, 0 Bytes\n\nSub 12:\n"),
             std::string::npos)
       << r.output;
-  EXPECT_EQ(r.output.find("Total time"), std::string::npos);
-  EXPECT_EQ(r.errors, "rovane: fido/MISSING/2.msg: No such file or directory\n");
+  EXPECT_NE(r.output.find("Total time"), std::string::npos);
+  EXPECT_EQ(r.output.find("Deleted with the queue"), std::string::npos);
+  EXPECT_TRUE(Exists(At("fido/echo/2.msg")));
   const std::string queue = ReadFile(At("data/s2.NET"));
   EXPECT_EQ(TypeAt(queue, 0), kMsgConsumed);
   EXPECT_EQ(TypeAt(queue, mail.size()), kMsgPost);
+  EXPECT_EQ(TypeAt(queue, queue.size() - QueuedPost(12).size()), kMsgConsumed);
 
   MakeDirs(At("fido/missing"));
   r = Run();
@@ -39,6 +46,7 @@ TEST_F(ExportRun, UnwritableDirectoryKeepsTheMessageForTheNextRun) {
   EXPECT_EQ(Listing(r.output).substr(0, 8), "Sub 14:\n");
   EXPECT_TRUE(Exists(At("fido/missing/2.msg")));
   EXPECT_FALSE(Exists(At("fido/netmail/3.msg")));
+  EXPECT_FALSE(Exists(At("fido/echo/3.msg")));
   EXPECT_FALSE(Exists(At("data/s2.NET")));
 }
 
@@ -166,16 +174,34 @@ TEST_F(ExportFaults, FailedStoredMessageLeavesNoFileAndTheMessageQueued) {
   }
 }
 
-// The message is out, but its mark cannot be written: the run stops
-// before the next one, and the queue is back under its own name.
-TEST_F(ExportFaults, FailedConsumedMarkIsReported) {
-  WriteFile(dir_ / "data/s2.NET", QueuedPost(12) + QueuedPost(12));
-  std::ostringstream out;
-  EXPECT_EQ(RunExport(fault::Op::Write, 2, out), 255);  // the stored message, then the mark
-  EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + dir_ / "data/s2.NET" + "\n")) << out.str();
-  EXPECT_EQ(FindStoredMessages(dir_ / "fido/echo").size(), 1u);
-  const std::string queue = ReadFile(dir_ / "data/s2.NET");
-  EXPECT_EQ(TypeAt(queue, queue.size() / 2), kMsgPost);
+// The stored messages are written, but a consumed mark cannot be: the
+// stored messages of the messages left unmarked go again, so the next
+// run writes each of them once; the queue is back under its own name.
+// Both stored messages are written first, then both marks; a failing
+// sync of the stored messages marks nothing.
+TEST_F(ExportFaults, AMarkThatCannotBeWrittenLeavesNoStoredMessageForIt) {
+  struct Case {
+    fault::Op op;
+    int nth;
+    std::size_t left;    // stored messages left
+    bool first_marked;
+    const char* names;   // what the last line names
+  };
+  const Case cases[] = {{fault::Op::Write, 3, 0, false, "data/s2.NET"},
+                        {fault::Op::Write, 4, 1, true, "data/s2.NET"},
+                        {fault::Op::Sync, 1, 0, false, "fido/echo/2.msg"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nth);
+    WriteFile(dir_ / "data/s2.NET", QueuedPost(12) + QueuedPost(12));
+    for (const DirEntry& e : FindStoredMessages(dir_ / "fido/echo")) RemoveFile(dir_ / ("fido/echo/" + e.name));
+    std::ostringstream out;
+    EXPECT_EQ(RunExport(c.op, c.nth, out), 255);
+    EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + dir_ / c.names + "\n")) << out.str();
+    EXPECT_EQ(FindStoredMessages(dir_ / "fido/echo").size(), c.left);
+    const std::string queue = ReadFile(dir_ / "data/s2.NET");
+    EXPECT_EQ(TypeAt(queue, 0), c.first_marked ? kMsgConsumed : kMsgPost);
+    EXPECT_EQ(TypeAt(queue, queue.size() / 2), kMsgPost);
+  }
 }
 
 }  // namespace

@@ -134,6 +134,77 @@ TEST_F(Wwiv5Export, TheGatewaysOwnMailNeverGoesBackOut) {
   EXPECT_FALSE(Exists(At("data/s7.net")));
 }
 
+// Email by name that names no FidoNet address is not sent to net 0: its
+// sender gets a WWIV email that says why and how to write one.
+TEST_F(Wwiv5Export, EmailWithoutAFidoNetAddressGoesBackToItsSender) {
+  NetHeader fido;  // the FIDONET form, with a "To:" line that gives no address
+  fido.to_system = 7;
+  fido.from_system = 1;
+  fido.from_user = 3;
+  fido.msg_type = kMsgEmailByName;
+  fido.date = kBoardDate;
+  const std::string unaddressed_fidonet = BuildNetMessageWithLength(
+      fido, JoinBody(kMsgEmailByName, {"fidonet", "Via To:", "Ann #3", "Tue", "To: Ann\r\nHi\r\n"}));
+  const RunResult r = RunQueue(Email("bob fido", "Lunch on Friday?", "Hi Bob,\r\n") +
+                               Email("bob fido of 1:100/1", "Addressed", "Hi Bob,\r\n") +
+                               unaddressed_fidonet);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Stored("fido/netmail/2.msg").header.toUserName, "BOB FIDO");
+  EXPECT_EQ(Stored("fido/netmail/2.msg").header.subject, "Addressed");
+  EXPECT_FALSE(Exists(At("fido/netmail/3.msg")));
+  EXPECT_FALSE(Exists(At("data/s7.net")));
+  const std::string listing = Listing(r.output);
+  EXPECT_NE(listing.find("BOB FIDO of 0/0\n  no FidoNet address, not exported: returned to its "
+                         "sender N1 U1\n"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("  no FidoNet address, not exported: returned to its sender N1 U3\n"),
+            std::string::npos);
+  EXPECT_NE(listing.find("1 Messages, "), std::string::npos) << listing;
+
+  const std::vector<std::string> packets = {"data/P1.NET", "data/P2.NET"};
+  std::vector<std::pair<NetHeader, BodyParts>> back;
+  for (const std::string& name : packets) {
+    ASSERT_TRUE(Exists(At(name))) << name;
+    for (const NetRecord& rec : ReadPacketFile(At(name))) {
+      back.emplace_back(rec.header, SplitBody(rec.header.msg_type, rec.body));
+    }
+  }
+  ASSERT_EQ(back.size(), 2u);
+  for (const auto& [h, parts] : back) {
+    EXPECT_EQ(h.msg_type, kMsgEmailByNumber);
+    EXPECT_EQ(h.to_system, 1);
+    EXPECT_EQ(h.from_system, 7);
+    EXPECT_EQ(h.from_user, 0);
+    EXPECT_NE(parts.text.find("has no FidoNet\r\naddress"), std::string::npos) << parts.text;
+    EXPECT_NE(parts.text.find(" OF zone:net/node\r\n"), std::string::npos) << parts.text;
+  }
+  const bool first = back[0].second.subject == "Not sent: Lunch on Friday?";
+  const auto& [lunch_h, lunch] = first ? back[0] : back[1];
+  EXPECT_EQ(lunch_h.to_user, 1);
+  EXPECT_EQ(lunch.subject, "Not sent: Lunch on Friday?");
+  EXPECT_NE(lunch.text.find("  bob fido OF zone:net/node\r\n"), std::string::npos) << lunch.text;
+  EXPECT_NE(lunch.text.find("  Title: Lunch on Friday?\r\n"), std::string::npos) << lunch.text;
+}
+
+// With no packet name free, nothing can go back: the email waits in the
+// queue, which is kept; what was exported is marked and not sent again.
+TEST_F(Wwiv5Export, EmailThatCannotGoBackWaitsInTheQueue) {
+  for (int n = 1; n <= 10; ++n) WriteFile(At("data/P" + std::to_string(n) + ".NET"), "");
+  const RunResult r = RunQueue(Email("bob fido of 1:100/1", "Addressed", "Hi\r\n") +
+                               Email("bob fido", "Lunch", "Hi\r\n"));
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Exists(At("fido/netmail/2.msg")));
+  EXPECT_FALSE(Exists(At("fido/netmail/3.msg")));
+  EXPECT_NE(r.output.find("it could not go back to N1 U1 and waits in the queue"),
+            std::string::npos)
+      << r.output;
+  const std::vector<NetRecord> left = ReadPacketFile(At("data/s7.net"));
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].header.msg_type, kMsgConsumed);
+  EXPECT_EQ(left[1].header.msg_type, kMsgEmailByName);
+}
+
 // Once its sub type text is read past, a type 26 post is the type 3 post
 // of that sub type, to the byte.
 TEST_F(Wwiv5Export, ANewPostIsThePostOfItsSubType) {

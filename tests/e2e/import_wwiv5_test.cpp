@@ -1,5 +1,6 @@
 // Import for a WWIV 5 board: posts of type 26 with their sub type as text,
-// and header dates from the stored messages, never two alike in a run.
+// and header dates from the stored messages, that never give two different
+// posts of a sub one duplicate key, in one run or across runs.
 #include <gtest/gtest.h>
 
 #include "e2e/import_fixture.h"
@@ -11,8 +12,9 @@ using namespace std::string_literals;
 
 constexpr std::uint32_t kFidoDate = 1705312800;  // 15 Jan 24  10:00:00 UTC
 
-StoredMessage Post(const std::string& subject, const std::string& date) {
-  return StoredMessage{MakeFidoHeader("Ann", "All", subject, date), "Hello\r\0"s};
+StoredMessage Post(const std::string& subject, const std::string& date,
+                   const std::string& text = "Hello\r") {
+  return StoredMessage{MakeFidoHeader("Ann", "All", subject, date), text + '\0'};
 }
 
 TEST_F(ImportRun, Wwiv5PostsAreType26WithTheirSubAndDatesOfTheirOwn) {
@@ -21,23 +23,26 @@ TEST_F(ImportRun, Wwiv5PostsAreType26WithTheirSubAndDatesOfTheirOwn) {
   mail.header.DateTime = "15 Jan 24  10:00:00";
   Put("fido/netmail/2.msg", mail);
   // Two posts with one subject and one date: a WWIV 5 board keeps both only
-  // when their dates differ.
+  // when their dates differ. The third is the first once more: it gets the
+  // first one's date, so that the board drops it.
   Put("fido/echo/2.msg", Post("Same", "15 Jan 24  10:00:00"));
-  Put("fido/echo/3.msg", Post("Same", "15 Jan 24  10:00:00"));
+  Put("fido/echo/3.msg", Post("Same", "15 Jan 24  10:00:00", "Hello again\r"));
+  Put("fido/echo/4.msg", Post("Same", "15 Jan 24  10:00:00"));
   Put("fido/chat/2.msg", Post("Chat", "no date at all"));
   const RunResult r = Run();
   ASSERT_EQ(r.status, 0) << r.output;
 
   const std::vector<NetRecord> recs = Packet();
-  ASSERT_EQ(recs.size(), 4u);
+  ASSERT_EQ(recs.size(), 5u);
   EXPECT_EQ(recs[0].header.msg_type, kMsgEmailByName);
   EXPECT_EQ(recs[0].header.date, kFidoDate);
   const struct {
     std::string body;
     std::uint32_t date;
   } posts[] = {
-      {"3\0Same\0Ann\r\n15 Jan 24  10:00:00\r\nTo: All\r\n\r\nHello\r\n"s, kFidoDate + 1},
-      {"3\0Same\0Ann\r\n15 Jan 24  10:00:00\r\nTo: All\r\n\r\nHello\r\n"s, kFidoDate + 2},
+      {"3\0Same\0Ann\r\n15 Jan 24  10:00:00\r\nTo: All\r\n\r\nHello\r\n"s, kFidoDate},
+      {"3\0Same\0Ann\r\n15 Jan 24  10:00:00\r\nTo: All\r\n\r\nHello again\r\n"s, kFidoDate + 1},
+      {"3\0Same\0Ann\r\n15 Jan 24  10:00:00\r\nTo: All\r\n\r\nHello\r\n"s, kFidoDate},
       {"GENCHAT\0Chat\0Ann\r\nno date at all\r\nTo: All\r\n\r\nHello\r\n"s, kImportNow},
   };
   for (std::size_t i = 0; i < std::size(posts); ++i) {
@@ -51,6 +56,77 @@ TEST_F(ImportRun, Wwiv5PostsAreType26WithTheirSubAndDatesOfTheirOwn) {
     EXPECT_EQ(recs[i + 1].body, posts[i].body) << i;
   }
   EXPECT_NE(Listing(r.output).find("Sub GENCHAT:\n"), std::string::npos) << r.output;
+}
+
+// The board's duplicate check spans days; the keys given are kept in
+// ROVANE.KEY for the runs that follow.
+TEST_F(ImportRun, Wwiv5PostKeysHoldAcrossRuns) {
+  WriteFile(dir_ / "data/FIDO.NET", "WWIV: 5\n"s + kImportConfig);
+  const std::string date = "15 Jan 24  10:00:00";
+  Put("fido/echo/2.msg", Post("Same", date));
+  Put("fido/echo/3.msg", Post("Tagged", date, "\x01MSGID: 1:2/3 0000abcd\rFirst route\r"));
+  ASSERT_EQ(Run().status, 0);
+  ASSERT_EQ(Packet().size(), 2u);
+  const std::string keys = ReadFile(dir_ / "data/ROVANE.KEY");
+  EXPECT_EQ(keys.substr(0, 4), "RKEY");
+  EXPECT_EQ(keys.size(), 16u + 2 * 44);
+
+  // A later run: a different post with the same title and date, the first
+  // post once more, the tagged one by another route (same MSGID, other
+  // text), and one with a MSGID of its own.
+  Put("fido/echo/4.msg", Post("Same", date, "Another post\r"));
+  Put("fido/echo/5.msg", Post("Same", date));
+  Put("fido/echo/6.msg", Post("Tagged", date, "\x01MSGID: 1:2/3 0000abcd\rSecond route\r"));
+  Put("fido/echo/7.msg", Post("Tagged", date, "\x01MSGID: 1:2/3 0000abce\rFirst route\r"));
+  const RunResult r = Run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<NetRecord> recs = Packet("P2.NET");
+  ASSERT_EQ(recs.size(), 4u);
+  const std::uint32_t want[] = {kFidoDate + 1, kFidoDate, kFidoDate, kFidoDate + 1};
+  for (std::size_t i = 0; i < recs.size(); ++i) EXPECT_EQ(recs[i].header.date, want[i]) << i;
+  EXPECT_EQ(ReadFile(dir_ / "data/ROVANE.KEY").size(), 16u + 4 * 44);
+  EXPECT_TRUE(RunRovane({"--dump", "data/ROVANE.KEY"}, dir_.path()).output.find(
+                  "post keys, 192 bytes, 4 keys") != std::string::npos);
+}
+
+// A stopped run's packet is published by the next run before it imports,
+// and the keys of its posts count as given, though the stopped run never
+// wrote them to the file.
+TEST_F(ImportRun, Wwiv5KeysOfAStoppedRunsPacketCount) {
+  WriteFile(dir_ / "data/FIDO.NET", "WWIV: 5\n"s + kImportConfig);
+  NetHeader h;
+  h.to_system = 5;
+  h.from_system = 2;
+  h.msg_type = 26;
+  h.date = kFidoDate;
+  const std::string left = BuildNetMessageWithLength(h, "3\0SAME\0Ann\r\nx\r\nold\r\n"s);
+  WriteFile(dir_ / "data/.rovane-packet-999999999-0123456789abcdef-1", left);
+  Put("fido/echo/2.msg", Post("Same", "15 Jan 24  10:00:00", "A new one\r"));
+  const RunResult r = Run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadFile(dir_ / "data/P1.NET"), left);
+  ASSERT_EQ(Packet("P2.NET").size(), 1u);
+  EXPECT_EQ(Packet("P2.NET")[0].header.date, kFidoDate + 1);
+  EXPECT_EQ(ReadFile(dir_ / "data/ROVANE.KEY").size(), 16u + 2 * 44);
+}
+
+// A key file that cannot be trusted is never replaced, and no post is
+// given a key without it: the posts wait, unmarked; netmail goes on.
+TEST_F(ImportRun, Wwiv5PostsWaitWhileTheKeyFileIsDamaged) {
+  WriteFile(dir_ / "data/FIDO.NET", "WWIV: 5\n"s + kImportConfig);
+  WriteFile(dir_ / "data/ROVANE.KEY", "RKEY garbage");
+  Put("fido/netmail/2.msg", NetmailTo("Sysop"));
+  Put("fido/echo/2.msg", Post("Same", "15 Jan 24  10:00:00"));
+  const std::string before = ReadFile(dir_ / "fido/echo/2.msg");
+  const RunResult r = Run();
+  EXPECT_EQ(r.status, 1) << r.output;
+  ASSERT_EQ(Packet().size(), 1u);
+  EXPECT_EQ(Packet()[0].header.msg_type, kMsgEmailByName);
+  EXPECT_EQ(ReadFile(dir_ / "fido/echo/2.msg"), before);
+  EXPECT_EQ(ReadFile(dir_ / "data/ROVANE.KEY"), "RKEY garbage");
+  EXPECT_NE(r.output.find("ROVANE.KEY is damaged at offset 0"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("1 WWIV 5 post not imported, left for a later run"), std::string::npos)
+      << r.output;
 }
 
 TEST_F(ImportRun, Wwiv4PostsStayType5AtTheRunsTime) {

@@ -104,7 +104,8 @@ TEST(ManPage, SaysWhatTheReadmeSays) {
   // The weekly report is a packet of its own now.
   EXPECT_TRUE(Has(page, "packet of its own"));
   EXPECT_FALSE(Has(page, "appended to\n.IR P1.NET") || Has(page, "appended to P1.NET"));
-  for (const char* line : {"Loading bbsdata", "Messages, ", "Total time: ", "Running Import then Export"}) {
+  for (const char* line :
+       {"Loading bbsdata", "Messages, ", "Total time: ", "Running Import then Export"}) {
     EXPECT_TRUE(Has(page, line)) << line;
   }
 }

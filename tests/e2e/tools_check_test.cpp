@@ -93,6 +93,35 @@ TEST_F(ToolsRun, CheckFollowsTheRunsOfTheQueueAndThePackets) {
   r = Rovane({"--check", "data"});
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_TRUE(Has(r.output, "PROBLEM: Can't Find data/FIDO.NET")) << r.output;
+
+  // A data directory that is not there is named as the first problem.
+  r = Rovane({"--check", "nowhere"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Has(r.output, "Data directory nowhere, working directory " + tmp_.path() +
+                                "\n  PROBLEM: the data directory does not exist\n"))
+      << r.output;
+}
+
+TEST_F(ToolsRun, CheckSaysWhetherARunCanOpenItsLog) {
+  const std::string config = ReadFile(At("data/FIDO.NET"));
+  struct Case {
+    std::string line, says;
+    int status;
+  };
+  const Case cases[] = {
+      {"", "\nLog: none (no LOGFILE: line; a run's --log FILE gives one)\n", 0},
+      {"LOGFILE: " + At("rovane.log") + "\nLOGLEVEL: 2\n",
+       ", warnings, errors and the run's totals\n  the first run creates it\n", 0},
+      {"LOGFILE: " + At("no/rovane.log") + "\n",
+       "  PROBLEM: a run cannot create it: its folder " + At("no") + " does not exist\n", 1},
+      {"LOGFILE: data\n", "  PROBLEM: a run cannot append to it: it is a directory\n", 1},
+  };
+  for (const Case& c : cases) {
+    WriteFile(At("data/FIDO.NET"), config + c.line);
+    const RunResult r = Rovane({"--check", "data"});
+    EXPECT_EQ(r.status, c.status) << c.line << r.output;
+    EXPECT_TRUE(Has(r.output, c.says)) << c.line << r.output;
+  }
 }
 
 // What a run passes over or sends back, said before the run.
@@ -102,7 +131,12 @@ TEST_F(ToolsRun, CheckNotesTheQueuedMailThatIsNotExported) {
   h.msg_type = kMsgPost;
   h.msg_subtype = 12;
   const std::string post = JoinBody(kMsgPost, {"", "Hi", "GUS #0", "Mon", "x\r\n"});
-  WriteFile(At("data/s7.NET"), ReadFile(At("data/s7.NET")) + BuildNetMessageWithLength(h, post));
+  const std::string own = BuildNetMessageWithLength(h, post);
+  h.from_system = 1;  // the board, to a name without an address
+  h.msg_type = kMsgEmailByName;
+  const std::string mail = JoinBody(kMsgEmailByName, {"bob fido", "Hi", "SYSOP #1", "Mon", "x\r\n"});
+  WriteFile(At("data/s7.NET"),
+            ReadFile(At("data/s7.NET")) + own + BuildNetMessageWithLength(h, mail));
   const RunResult r = Rovane({"--check", "data"});
   EXPECT_EQ(r.status, 0) << r.output;
   for (const char* part : {
@@ -111,9 +145,64 @@ TEST_F(ToolsRun, CheckNotesTheQueuedMailThatIsNotExported) {
            "of this gateway's own node, never sent back out\n",
            "note: 1 message of this gateway's own node 7 would be deleted with the queue "
            "unexported: imported mail never goes back out\n",
+           "type 7 email by name: 3 messages, taken by line 42, the netmail entry",
+           "note: 1 email by name without a FidoNet address would go back to the sender, not "
+           "exported: the addressee is written as name OF zone:net/node\n",
        }) {
     EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
   }
+}
+
+}  // namespace
+}  // namespace rovane::test
+
+namespace rovane::test {
+namespace {
+
+// A run reads "FNET: 1O0" as net 1 and a directory with a blank as two
+// fields; --check names both as problems, with the reading.
+TEST_F(ToolsRun, CheckNamesWhatARunWouldReadPastAsAProblem) {
+  WriteFile(At("data/FIDO.NET"),
+            "NODE: 7x\nLOCAL: 1\nFZONE: 1\nFNET: 1O0\nFNODE: 5\nMAIL: fido/netmail\n"
+            "SUB: 12 1 fido/my chat BBS.CHAT Y\n");
+  const RunResult r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  for (const char* part : {
+           "  Line   1  NODE: 7\n"
+           "            PROBLEM: \"NODE: 7x\" reads as NODE: 7 (the text after the number, \"x\", "
+           "is not read)\n",
+           "  Line   4  FNET: 1\n"
+           "            PROBLEM: \"FNET: 1O0\" reads as FNET: 1 (the text after the number, "
+           "\"O0\", is not read)\n",
+           "  Line   7  SUB: sub type 12, host 1, directory FIDO/MY, area CHAT, import only\n"
+           "            PROBLEM: 6 fields where a SUB: line has 5",
+       }) {
+    EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
+  }
+}
+
+// What a run must write to: the data directory and each area directory,
+// as the run's own user may.
+TEST_F(ToolsRun, CheckNamesADataOrAreaDirectoryARunCannotWrite) {
+  if (!CanRunUnprivileged()) GTEST_SKIP() << "root without setpriv: permissions do not bind";
+  namespace fs = std::filesystem;
+  const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(At("data"), write, fs::perm_options::remove);
+  fs::permissions(At("fido/chat"), write, fs::perm_options::remove);
+  const RunResult r = RunRovaneUnprivileged({"--check", "data"}, tmp_.path());
+  EXPECT_EQ(r.status, 1) << r.output;
+  for (const char* part : {
+           "Data directory data, working directory ",
+           "  PROBLEM: the data directory cannot be written to: a run can write no packet, no "
+           "statistics and cannot take the queue\n",
+           "directory FIDO/CHAT, found as fido/chat (relative to the working directory)\n"
+           "    PROBLEM: the directory cannot be written to: a run passes the area over\n",
+       }) {
+    EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
+  }
+  EXPECT_FALSE(Has(r.output, "FIDO/NETMAIL, found as fido/netmail (relative to the working "
+                             "directory)\n    PROBLEM"))
+      << r.output;
 }
 
 }  // namespace

@@ -84,5 +84,46 @@ TEST_F(ToolsRun, DumpOfAQueueCutInsideAMessageFails) {
   EXPECT_TRUE(Has(missing.errors, "rovane: data/nothing.msg: No such file")) << missing.errors;
 }
 
+TEST_F(ToolsRun, DumpOfWhatCannotBeAStoredMessageOrAFileFails) {
+  // 4,000 random bytes under a stored message's name.
+  std::string noise;
+  std::uint32_t x = 2463534242u;
+  for (int i = 0; i < 4000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    noise += static_cast<char>(x & 0xFF);
+  }
+  WriteFile(At("9.msg"), noise);
+  const RunResult random = Rovane({"--dump", "9.msg"});
+  EXPECT_EQ(random.status, 1) << random.output;
+  EXPECT_TRUE(Has(random.output, "  DAMAGED at offset ")) << random.output;
+
+  using Kind = std::pair<const char*, const char*>;
+  for (const auto& [file, kind] : {Kind{"/dev/null", "a character device"}, {"data", "a directory"}}) {
+    const RunResult r = Rovane({"--dump", file});
+    EXPECT_EQ(r.status, 1) << file;
+    EXPECT_EQ(r.output, std::string(file) + ": not a file of any format but " + kind + "\n");
+    EXPECT_EQ(r.errors, "") << file;
+  }
+}
+
+TEST_F(ToolsRun, DumpEndsWith1WhereverTheBadFileStands) {
+  WriteFile(At("short.msg"), "too short");
+  for (const std::vector<std::string>& files :
+       {std::vector<std::string>{"short.msg", "fido/netmail/2.msg"},
+        {"fido/netmail/2.msg", "short.msg"},
+        {"fido/netmail/2.msg", "short.msg", "data/BBSDATA.NET"}}) {
+    std::vector<std::string> args = {"--dump"};
+    args.insert(args.end(), files.begin(), files.end());
+    const RunResult r = Rovane(args);
+    EXPECT_EQ(r.status, 1) << files[0];
+    // Every file is shown, the bad one wherever it stands.
+    for (const std::string& f : files) {
+      EXPECT_TRUE(Has(r.output, f + ": ")) << f << "\n" << r.output;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rovane::test

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -18,7 +20,8 @@ TEST(ToolsOptions, HelpAndVersionSayWhatTheyShould) {
   for (const char* opt : {"--help", "-h"}) {
     const RunResult r = RunRovane({opt}, tmp.path());
     EXPECT_EQ(r.status, 0) << opt;
-    for (const char* part : {"<DATAPATH> [/WF | /FW | /W | /F]", "  /WF ", "  /FW ", "  /W ",
+    for (const char* part : {"[--quiet] [--log FILE] <DATAPATH> [/WF | /FW | /W | /F]", "--quiet",
+                             "--log FILE", "  /WF ", "  /FW ", "  /W ",
                              "  /F ", "--check <DATAPATH>", "--dump <FILE>...", "  255  ",
                              "  3    another run holds the data directory", "ROVANE_LOCK_WAIT"}) {
       EXPECT_TRUE(Has(r.output, part)) << opt << ": " << part << "\n" << r.output;
@@ -34,16 +37,50 @@ TEST(ToolsOptions, HelpAndVersionSayWhatTheyShould) {
   EXPECT_TRUE(Has(full.errors, "the output could not be written")) << full.errors;
 }
 
-TEST(ToolsOptions, WrongOptionsPrintTheUsageLine) {
+TEST(ToolsOptions, WrongCommandLinesPrintTheUsageLine) {
   TempDir tmp;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--bogus"}, {"--check"}, {"--check", "a", "b"}, {"--dump"}}) {
+  MakeDirs(tmp / "data");
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      // No such option, or one with words it does not take.
+      {"--bogus"}, {"-V"}, {"-x", "data"}, {"--check"}, {"--check", "a", "b"}, {"--dump"},
+      {"--version", "extra"}, {"--help", "extra"}, {"-h", "data"},
+      // A switch where the data directory belongs.
+      {"/X"}, {"/wf"}, {"-q", "/F"},
+      // A second word that is no switch, a word after the switch, an
+      // option after the data directory.
+      {"data", "bogus"}, {"data", "/WF", "/W"}, {"data", "--quiet"},
+      // A run's options without their words or without a data directory.
+      {"--quiet"}, {"--log"}, {"--log", "x.log"}, {"-q", "--log"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    std::string what = args.empty() ? "(none)" : args[0];
+    if (args.size() > 1) what += " " + args[1];
     const RunResult r = RunRovane(args, tmp.path());
-    EXPECT_EQ(r.status, 1) << args[0];
-    EXPECT_TRUE(Has(r.output, "Usage: ")) << r.output;
-    EXPECT_TRUE(Has(r.output, " --help for every option.\n")) << r.output;
-    EXPECT_FALSE(Has(r.output, "Can't Find")) << r.output;
+    EXPECT_EQ(r.status, 1) << what;
+    const std::string usage = "Usage: " + std::string(ROVANE_BINARY) +
+                              " [--quiet] [--log FILE] <DATAPATH> [/WF | /FW | /W | /F]. See " +
+                              ROVANE_BINARY + " --help\n";
+    EXPECT_TRUE(r.output.ends_with(usage)) << what << ":\n" << r.output;
+    EXPECT_FALSE(Has(r.output, "Can't Find")) << what << ":\n" << r.output;
+    EXPECT_FALSE(Has(r.output, "Running")) << what << ":\n" << r.output;
   }
+  EXPECT_EQ(NamesIn(tmp / "data"), std::set<std::string>{});
+  // A run's log, when named, gets the usage error too.
+  EXPECT_TRUE(Has(ReadFile(tmp / "x.log"), " Usage: ")) << ReadFile(tmp / "x.log");
+}
+
+TEST(ToolsOptions, OptionsGoBeforeTheDataDirectoryAndSwitchesInAnyCase) {
+  TempDir tmp;
+  WriteFile(tmp / "data/FIDO.NET", "NODE: 1\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 5\n");
+  WriteFile(tmp / "data/BBSDATA.NET", "");
+  const RunResult quiet = RunRovane({"-q", "--log", "run.log", "data", "/fw"}, tmp.path());
+  EXPECT_EQ(quiet.status, 0) << quiet.output;
+  EXPECT_EQ(quiet.output, "");
+  EXPECT_TRUE(Has(ReadFile(tmp / "run.log"), "Running Export then Import\n"));
+  const RunResult equals = RunRovane({"--log=eq.log", "--quiet", "data", "/w"}, tmp.path());
+  EXPECT_EQ(equals.status, 0) << equals.output;
+  EXPECT_TRUE(Has(ReadFile(tmp / "eq.log"), "Running Import only\n"));
 }
 
 TEST(ToolsOptions, InstallPutsTheProgramAndItsManualPageUnderDestdir) {

@@ -1,10 +1,12 @@
 #include "support/run_binary.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -61,6 +63,32 @@ RunResult RunProgram(const std::string& binary, const std::vector<std::string>& 
 RunResult RunRovane(const std::vector<std::string>& args, const std::string& cwd,
                     unsigned long now) {
   return RunProgram(ROVANE_BINARY, {}, args, cwd, now);
+}
+
+namespace {
+constexpr unsigned kNobody = 65534;
+}  // namespace
+
+bool CanRunUnprivileged() {
+  return ::geteuid() != 0 || std::system("setpriv --version >/dev/null 2>&1") == 0;
+}
+
+RunResult RunRovaneUnprivileged(const std::vector<std::string>& args, const std::string& cwd,
+                                unsigned long now) {
+  if (::geteuid() != 0) return RunRovane(args, cwd, now);
+  namespace fs = std::filesystem;
+  const std::string binary = cwd + "/rovane-as-nobody";
+  std::error_code ec;
+  fs::copy_file(ROVANE_BINARY, binary, fs::copy_options::overwrite_existing, ec);
+  if (ec) ADD_FAILURE() << "cannot copy " << ROVANE_BINARY << ": " << ec.message();
+  if (::chown(cwd.c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << "cannot chown " << cwd;
+  for (const auto& e : fs::recursive_directory_iterator(cwd)) {
+    if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) ADD_FAILURE() << "cannot chown " << e.path();
+  }
+  std::vector<std::string> all = {"--reuid=" + std::to_string(kNobody),
+                                  "--regid=" + std::to_string(kNobody), "--clear-groups", binary};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunProgram("setpriv", {}, all, cwd, now);
 }
 
 }  // namespace rovane::test

@@ -25,4 +25,14 @@ RunResult RunProgram(const std::string& binary, const std::vector<std::string>& 
                      const std::vector<std::string>& args, const std::string& cwd,
                      unsigned long now = 0);
 
+// Whether RunRovaneUnprivileged works here: as any user but root, and as
+// root where setpriv is installed.
+bool CanRunUnprivileged();
+
+// RunRovane as a user whom permissions bind: as root, as the user nobody
+// (65534), who is given the whole tree below `cwd` and a copy of the
+// program in it.
+RunResult RunRovaneUnprivileged(const std::vector<std::string>& args, const std::string& cwd,
+                                unsigned long now = 0);
+
 }  // namespace rovane::test

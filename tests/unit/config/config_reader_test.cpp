@@ -88,6 +88,13 @@ TEST_F(ConfigTest, NumberKeywords) {
   EXPECT_EQ(rs_.CNode, 12);
   EXPECT_EQ(out_.str(), "");
   EXPECT_FALSE(rs_.failed);
+  // 0 is the documented "no report"; 32767 the highest WWIV node.
+  for (const char* text : {"COORDINATOR: 12\nCOORDINATOR: 0\n", "COORDINATOR: 32767\n"}) {
+    Walk(text, kImport);
+    EXPECT_EQ(rs_.CNode, std::string(text).ends_with(" 0\n") ? 0 : 32767) << text;
+    EXPECT_EQ(out_.str(), "") << text;
+    EXPECT_FALSE(rs_.failed) << text;
+  }
 }
 
 TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
@@ -102,10 +109,13 @@ TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
       // WWIV node numbers out of 1..32767, an empty directory, a sub type
       // that is no number, values of no known form.
       {"NODE: 99999\n", rest},    {"NODE: 0\n", rest}, {"LOCAL: x\n", rest},
-      {"COORDINATOR: -1\n", rest}, {"SUB: 1 0 DIR AREA Y\n", rest},
+      {"COORDINATOR: -1\n", rest}, {"COORDINATOR: 32768\n", rest}, {"SUB: 1 0 DIR AREA Y\n", rest},
       {"SUB: 1 40000 DIR AREA Y\n", rest}, {"SUB: GENCHAT 1 DIR AREA Y\n", rest},
       {"SUB: 12x 1 DIR AREA Y\n", rest}, {"MAIL: \n", rest}, {"MAIL:   \n", rest},
       {"WWIV: 6\n", rest},         {"FTS: maybe\n", rest},
+      {"CHARSET: \n", rest},       {"FIDO_CHARSET: CP 437\n", rest},
+      {"LOGLEVEL: 4\n", rest},     {"LOGLEVEL: 0\n", rest}, {"LOGLEVEL: 2x\n", rest},
+      {"LOGFILE: \n", rest},
       {"SUB: 1 2 DIR AREA ", ""},  // the end of the file before the flag
   };
   for (const auto& [line, tail] : bad) {
@@ -283,6 +293,23 @@ TEST_F(ConfigTest, NetworkAndNetId) {
     EXPECT_EQ(rs_.NETID_FLAG, c.flag) << c.lines;
   }
   EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(ConfigTest, CharacterSets) {
+  Walk("charset: ibmpc\nFIDO_CHARSET: utf-8  \nMAIL: M\n", kImport);
+  EXPECT_EQ(rs_.Charset, "CP437");  // the name FidoNet writes today
+  EXPECT_EQ(rs_.FidoCharset, "UTF-8");
+  EXPECT_EQ(out_.str(), "");
+
+  // A set the C library does not know is named, and is a line error.
+  rs_ = RunState{};
+  rs_.out = &out_;
+  EXPECT_TRUE(Walk("CHARSET: CP437\nFIDO_CHARSET: KLINGON\nMAIL: M\n", kExport).empty());
+  EXPECT_EQ(out_.str(),
+            "Character set KLINGON of FIDO.NET Line 2 is not known to the C library\n"
+            "Error in FIDO.NET file Line 2\n");
+  EXPECT_TRUE(rs_.failed);
+  EXPECT_EQ(rs_.FidoCharset, "");
 }
 
 TEST_F(ConfigTest, ParseFindsTheNextField) {

@@ -43,15 +43,18 @@ TEST_F(DriverTest, BannerAndStartTimeComeFirst) {
 TEST_F(DriverTest, UnrecognisedCommandLinesPrintUsageAndTouchNothing) {
   const std::vector<std::vector<std::string>> cases = {
       {"rovane"},
-      {"rovane", data(), "/fw"},
       {"rovane", data(), "/X"},
+      {"rovane", data(), "FW"},
       {"rovane", data(), "/FW", "extra"},
   };
   for (const auto& args : cases) {
     out_.str("");
     EXPECT_EQ(Run(args), 1) << args.size();
     const std::string text = out_.str();
-    EXPECT_NE(text.find("Usage: rovane <DATAPATH> [/FW]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Usage: rovane [--quiet] [--log FILE] <DATAPATH> [/WF | /FW | /W | /F]. "
+                        "See rovane --help\n"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.find("Running"), std::string::npos) << text;
   }
   EXPECT_FALSE(test::Exists(dir_ / "data/ROVANE.DAT"));
@@ -69,6 +72,10 @@ TEST_F(DriverTest, ModeTableChoosesPassesAndOrder) {
       {{"/FW"}, "Running Export then Import\n", "EI"},
       {{"/W"}, "Running Import only\n", "I"},
       {{"/F"}, "Running Export only\n", "E"},
+      // In any case.
+      {{"/fw"}, "Running Export then Import\n", "EI"},
+      {{"/w"}, "Running Import only\n", "I"},
+      {{"/Wf"}, "Running Import then Export\n", "IE"},
   };
   for (const Case& c : cases) {
     out_.str("");

@@ -210,6 +210,51 @@ TEST_F(FidoizeTest, TextBytes) {
   }
 }
 
+// With the board's set named, 8-bit bytes are characters: kept, or
+// converted to the set the FidoNet side reads; the fields' widths count
+// the converted bytes and never split a character.
+TEST_F(FidoizeTest, BoardCharset) {
+  const std::string text = "Gr\x81\xE1" "e aus M\x81nchen\r\n\xC9\xCD\xBB\r\n";
+  struct Case {
+    const char* board;
+    const char* fido;
+    std::string subject, text;
+  };
+  const Case cases[] = {
+      {"", "", "Gr  e", "Gr  e aus M nchen\r   \r"},  // no set: blanks, as ever
+      {"", "UTF-8", "Gr  e", "Gr  e aus M nchen\r   \r"},
+      {"CP437", "", "Gr\x81\xE1" "e", "Gr\x81\xE1" "e aus M\x81nchen\r\xC9\xCD\xBB\r"},
+      {"CP437", "CP437", "Gr\x81\xE1" "e", "Gr\x81\xE1" "e aus M\x81nchen\r\xC9\xCD\xBB\r"},
+      {"CP437", "UTF-8", "Gr\xC3\xBC\xC3\x9F" "e",
+       "Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBCnchen\r\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\r"},
+      {"CP437", "LATIN-1", "Gr\xFC\xDF" "e", "Gr\xFC\xDF" "e aus M\xFCnchen\r?" "?" "?\r"},  // no box in LATIN-1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.board) + " / " + c.fido);
+    rs_.Charset = c.board;
+    rs_.FidoCharset = c.fido;
+    const std::int32_t n = Run(false, Post(c.board[0] ? "Gr\x81\xE1" "e" : "Gr  e", "J\x94RG #5", text));
+    EXPECT_EQ(h_.subject, c.subject);
+    EXPECT_EQ(rs_.MBuf.substr(rs_.MBuf.find("\r\n\r\n") + 4), c.text);
+    EXPECT_EQ(n, static_cast<std::int32_t>(rs_.MBuf.size()));  // counted after conversion
+  }
+}
+
+TEST_F(FidoizeTest, ConvertedFieldsKeepTheirWidths) {
+  rs_.Charset = "CP437";
+  rs_.FidoCharset = "UTF-8";
+  // 40 umlauts are 80 bytes in UTF-8: the subject keeps 35 whole ones.
+  Run(false, Post(std::string(40, '\x81'), "JOE #5", "x\r\n"));
+  std::string want;
+  for (int i = 0; i < 35; ++i) want += "\xC3\xBC";
+  EXPECT_EQ(h_.subject, want);
+  // An addressee of 20 box corners, 60 bytes in UTF-8: 11 fit 35 bytes.
+  Run(true, Mail(std::string(20, '\xC9'), "Hi", "x\r\n"));
+  std::string corners;
+  for (int i = 0; i < 11; ++i) corners += "\xE2\x95\x94";
+  EXPECT_EQ(h_.toUserName, corners);
+}
+
 TEST_F(FidoizeTest, LongBodyIsConvertedWhole) {
   const std::string text(40000, 'a');
   EXPECT_EQ(Run(false, Post("Hi", "JOE #5", text)), 14 + 40000);

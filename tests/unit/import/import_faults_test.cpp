@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "platform/fault.h"
@@ -82,10 +83,11 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class ImportFaultTable : public ImportFaults, public ::testing::WithParamInterface<FaultCase> {};
 
-// Per message: read (open), the marked copy written and closed (a flush),
-// the packet record written and flushed, then the copy renamed over the
-// original. The first message's copy is a new file; the second's reuses
-// the first's old file (opened for update). FIDO.NET is the first open.
+// Per message: read (open), the marked copy written to a new temporary
+// (create, write, close), the packet record written; then, for the batch,
+// the records and copies synced and the copies renamed over the
+// originals. The packet is the first create, FIDO.NET the first open. A
+// failure at the second message still marks the first, whose record is in.
 TEST_P(ImportFaultTable, SecondMessageFailsFirstStands) {
   const FaultCase& c = GetParam();
   fault::FailNth(c.op, c.nth);
@@ -102,12 +104,38 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ImportFaultTable,
     ::testing::Values(
         FaultCase{"PacketWriteShort", fault::Op::Write, 4, "packet", "No space left on device"},
-        FaultCase{"PacketFlush", fault::Op::Flush, 4, "packet", "Input/output error"},
         FaultCase{"MarkedCopyWrite", fault::Op::Write, 3, "message", "No space left on device"},
-        FaultCase{"MarkedCopyOpen", fault::Op::Open, 4, "message", "Input/output error"},
+        FaultCase{"MarkedCopyCreate", fault::Op::Create, 3, "message", "Input/output error"},
+        FaultCase{"MarkedCopyClose", fault::Op::Flush, 2, "message", "Input/output error"},
         FaultCase{"Rename", fault::Op::Rename, 2, "message", "Input/output error"},
         FaultCase{"ReadMessage", fault::Op::Open, 3, "message", "Input/output error"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The batch's records cannot be synced (the first sync): nothing is
+// marked, no record is left, and no packet is published.
+TEST_F(ImportFaults, RecordsThatCannotBeSyncedMarkNothing) {
+  const std::string first = test::ReadFile(msg(2));
+  fault::FailNth(fault::Op::Sync, 1);
+  EXPECT_EQ(RunImport(), 255);
+  EXPECT_EQ(test::ReadFile(msg(2)), first);
+  EXPECT_EQ(test::ReadFile(msg(3)), second_);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "data/P1.NET"));
+  EXPECT_NE(err_.str().find("Input/output error"), std::string::npos) << err_.str();
+  EXPECT_EQ(test::NamesIn(dir_ / "fido/netmail"), (std::set<std::string>{"2.msg", "3.msg"}));
+}
+
+// A full disk at the second record: the first is published, the reason
+// is the disk's own.
+TEST_F(ImportFaults, AFullDiskStillPublishesTheWholeRecords) {
+  fault::FailNth(fault::Op::Write, 4);
+  EXPECT_EQ(RunImport(), 255);
+  ExpectOnlyFirstImported();
+  EXPECT_NE(err_.str().find("No space left on device"), std::string::npos) << err_.str();
+  EXPECT_EQ(err_.str().find("Input/output error"), std::string::npos) << err_.str();
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "data")) {
+    EXPECT_NE(e.path().filename().string().rfind(".rovane-packet-", 0), 0u) << e.path();
+  }
+}
 
 TEST_F(ImportFaults, PacketCannotBeCreated) {
   fault::FailNth(fault::Op::Create, 1);

@@ -155,6 +155,17 @@ INSTANTIATE_TEST_SUITE_P(
         KludgeCase{"OtherGateMark", kA + "DUZODUZE: 42\r", 0, 0, 100, 1, 1, 234, 5, 42}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ProcMessTest, SoftCrKeptWhereItIsALetter) {
+  // 0x8D is a letter of the text's set: kept, also past the reader's
+  // eight-byte steps and at a piece's end; LF still goes.
+  RunState rs;
+  rs.LocalNode = 7;
+  rs.SoftCrIsText = true;
+  const std::string text = "A\x8D" "B\n\x8D\r" + std::string(717, 'x') + "\x8D" "\x8D" "y\r";
+  ProcMess(rs, text);
+  EXPECT_EQ(rs.MBuf, "A\x8D" "B\x8D\r\n" + std::string(717, 'x') + "\x8D\x8D" "y\r\n");
+}
+
 TEST(ProcMessTest, OwnGateMarkStopsAtOnce) {
   RunState rs;
   rs.LocalNode = 42;

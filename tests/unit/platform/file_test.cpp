@@ -9,6 +9,7 @@
 #include "platform/fault.h"
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/raw_io.h"
 #include "support/temp_dir.h"
 
 namespace rovane {
@@ -49,6 +50,26 @@ TEST_F(FileTest, TruncateCutsBackAndWritesOnFromThere) {
   EXPECT_EQ(test::ReadFile(path), "record");
   EXPECT_FALSE(TruncateFile(t_ / "missing", 0));
   EXPECT_FALSE(test::Exists(t_ / "missing"));
+}
+
+// A write longer than one piece goes out in several; each must land at
+// its own place, not at the first piece's.
+TEST_F(FileTest, PositionedWriteOfManyPiecesAtAnOffsetIsReadBackWhole) {
+  const std::string path = t_ / "s7.NET";
+  test::WriteFile(path, std::string(3 * kWritePiece, '.'));
+  std::string bytes;
+  for (std::size_t i = 0; i < 2 * kWritePiece + 123; ++i) bytes += static_cast<char>('a' + i % 23);
+  const std::int64_t at = 1000;
+  File f;
+  ASSERT_TRUE(f.Open(path, OpenMode::Update));
+  ASSERT_TRUE(f.WriteAt(bytes.data(), bytes.size(), at));
+  std::string back(bytes.size(), '\0');
+  EXPECT_EQ(f.ReadAt(back.data(), back.size(), at), static_cast<std::int64_t>(back.size()));
+  EXPECT_EQ(back, bytes);
+  ASSERT_TRUE(f.Close());
+  std::string want(3 * kWritePiece, '.');
+  want.replace(static_cast<std::size_t>(at), bytes.size(), bytes);
+  EXPECT_EQ(test::ReadFile(path), want);
 }
 
 TEST_F(FileTest, OpensOrdinaryFilesOnly) {

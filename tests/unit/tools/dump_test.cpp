@@ -68,6 +68,14 @@ TEST(Dump, TextSubTypeOfAStatisticsRecordShownAsText) {
 TEST(Dump, DamageIsReportedWithItsOffset) {
   const std::string msg = test::BuildStoredMessage({test::MakeFidoHeader("a", "b", "c"), "x"});
   const std::string stats(4 + 60 + 7, '\0');
+  // A header that no writer of stored messages makes: a text field filled
+  // to its last byte, a date of no form.
+  std::string no_nul = msg;
+  no_nul.replace(72, 72, std::string(72, 'S'));
+  std::string no_date = msg;
+  no_date.replace(144, 20, std::string("yesterday\0", 10) + std::string(10, '\0'));
+  std::string bad_time = msg;
+  bad_time.replace(144, 20, std::string("01 Jan 24  25:00:00\0", 20));
   struct Case {
     const char* what;
     bool (*dump)(std::ostream&, std::string_view);
@@ -76,6 +84,12 @@ TEST(Dump, DamageIsReportedWithItsOffset) {
   } cases[] = {
       {"short stored message", DumpStoredMessage, msg.substr(0, 100),
        "DAMAGED at offset 100: the file ends inside the 190-byte header"},
+      {"subject without its NUL", DumpStoredMessage, no_nul,
+       "DAMAGED at offset 72: subject has no NUL in its 72 bytes"},
+      {"date that is no date", DumpStoredMessage, no_date,
+       "DAMAGED at offset 144: DateTime \"yesterday\" is no date"},
+      {"date with hour 25", DumpStoredMessage, bad_time,
+       "DAMAGED at offset 144: DateTime \"01 Jan 24  25:00:00\" is no date"},
       {"node list of 141 bytes", DumpNodeList,
        test::BuildNodeList({{1, "1", "A"}, {2, "2", "B"}}) + "12345",
        "DAMAGED at offset 136: 5 bytes after the last whole record"},

@@ -1,0 +1,26 @@
+// One area's trouble is that area's: a directory the gateway may not read
+// or write (its permissions, a read-only file system, or not there at
+// all), or a stored message in it that it may not read or mark, stops
+// that area alone. The pass names it with the reason, passes over the
+// rest of the area and goes on with the next; the run ends with status 1.
+// A full disk or an I/O error is the machine's trouble and stays fatal.
+#pragma once
+
+#include <string>
+
+#include "core/run_state.h"
+
+namespace rovane {
+
+// Thrown once the trouble is named; the pass catches it at the area.
+struct AreaFailed {};
+
+// Whether a failure with `errnum` is the area's own: no permission
+// (EACCES, EPERM) or a read-only file system (EROFS).
+bool IsAreaTrouble(int errnum);
+
+// Prints "<what>: <reason>; area <area> passed over" as a warning, marks
+// the run failed and throws AreaFailed.
+[[noreturn]] void PassOverArea(RunState& rs, const std::string& what, int errnum);
+
+}  // namespace rovane

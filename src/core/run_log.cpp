@@ -1,0 +1,93 @@
+#include "core/run_log.h"
+
+#include <cerrno>
+
+#include "core/run_state.h"
+#include "platform/clock.h"
+#include "platform/format.h"
+#include "platform/raw_io.h"
+
+namespace rovane {
+namespace {
+
+// Lines gather up to about this size before they are written in one go.
+constexpr std::size_t kLogBatch = 4096;
+
+std::string Stamp(std::uint32_t now) {
+  const LocalTime t = ToLocalTime(now);
+  return Format("%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day, t.hour, t.minute,
+                t.second);
+}
+
+// A log that cannot be written is said once on standard output, never in
+// the log itself, and then left alone.
+void LogFailed(RunState& rs, const char* what, int errnum) {
+  RunLog& log = rs.log;
+  if (log.fd >= 0) CloseFd(log.fd);
+  log.fd = -1;
+  log.ready.clear();
+  log.line.clear();
+  Warn(rs, "%s log file %s\n", what, log.path.c_str());
+  Reason(rs, log.path, errnum);
+  rs.failed = true;
+}
+
+void WriteReady(RunState& rs) {
+  RunLog& log = rs.log;
+  if (log.ready.empty()) return;
+  if (!WriteAll(log.fd, log.ready.data(), log.ready.size())) {
+    LogFailed(rs, "Error writing", errno);
+    return;
+  }
+  log.ready.clear();
+}
+
+void EndLine(RunLog& log) {
+  if (log.line_level <= log.level && !log.line.empty()) {
+    log.ready += Stamp(Now());
+    log.ready += log.line;
+    log.ready += '\n';
+  }
+  log.line.clear();
+  log.line_level = kLogEvery;
+}
+
+}  // namespace
+
+int OpenRunLog(RunState& rs, const std::string& path, int level) {
+  RunLog& log = rs.log;
+  log.path = path;
+  log.level = level < kLogErrors ? kLogErrors : level > kLogEvery ? kLogEvery : level;
+  log.fd = OpenToAppend(path);
+  return log.fd < 0 ? errno : 0;
+}
+
+void LogText(RunState& rs, int level, std::string_view text) {
+  RunLog& log = rs.log;
+  if (log.fd < 0) return;
+  bool urgent = false;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    log.line += text.substr(0, end);
+    if (level < log.line_level) log.line_level = level;
+    if (end == std::string_view::npos) break;
+    urgent = urgent || log.line_level == kLogErrors;
+    EndLine(log);
+    text.remove_prefix(end + 1);
+  }
+  // An error reaches the file at once: the run may end before the next line.
+  if (urgent || log.ready.size() >= kLogBatch) WriteReady(rs);
+}
+
+void CloseRunLog(RunState& rs) {
+  RunLog& log = rs.log;
+  if (log.fd < 0) return;
+  if (!log.line.empty()) EndLine(log);
+  WriteReady(rs);
+  if (log.fd < 0) return;
+  const int fd = log.fd;
+  log.fd = -1;
+  if (!CloseFd(fd)) LogFailed(rs, "Error closing", errno);
+}
+
+}  // namespace rovane

@@ -1,0 +1,45 @@
+// The run's log file (LOGFILE: in FIDO.NET, or --log FILE): every listing
+// line and every error of a run, each with the time it was printed, in
+// front of it ("2026-12-22 10:30:00 Error in FIDO.NET file Line 7").
+// The file is opened for appending once, when the run starts, and closed
+// when it ends, so logrotate may move it between runs without a signal.
+// Empty lines of the listing are not written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rovane {
+
+struct RunState;
+
+// What a line is, and so which log levels keep it: a log at level n keeps
+// the lines of level n and below.
+enum LogLevel : int {
+  kLogErrors = 1,   // warnings and errors (Warn, Die, the system's reasons)
+  kLogSummary = 2,  // also the run's frame and totals: banner, mode, each area's count
+  kLogEvery = 3,    // every line
+};
+
+struct RunLog {
+  int fd = -1;
+  int level = kLogEvery;
+  std::string path;
+  std::string line;  // the line in work, not yet ended
+  int line_level = kLogEvery;
+  std::string ready;  // ended lines, stamped, not yet written
+};
+
+// Opens `path` for appending, before anything is printed: 0, or the errno
+// of the failure, which the caller says once the banner is out (the run
+// goes on without a log). `level` is clamped to 1..3.
+int OpenRunLog(RunState& rs, const std::string& path, int level);
+// Takes `text` of `level` into the log, if one is open: every ended line
+// that the log's level keeps is stamped and, once enough have gathered or
+// an error is among them, written.
+void LogText(RunState& rs, int level, std::string_view text);
+// Writes what is left (a line without its end too) and closes the file;
+// a failure is said on standard output and makes the run end with 1.
+void CloseRunLog(RunState& rs);
+
+}  // namespace rovane

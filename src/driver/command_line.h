@@ -1,0 +1,42 @@
+// The command line: the sysop's options first, then a run's data directory
+// and switch, or one of the tools.
+//
+//   rovane [--quiet | -q] [--log FILE] DATAPATH [/WF | /FW | /W | /F]
+//   rovane --check DATAPATH
+//   rovane --dump FILE...
+//   rovane --help | -h | --version
+//
+// Switches are taken in any case. A first word that begins with "-" and is
+// no option, a switch where the data directory belongs, a second word that
+// is no switch, and anything more after an option's words are usage
+// errors.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rovane {
+
+// What the options before a run's data directory ask of it.
+struct RunOptions {
+  bool quiet = false;    // --quiet, -q: only warnings and errors on standard output
+  std::string log_file;  // --log FILE: the log, over FIDO.NET's LOGFILE:
+};
+
+enum class Command { Run, Check, Dump, Help, Version, Usage };
+
+struct CommandLine {
+  Command command = Command::Usage;
+  RunOptions options;
+  // Run: the program's name, the data directory and the switch as given;
+  // Check: the data directory; Dump: the files.
+  std::vector<std::string> args;
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& argv);
+
+// The switch `word` names in any case ("/WF" for "/wf"); empty when it
+// names none.
+std::string SwitchOf(const std::string& word);
+
+}  // namespace rovane

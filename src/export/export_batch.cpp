@@ -1,0 +1,125 @@
+#include "export/export_batch.h"
+
+#include <cerrno>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "platform/fs.h"
+#include "platform/raw_io.h"
+#include "platform/sync.h"
+
+namespace rovane {
+namespace {
+
+// What the batch wrote on the disk: one sync of each file system, or of
+// each directory where there is no such sync (each file was synced before
+// it was closed).
+bool SyncStored(const ExportBatch& b) {
+  if (!Syncing()) return true;
+  std::set<unsigned long long> synced;
+  for (const MsgDir& d : b.dirs) {
+    if (!d.handle.IsOpen()) continue;
+    if (!FileSystemSyncs()) {
+      if (!SyncDir(d.handle.fd())) return false;
+      continue;
+    }
+    if (!synced.insert(FileSystemOf(d.handle.fd())).second) continue;
+    if (!SyncFileSystem(d.handle.fd())) return false;
+  }
+  return true;
+}
+
+// The stored messages of `items` from `from` on go again, numbered or
+// still hidden; each directory is synced so that the removal holds.
+void RemoveUnmarked(RunState& rs, const std::vector<ExportBatch::Item>& items, std::size_t from) {
+  std::set<const MsgDir*> dirs;
+  for (std::size_t i = from; i < items.size(); ++i) {
+    const ExportBatch::Item& it = items[i];
+    const std::string& name = it.name.empty() ? it.hidden : it.name;
+    if (!UnlinkAt(it.dir->handle.fd(), name) && errno != ENOENT) {
+      const int e = errno;
+      Warn(rs, "Can't delete %s\n", it.dir->handle.PathOf(name).c_str());
+      Reason(rs, it.dir->handle.PathOf(name), e);
+      continue;
+    }
+    dirs.insert(it.dir);
+  }
+  for (const MsgDir* d : dirs) SyncDir(d->handle.fd());
+}
+
+void DropMarkedDirs(ExportBatch& b) {
+  while (b.dirs.size() > 1) b.dirs.pop_front();
+}
+
+// The stored messages from `from` on go, and the run ends naming `said`.
+[[noreturn]] void Fail(RunState& rs, ExportBatch& b, const std::vector<ExportBatch::Item>& items,
+                       std::size_t from, const std::string& said, const std::string& why,
+                       int errnum) {
+  RemoveUnmarked(rs, items, from);
+  DropMarkedDirs(b);
+  Reason(rs, why, errnum);
+  Die(rs, 255, "Can't write to %s\n", said.c_str());
+}
+
+}  // namespace
+
+// It calls itself once at most: for the items it numbered, with no hidden
+// file left among them.
+void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {  // NOLINT(misc-no-recursion)
+  if (b.items.empty()) return;
+  std::vector<ExportBatch::Item> items = std::exchange(b.items, {});
+  b.written.clear();
+  const std::string queue = JoinPath(q.dir, q.own);
+  bool hidden = false;
+  for (const ExportBatch::Item& it : items) hidden = hidden || !it.hidden.empty();
+  if (hidden) {
+    // The data first, then the numbers, then the names.
+    if (!SyncStored(b)) {
+      const int e = errno;
+      const MsgDir& d = *items.front().dir;
+      Fail(rs, b, items, 0, MessagePath(d, d.last + 1), d.dir, e);
+    }
+    std::size_t numbered = 0;
+    int errnum = 0;
+    for (; numbered < items.size(); ++numbered) {
+      ExportBatch::Item& it = items[numbered];
+      if (it.hidden.empty()) continue;  // numbered already
+      const std::optional<std::string> name = NumberHidden(*it.dir, it.hidden);
+      if (!name) {
+        errnum = errno;
+        break;
+      }
+      it.name = *name;
+    }
+    if (numbered < items.size()) {
+      // Those numbered so far are marked; the rest go, and the run ends.
+      const std::string path = MessagePath(*items[numbered].dir, items[numbered].dir->last);
+      RemoveUnmarked(rs, items, numbered);
+      items.resize(numbered);
+      for (ExportBatch::Item& it : items) it.hidden.clear();
+      b.items = std::move(items);
+      MarkBatch(rs, q, b);
+      DropMarkedDirs(b);
+      Reason(rs, path, errnum);
+      Die(rs, 255, "Can't write to %s\n", path.c_str());
+    }
+    for (ExportBatch::Item& it : items) it.hidden.clear();
+  }
+  if (!SyncStored(b)) {
+    const int e = errno;
+    Fail(rs, b, items, 0, items.front().dir->handle.PathOf(items.front().name), items.front().dir->dir, e);
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (MarkConsumed(q.file, q.entries[items[i].entry])) continue;
+    const int e = errno;
+    Fail(rs, b, items, i, queue, q.work, e);
+  }
+  DropMarkedDirs(b);
+  if (Syncing() && !q.file.Sync()) {
+    Reason(rs, q.work, errno);
+    Die(rs, 255, "Can't write to %s\n", queue.c_str());
+  }
+}
+
+}  // namespace rovane

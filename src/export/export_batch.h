@@ -1,0 +1,44 @@
+// The new stored messages of the export pass, written since the last
+// marks under hidden names: their data synced together (one sync of each
+// file system, or each file where the system cannot sync a file system),
+// then numbered, the names synced, then their queued messages marked
+// consumed, then the marks synced (docs/durability.md). A power cut
+// doubles at most one batch and loses nothing. With syncing off each
+// message is numbered at once and the batch is of one message.
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/run_state.h"
+#include "export/msg_dir.h"
+#include "export/pass_queue.h"
+
+namespace rovane {
+
+struct ExportBatch {
+  // The directories written to, open; the last is the one of the entry in
+  // work, the others are dropped once their messages are marked.
+  std::list<MsgDir> dirs;
+  struct Item {
+    std::size_t entry;   // in the queue's index
+    MsgDir* dir;
+    std::string hidden;  // its hidden name in `dir` until it is numbered
+    std::string name;    // its number's name in `dir`, once it has one
+  };
+  std::vector<Item> items;
+  std::set<std::size_t> written;  // the entries of `items`
+
+  bool Written(std::size_t entry) const { return written.count(entry) != 0; }
+};
+
+// Numbers and marks every message of the batch, as above. A failure is
+// fatal (255): the stored messages whose queued messages could not be
+// marked are removed again first, so the next run writes each of them
+// once.
+void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b);
+
+}  // namespace rovane

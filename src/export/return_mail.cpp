@@ -1,0 +1,94 @@
+#include "export/return_mail.h"
+
+#include <sstream>
+
+#include "export/fidoize.h"
+#include "formats/date.h"
+#include "formats/net_header.h"
+#include "platform/format.h"
+#include "platform/fs.h"
+#include "platform/publish.h"
+
+namespace rovane {
+namespace {
+
+// The body's text up to the NUL that ends the field starting at `from`;
+// `from` moves past it.
+std::string Field(std::string_view body, std::size_t& from) {
+  if (from >= body.size()) return {};
+  const std::size_t nul = body.find('\0', from);
+  const std::size_t end = nul == std::string_view::npos ? body.size() : nul;
+  std::string text(body.substr(from, end - from));
+  from = end + 1;
+  return text;
+}
+
+// What a WWIV reader shows of a text: control bytes and NULs go.
+std::string Shown(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  }
+  return text;
+}
+
+}  // namespace
+
+bool LacksFidoAddress(const FidoMsgHeader& h) { return h.destNet == 0; }
+
+std::string ReturnedEmail(const RunState& rs, const NetHeader& original, std::string_view body,
+                          std::uint32_t now) {
+  std::size_t at = 0;
+  const std::string addressee = Shown(Field(body, at));
+  const std::string title = Shown(Field(body, at));
+  std::string text = "Not sent: " + title;
+  if (text.size() > 70) text.resize(70);
+  text += '\0';
+  text += Format("FidoNet gateway @%d\r\n", rs.MyNode);
+  text += CalendarText(now) + "\r\n";
+  const std::string name = addressee.empty() ? std::string("name") : addressee;
+  text += "Your email to \"" + addressee + "\" was not sent: the addressee has no FidoNet\r\n";
+  text += "address. To write to FidoNet, address the email as\r\n";
+  text += "  " + name + " OF zone:net/node\r\n";
+  text += "with the FidoNet address of the addressee's system, as 1:100/1.\r\n";
+  text += "\r\nThe email not sent:\r\n";
+  text += "  To:    " + addressee + "\r\n";
+  text += "  Title: " + title + "\r\n";
+  NetHeader h;
+  h.to_system = original.from_system;
+  h.to_user = original.from_user;
+  h.from_system = static_cast<std::uint16_t>(rs.MyNode);
+  h.from_user = 0;
+  h.msg_type = kMsgEmailByNumber;
+  h.date = now;
+  h.length = static_cast<std::uint32_t>(text.size());
+  return EncodeNetMessage(h, text);
+}
+
+bool SendBack(RunState& rs, const std::string& record) {
+  Failure error;
+  if (PublishNewFile(rs.wwivpath, kReturnKind, record, PacketNames(), error)) return true;
+  if (error.errnum == 0) {
+    Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
+  } else {
+    Warn(rs, "Can't write to %s (%s)\n", rs.wwivpath.c_str(), error.what.c_str());
+    Reason(rs, rs.wwivpath, error.errnum);
+  }
+  return false;
+}
+
+bool WouldReturn(const NetHeader& header, std::string_view body) {
+  RunState rs;
+  std::ostringstream sink;
+  rs.out = &sink;
+  rs.err = &sink;
+  rs.header = header;
+  try {
+    FidoMsgHeader h;
+    Fidoize(rs, body, h);
+    return LacksFidoAddress(h);
+  } catch (const Fatal&) {
+    return false;  // cut short: the pass stops there, it returns nothing
+  }
+}
+
+}  // namespace rovane

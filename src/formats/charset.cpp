@@ -1,0 +1,215 @@
+#include "formats/charset.h"
+
+#include <iconv.h>
+#include <locale.h>
+
+#include <cerrno>
+#include <map>
+#include <utility>
+
+#include "platform/ascii.h"
+
+namespace rovane {
+namespace {
+
+struct Name {
+  std::string_view fido;
+  std::string_view library;
+};
+
+// Old FidoNet names for a set and the identifier written today.
+constexpr Name kOldNames[] = {
+    {"IBMPC", "CP437"}, {"+7_FIDO", "CP866"}, {"+7", "CP866"}, {"MAC", "CP10000"},
+};
+
+// FidoNet identifiers that the C library knows by another name. CP437,
+// CP850, CP866, CP1251, UTF-8 and the like it knows as they are written.
+constexpr Name kLibraryNames[] = {
+    {"CP10000", "MACINTOSH"},   {"LATIN-1", "ISO-8859-1"},  {"LATIN-2", "ISO-8859-2"},
+    {"LATIN-3", "ISO-8859-3"},  {"LATIN-4", "ISO-8859-4"},  {"LATIN-5", "ISO-8859-9"},
+    {"LATIN-6", "ISO-8859-10"}, {"LATIN-7", "ISO-8859-13"}, {"LATIN-8", "ISO-8859-14"},
+    {"LATIN-9", "ISO-8859-15"}, {"CANADIAN", "ISO646-CA"},  {"FINNISH", "ISO646-FI"},
+    {"FRENCH", "ISO646-FR"},    {"GERMAN", "ISO646-DE"},    {"ITALIAN", "ISO646-IT"},
+    {"NORWEG", "ISO646-NO"},    {"PORTU", "ISO646-PT"},     {"SPANISH", "ISO646-ES"},
+    {"SWEDISH", "ISO646-SE"},   {"UK", "ISO646-GB"},
+};
+
+// The seven-bit sets: a CHRS kludge gives them level 1.
+constexpr std::string_view kSevenBit[] = {
+    "ASCII", "CANADIAN", "DUTCH", "FINNISH", "FRENCH", "GERMAN", "ITALIAN",
+    "NORWEG", "PORTU", "SPANISH", "SWEDISH", "SWISS", "UK",
+};
+
+std::string LibraryName(std::string_view identifier) {
+  std::string id = CanonicalCharset(identifier);
+  for (const Name& n : kLibraryNames) {
+    if (id == n.fido) return std::string(n.library);
+  }
+  return id;
+}
+
+bool IsUtf8(std::string_view identifier) { return CanonicalCharset(identifier) == "UTF-8"; }
+
+// One open conversion per pair of sets for the life of the process; iconv
+// opens are costly and a run meets few sets. Null when the library does
+// not know one of them.
+iconv_t Converter(std::string_view from, std::string_view to) {
+  static std::map<std::pair<std::string, std::string>, iconv_t> open;
+  std::pair<std::string, std::string> key{LibraryName(from), LibraryName(to) + "//TRANSLIT"};
+  auto it = open.find(key);
+  if (it == open.end()) {
+    iconv_t cd = iconv_open(key.second.c_str(), key.first.c_str());
+    it = open.emplace(std::move(key), cd).first;
+  }
+  return it->second == reinterpret_cast<iconv_t>(-1) ? nullptr : it->second;
+}
+
+// The C library transliterates by the tables of the locale in use. The
+// C.UTF-8 locale's strip accents ("e" for an accented e) where the plain
+// C locale's give '?'; it is taken for conversions when the system has it,
+// whatever locale the run was started in, so that a run's result does not
+// depend on its environment.
+class TranslitLocale {
+ public:
+  TranslitLocale() {
+    static const locale_t loc = [] {
+      locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+      return l ? l : newlocale(LC_CTYPE_MASK, "C.utf8", static_cast<locale_t>(0));
+    }();
+    if (loc) old_ = uselocale(loc);
+  }
+  ~TranslitLocale() {
+    if (old_) uselocale(old_);
+  }
+  TranslitLocale(const TranslitLocale&) = delete;
+  TranslitLocale& operator=(const TranslitLocale&) = delete;
+
+ private:
+  locale_t old_ = static_cast<locale_t>(0);
+};
+
+// The code point of a lone byte of `set`: -1 when it is no character on
+// its own, -2 when it starts a longer one.
+long LoneByte(std::string_view set, unsigned char byte) {
+  iconv_t cd = Converter(set, "UTF-32LE");
+  if (!cd) return -1;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char in = static_cast<char>(byte);
+  char out[8];
+  char* inp = &in;
+  char* outp = out;
+  std::size_t inleft = 1, outleft = sizeof out;
+  if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<std::size_t>(-1)) {
+    return errno == EINVAL ? -2 : -1;
+  }
+  if (outleft != 4) return -1;
+  const auto* u = reinterpret_cast<const unsigned char*>(out);
+  return static_cast<long>(u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<unsigned long>(u[3]) << 24));
+}
+
+}  // namespace
+
+std::string CanonicalCharset(std::string_view identifier) {
+  std::string id = UpperAscii(std::string(identifier));
+  for (const Name& n : kOldNames) {
+    if (id == n.fido) return std::string(n.library);
+  }
+  return id;
+}
+
+bool CharsetKnown(std::string_view identifier) {
+  return !identifier.empty() && Converter(identifier, "UTF-8") && Converter("UTF-8", identifier);
+}
+
+int CharsetLevel(std::string_view identifier) {
+  const std::string id = CanonicalCharset(identifier);
+  if (id == "UTF-8") return 4;
+  for (std::string_view s : kSevenBit) {
+    if (id == s) return 1;
+  }
+  return 2;
+}
+
+bool IsSingleByte(std::string_view identifier) {
+  static std::map<std::string, bool> known;
+  const std::string id = CanonicalCharset(identifier);
+  auto it = known.find(id);
+  if (it != known.end()) return it->second;
+  bool single = !IsUtf8(id);
+  for (int b = 128; single && b < 256; ++b) {
+    if (LoneByte(id, static_cast<unsigned char>(b)) == -2) single = false;
+  }
+  return known.emplace(id, single).first->second;
+}
+
+bool ByteIsText(std::string_view identifier, unsigned char byte) {
+  if (!IsSingleByte(identifier)) return byte >= 0x80 || (byte >= 0x20 && byte != 0x7F);
+  const long c = LoneByte(identifier, byte);
+  return c >= 0x20 && !(c >= 0x7F && c < 0xA0);
+}
+
+void ConvertCharset(std::string_view from, std::string_view to, std::string_view in,
+                    std::string& out, std::size_t max) {
+  iconv_t cd = Converter(from, to);
+  if (!cd) {
+    out.append(in.substr(0, max));
+    return;
+  }
+  const TranslitLocale translit;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  const bool from_utf8 = IsUtf8(from);
+  std::size_t room = max;  // bytes that may still be appended
+  char* inp = const_cast<char*>(in.data());
+  std::size_t inleft = in.size();
+  const std::size_t start = out.size();
+  std::size_t used = 0;  // bytes written past `start`
+  while (inleft > 0 && room > 0) {
+    const bool last_room = inleft * 4 + 64 >= room;
+    const std::size_t chunk = last_room ? room : inleft * 4 + 64;
+    out.resize(start + used + chunk);
+    char* outp = out.data() + start + used;
+    std::size_t outleft = chunk;
+    const std::size_t r = iconv(cd, &inp, &inleft, &outp, &outleft);
+    const int error = r == static_cast<std::size_t>(-1) ? errno : 0;
+    used += chunk - outleft;
+    room -= chunk - outleft;
+    if (error == E2BIG) {
+      if (last_room) break;  // the next character does not fit
+      continue;
+    }
+    if (error != EILSEQ && error != EINVAL) break;
+    // Not a character of `from`: shown as '?', and so are the rest of a
+    // broken UTF-8 sequence's bytes together.
+    out.resize(start + used);
+    if (room == 0) break;
+    out += '?';
+    ++used;
+    --room;
+    ++inp;
+    --inleft;
+    while (from_utf8 && inleft > 0 && (static_cast<unsigned char>(*inp) & 0xC0) == 0x80) {
+      ++inp;
+      --inleft;
+    }
+  }
+  out.resize(start + used);
+}
+
+std::string CutToCharacters(std::string_view set, std::string text, std::size_t max) {
+  if (text.size() <= max) return text;
+  if (IsUtf8(set)) {
+    std::size_t at = max;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    text.resize(at);
+    return text;
+  }
+  if (IsSingleByte(set) || !CharsetKnown(set)) {
+    text.resize(max);
+    return text;
+  }
+  std::string cut;
+  ConvertCharset(set, set, text, cut, max);
+  return cut;
+}
+
+}  // namespace rovane

@@ -1,0 +1,110 @@
+#include "formats/post_keys.h"
+
+#include <algorithm>
+
+#include "formats/bytes.h"
+#include "platform/format.h"
+
+namespace rovane {
+namespace {
+
+constexpr char kMagic[4] = {'R', 'K', 'E', 'Y'};
+constexpr std::uint16_t kVersion = 1;
+
+std::uint32_t Hash32(std::string_view bytes) {
+  std::uint32_t h = 2166136261u;
+  for (char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  return h;
+}
+
+void Put64(std::uint8_t* p, std::uint64_t v) {
+  Put32(p, static_cast<std::uint32_t>(v));
+  Put32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+std::uint64_t Get64(const std::uint8_t* p) {
+  return Get32(p) | (static_cast<std::uint64_t>(Get32(p + 4)) << 32);
+}
+
+bool Damaged(KeysDamage& d, std::int64_t at, std::string what) {
+  d.at = at;
+  d.what = std::move(what);
+  return false;
+}
+
+}  // namespace
+
+std::uint64_t KeyHash64(std::string_view bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string EncodePostKeys(const std::vector<PostKey>& keys) {
+  std::string out(kPostKeysHeadSize + keys.size() * kPostKeySize, '\0');
+  auto* p = reinterpret_cast<std::uint8_t*>(out.data());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const PostKey& k = keys[i];
+    std::uint8_t* r = p + kPostKeysHeadSize + i * kPostKeySize;
+    PutText(r, kPostKeySubWidth, k.sub);
+    Put16(r + 16, k.from_system);
+    Put16(r + 18, k.from_user);
+    Put32(r + 20, k.daten);
+    Put32(r + 24, k.given);
+    Put64(r + 28, k.title);
+    Put64(r + 36, k.identity);
+  }
+  for (std::size_t i = 0; i < sizeof kMagic; ++i) out[i] = kMagic[i];
+  Put16(p + 4, kVersion);
+  Put16(p + 6, static_cast<std::uint16_t>(kPostKeySize));
+  Put32(p + 8, static_cast<std::uint32_t>(keys.size()));
+  Put32(p + 12, Hash32(std::string_view(out).substr(kPostKeysHeadSize)));
+  return out;
+}
+
+bool DecodePostKeys(std::string_view bytes, std::vector<PostKey>& keys, KeysDamage& damage) {
+  keys.clear();
+  if (bytes.size() < kPostKeysHeadSize) {
+    return Damaged(damage, 0, Format("%zu bytes are too few for the 16-byte head", bytes.size()));
+  }
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  if (bytes.substr(0, 4) != std::string_view(kMagic, 4)) {
+    return Damaged(damage, 0, "it does not begin with RKEY");
+  }
+  if (Get16(p + 4) != kVersion || Get16(p + 6) != kPostKeySize) {
+    return Damaged(damage, 4,
+                   Format("version %u with records of %u bytes, not version 1 with 44",
+                          static_cast<unsigned>(Get16(p + 4)), static_cast<unsigned>(Get16(p + 6))));
+  }
+  const std::uint64_t count = Get32(p + 8);
+  const std::uint64_t want = kPostKeysHeadSize + count * kPostKeySize;
+  if (want != bytes.size()) {
+    return Damaged(damage, static_cast<std::int64_t>(std::min<std::uint64_t>(want, bytes.size())),
+                   Format("%llu records take %llu bytes, the file has %zu",
+                          static_cast<unsigned long long>(count),
+                          static_cast<unsigned long long>(want), bytes.size()));
+  }
+  if (Get32(p + 12) != Hash32(bytes.substr(kPostKeysHeadSize))) {
+    return Damaged(damage, 12, "the records do not match their checksum");
+  }
+  keys.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t* r = p + kPostKeysHeadSize + i * kPostKeySize;
+    PostKey& k = keys[i];
+    k.sub = GetText(r, kPostKeySubWidth);
+    k.from_system = Get16(r + 16);
+    k.from_user = Get16(r + 18);
+    k.daten = Get32(r + 20);
+    k.given = Get32(r + 24);
+    k.title = Get64(r + 28);
+    k.identity = Get64(r + 36);
+  }
+  return true;
+}
+
+}  // namespace rovane

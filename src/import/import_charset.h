@@ -1,0 +1,34 @@
+// The character set of imported mail. With a board set (CHARSET:) a
+// stored message's CHRS or CHARSET kludge says what its bytes are (the
+// level is not looked at); one without it is taken as written in
+// FIDO_CHARSET's set, or left as it is. The text, the subject and the
+// names are converted to the board's set: a character the board lacks
+// becomes its closest plain form or '?'. A set the C library does not
+// know leaves the bytes as they are and is named once per run. Without a
+// board set nothing here changes a byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/run_state.h"
+#include "formats/fido_msg_header.h"
+
+namespace rovane {
+
+// The set the stored `text` (the bytes after the header) is written in,
+// as FidoNet names it; empty when its bytes are to be left as they are.
+// Sets rs.SoftCrIsText for the conversion that follows.
+std::string TextCharset(RunState& rs, std::string_view text);
+
+// For a message to be imported, once ProcMess has left its text in
+// rs.MBuf: rs.MBuf (its "To:" line rebuilt from the converted addressee),
+// rs.tname, rs.MLength and the names and subject of `h` in the board's
+// set, each name cut to 35 bytes and the subject to 71 on whole
+// characters. `path` names the message where an unknown set is named.
+// Returns how many bytes the text grew by (less than 0 when it shrank).
+std::int64_t ConvertImported(RunState& rs, const std::string& set, FidoMsgHeader& h,
+                             const std::string& path);
+
+}  // namespace rovane

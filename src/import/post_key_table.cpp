@@ -1,0 +1,196 @@
+#include "import/post_key_table.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "formats/net_header.h"
+#include "platform/ascii.h"
+#include "platform/file.h"
+#include "platform/fs.h"
+
+namespace rovane {
+namespace {
+
+constexpr std::uint32_t kKeepSeconds = kPostKeyDays * 24u * 3600u;
+
+// The bytes of a few numbers and a text, for one hash over all of them.
+struct Mix {
+  std::string bytes;
+  Mix& Text(std::string_view t) {
+    bytes.append(t);
+    bytes += '\0';
+    return *this;
+  }
+  Mix& Number(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) bytes += static_cast<char>(v >> (8 * i));
+    return *this;
+  }
+  std::uint64_t Hash() const { return KeyHash64(bytes); }
+};
+
+std::uint64_t TakenKey(const PostKey& k) {
+  return Mix{}.Text(k.sub).Number(k.from_system).Number(k.from_user).Number(k.title)
+      .Number(k.daten).Hash();
+}
+std::uint64_t CopyKey(const PostKey& k) {
+  return Mix{}.Text(k.sub).Number(k.from_system).Number(k.from_user).Number(k.identity).Hash();
+}
+
+void Index(PostKeyTable& t, std::size_t i) {
+  t.taken.insert(TakenKey(t.keys[i]));
+  t.copies[CopyKey(t.keys[i])] = i;
+}
+
+// Kept: given in the last 60 days, or dated within 60 days of the clock
+// (a later post of that date could still meet it).
+bool StillNeeded(const PostKey& k, std::uint32_t now) {
+  const auto near = [&](std::uint32_t stamp) {
+    const std::uint32_t gap = stamp > now ? stamp - now : now - stamp;
+    return gap <= kKeepSeconds;
+  };
+  return near(k.given) || near(k.daten);
+}
+
+// The MSGID kludge's value, from a line of the stored text that begins
+// with ^AMSGID:; empty when there is none.
+std::string_view MsgId(std::string_view text) {
+  static constexpr std::string_view kTag = "\x01MSGID:";
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\r', at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    if (line.starts_with(kTag)) {
+      std::string_view id = line.substr(kTag.size());
+      while (!id.empty() && (id.front() == ' ' || id.front() == '\n')) id.remove_prefix(1);
+      while (!id.empty() && (id.back() == ' ' || id.back() == '\0')) id.remove_suffix(1);
+      if (!id.empty()) return id;
+    }
+    at = end + 1;
+    if (at < text.size() && text[at] == '\n') ++at;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::uint64_t PostIdentity(std::string_view stored_text, const std::string& sender,
+                           const std::string& date, const std::string& subject,
+                           const std::string& text) {
+  const std::string_view id = MsgId(stored_text);
+  if (!id.empty()) return Mix{}.Text("MSGID").Text(id).Hash();
+  return Mix{}.Text("TEXT").Text(sender).Text(date).Text(subject).Text(text).Hash();
+}
+
+void LoadPostKeys(RunState& rs, PostKeyTable& t, const std::string& datadir, std::uint32_t now) {
+  t = PostKeyTable{};
+  t.loaded = true;
+  t.now = now;
+  t.path = DataFile(datadir, kPostKeysFileName);
+  if (!PathExists(t.path)) return;
+  std::string bytes;
+  KeysDamage damage;
+  if (!ReadWholeFile(t.path, bytes)) {
+    Reason(rs, t.path, errno);
+    Warn(rs, "Error reading %s: no WWIV 5 post is imported until it can be read\n",
+         t.path.c_str());
+    t.usable = false;
+  } else if (!DecodePostKeys(bytes, t.keys, damage)) {
+    Warn(rs, "%s is damaged at offset %lld (%s): no WWIV 5 post is imported until it is restored "
+             "or removed\n",
+         t.path.c_str(), static_cast<long long>(damage.at), damage.what.c_str());
+    t.usable = false;
+  }
+  if (!t.usable) {
+    rs.failed = true;
+    return;
+  }
+  for (std::size_t i = 0; i < t.keys.size(); ++i) Index(t, i);
+}
+
+std::uint32_t PostKeyDate(PostKeyTable& t, const std::string& sub, std::uint16_t from_system,
+                          std::uint16_t from_user, const std::string& title,
+                          std::uint64_t identity, std::uint32_t fido_date) {
+  PostKey k;
+  k.sub = UpperAscii(sub).substr(0, kPostKeySubWidth - 1);
+  k.from_system = from_system;
+  k.from_user = from_user;
+  k.title = KeyHash64(LowerAscii(title));
+  k.identity = identity;
+  k.given = t.now;
+  t.changed = true;
+  if (auto it = t.copies.find(CopyKey(k)); it != t.copies.end()) {
+    PostKey& earlier = t.keys[it->second];
+    if (earlier.sub == k.sub && earlier.identity == identity && earlier.title == k.title) {
+      earlier.given = t.now;  // the board still holds it: the key stays
+      return earlier.daten;
+    }
+  }
+  k.daten = fido_date;
+  while (t.taken.count(TakenKey(k)) != 0) ++k.daten;
+  t.keys.push_back(k);
+  Index(t, t.keys.size() - 1);
+  return k.daten;
+}
+
+void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
+                   const std::string& packet, std::uint32_t now) {
+  std::string bytes;
+  if (!ReadWholeFile(packet, bytes)) return;  // its publishing says what is wrong
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  for (std::size_t at = 0; bytes.size() - at >= kNetHeaderSize;) {
+    const NetHeader h = DecodeNetHeader(p + at);
+    const std::size_t body = at + kNetHeaderSize;
+    if (h.length > bytes.size() - body) break;
+    at = body + h.length;
+    if (h.msg_type != kMsgNewPost) continue;
+    std::size_t from = body;
+    const auto field = [&] {
+      const std::size_t nul = bytes.find('\0', from);
+      const std::size_t end = nul == std::string::npos || nul > at ? at : nul;
+      std::string text = bytes.substr(from, end - from);
+      from = std::min(end + 1, at);
+      return text;
+    };
+    const std::string sub = field();
+    const std::string title = field();
+    if (!t.loaded) LoadPostKeys(rs, t, datadir, now);
+    if (!t.usable) return;
+    PostKey k;
+    k.sub = UpperAscii(sub).substr(0, kPostKeySubWidth - 1);
+    k.from_system = h.from_system;
+    k.from_user = h.from_user;
+    k.title = KeyHash64(LowerAscii(title));
+    k.daten = h.date;
+    k.given = t.now;
+    if (t.taken.count(TakenKey(k)) != 0) continue;
+    t.keys.push_back(k);
+    t.taken.insert(TakenKey(k));
+    t.changed = true;
+  }
+}
+
+void SavePostKeys(RunState& rs, PostKeyTable& t) {
+  if (!t.loaded || !t.usable || !t.changed) return;
+  std::vector<PostKey> kept;
+  kept.reserve(t.keys.size());
+  std::copy_if(t.keys.begin(), t.keys.end(), std::back_inserter(kept),
+               [&](const PostKey& k) { return StillNeeded(k, t.now); });
+  Failure error;
+  if (!ReplaceFile(t.path, EncodePostKeys(kept), error)) {
+    Warn(rs, "Can't write to %s (%s): the keys of this run's posts are not kept\n",
+         t.path.c_str(), error.what.c_str());
+    Reason(rs, t.path, error.errnum);
+    rs.failed = true;
+    return;
+  }
+  t.changed = false;
+}
+
+void SayPostsHeld(RunState& rs, const PostKeyTable& t) {
+  if (t.held == 0) return;
+  Warn(rs, "%zu WWIV 5 post%s not imported, left for a later run: %s cannot be trusted (removing "
+           "it forgets the keys given, and the board may then drop a new post as a duplicate "
+           "of one from the last %u days)\n",
+       t.held, t.held == 1 ? "" : "s", t.path.c_str(), static_cast<unsigned>(kPostKeyDays));
+}
+
+}  // namespace rovane

@@ -1,0 +1,98 @@
+#include "platform/sync.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/crash_point.h"
+#include "platform/fault.h"
+#include "platform/power_cut.h"
+
+namespace rovane {
+namespace {
+
+bool syncing = true;
+unsigned batch = kSyncBatch;
+
+// An injected failure of a sync reads as the disk's own would.
+bool Injected() {
+  if (!fault::Hit(fault::Op::Sync)) return false;
+  errno = EIO;
+  return true;
+}
+
+template <typename Call>
+bool Retried(Call call) {
+  for (;;) {
+    if (call() == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+void SetSyncing(bool on) { syncing = on; }
+bool Syncing() { return syncing; }
+
+unsigned SyncBatch() { return syncing ? batch : 1; }
+#ifdef ROVANE_TEST_HOOKS
+void SetSyncBatch(unsigned n) { batch = n > 0 ? n : 1; }
+#endif
+
+bool SyncData(int fd) {
+  if (!syncing) return true;
+  crash::Point();
+  if (Injected()) return false;
+#if defined(__linux__)
+  if (!Retried([&] { return ::fdatasync(fd); })) return false;
+#else
+  if (!Retried([&] { return ::fsync(fd); })) return false;
+#endif
+  power::FileSynced(fd);
+  return true;
+}
+
+bool SyncDir(int dirfd) {
+  if (!syncing) return true;
+  crash::Point();
+  if (Injected()) return false;
+  // Some systems refuse to sync a directory opened read-only; there the
+  // entries are as durable as they can be made.
+  if (!Retried([&] { return ::fsync(dirfd); }) && errno != EINVAL && errno != EBADF) return false;
+  power::DirSynced(dirfd);
+  return true;
+}
+
+bool FileSystemSyncs() {
+#if defined(__linux__)
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool SyncFileSystem(int fd) {
+  if (!syncing) return true;
+  crash::Point();
+  if (Injected()) return false;
+#if defined(__linux__)
+  if (!Retried([&] { return ::syncfs(fd); })) return false;
+  power::AllSynced();
+  return true;
+#else
+  (void)fd;
+  errno = ENOSYS;
+  return false;
+#endif
+}
+
+unsigned long long FileSystemOf(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 ? static_cast<unsigned long long>(st.st_dev) : 0;
+}
+
+bool SyncDataUnlessBatched(int fd) { return FileSystemSyncs() || SyncData(fd); }
+
+}  // namespace rovane

@@ -1,0 +1,45 @@
+// Making what was written durable, with no more than POSIX promises: a
+// file's data survives a power cut once the file is synced (fsync or
+// fdatasync), a name once its directory is synced. On Linux one syncfs
+// makes every file and name of a file system durable at once, which costs
+// far less than a sync per file when many were written.
+//
+// With syncing off (SYNC: N in FIDO.NET) every call here does nothing and
+// succeeds: a power cut may then lose what the run wrote.
+#pragma once
+
+namespace rovane {
+
+void SetSyncing(bool on);
+bool Syncing();
+
+// The data of the open file `fd` (and the size, which reading it back
+// needs) on the disk. False, with errno, on failure.
+bool SyncData(int fd);
+// The entries of the open directory `dirfd` (creations, renames, removals).
+bool SyncDir(int dirfd);
+
+// Whether SyncFileSystem is offered here; where it is not, each file is
+// synced by SyncData before it is closed and each directory by SyncDir.
+bool FileSystemSyncs();
+// Every file and name of the file system that holds `fd`.
+bool SyncFileSystem(int fd);
+
+// The most messages one batch of a pass holds: written, synced together,
+// then marked. A power cut doubles at most the messages of one batch.
+inline constexpr unsigned kSyncBatch = 256;
+// The batch a pass uses: kSyncBatch, 1 with syncing off (each message is
+// marked as soon as it is written), or what a test set.
+unsigned SyncBatch();
+#ifdef ROVANE_TEST_HOOKS
+void SetSyncBatch(unsigned n);
+#endif
+
+// Which file system holds `fd`; 0 when it cannot be told.
+unsigned long long FileSystemOf(int fd);
+
+// Syncs the file unless one SyncFileSystem later will: what a file
+// written as part of a batch gets before it is closed.
+bool SyncDataUnlessBatched(int fd);
+
+}  // namespace rovane

@@ -1,0 +1,58 @@
+#include "tools/check_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "config/log_settings.h"
+#include "platform/format.h"
+#include "platform/fs.h"
+#include "tools/show.h"
+
+namespace rovane::tools {
+namespace {
+
+const char* LevelText(int level) {
+  switch (level) {
+    case kLogErrors: return "warnings and errors";
+    case kLogSummary: return "warnings, errors and the run's totals";
+    default: return "every line";
+  }
+}
+
+// As the run itself would be allowed: its effective user.
+bool Allowed(const std::string& path, int mode) {
+  return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void PrintLog(CheckReport& r, const std::string& datadir) {
+  const LogSettings s = ReadLogSettings(DataFile(datadir, "FIDO.NET"));
+  if (s.file.empty()) {
+    *r.out << "\nLog: none (no LOGFILE: line; a run's --log FILE gives one)\n";
+    return;
+  }
+  *r.out << "\nLog " << Visible(s.file) << ", " << LevelText(s.level) << "\n";
+  if (const std::string kind = NotAFileKind(s.file); !kind.empty()) {
+    Problem(r, "a run cannot append to it: it is " + kind);
+  } else if (FileExists(s.file)) {
+    if (!Allowed(s.file, W_OK)) Problem(r, "a run cannot append to it: it is not writable");
+  } else if (const std::string folder = FolderOf(s.file); NotAFileKind(folder) != "a directory") {
+    Problem(r, "a run cannot create it: its folder " + Visible(folder) + " does not exist");
+  } else if (!Allowed(folder, W_OK | X_OK)) {
+    Problem(r, "a run cannot create it: its folder " + Visible(folder) + " is not writable");
+  } else {
+    *r.out << "  the first run creates it\n";
+  }
+  if (s.file[0] != '/') {
+    Note(r, "the log is relative to the working directory of the run");
+  }
+}
+
+}  // namespace rovane::tools

@@ -1,0 +1,15 @@
+// The log file of rovane --check: which file a run would append to, at
+// which level, and whether the run could open it.
+#pragma once
+
+#include <string>
+
+#include "tools/check_report.h"
+
+namespace rovane::tools {
+
+// From FIDO.NET's LOGFILE: and LOGLEVEL: as a run takes them (--log on a
+// run's command line would win over them).
+void PrintLog(CheckReport& r, const std::string& datadir);
+
+}  // namespace rovane::tools

@@ -1,0 +1,47 @@
+// LOGFILE: and LOGLEVEL: are taken for the whole run before it starts:
+// wherever they stand, the last of each, the path as written.
+#include "config/log_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "config_fixture.h"
+#include "support/temp_dir.h"
+
+namespace rovane {
+namespace {
+
+TEST(LogSettings, TakenFromAnywhereTheLastOfEachThePathAsWritten) {
+  test::TempDir tmp;
+  struct Case {
+    const char* text;
+    const char* file;
+    int level;
+  };
+  const Case cases[] = {
+      {"NODE: 1\n", "", kLogEvery},
+      {"LOGFILE: /var/log/Rovane.log  \r\nLOGLEVEL: 2\n", "/var/log/Rovane.log", 2},
+      // Below an entry, in any case, twice: the last counts.
+      {"MAIL: M\nlogfile: a.log\nLogLevel: 1\nLOGFILE: b.log\n", "b.log", 1},
+      // Lines of a wrong form are the pass's to report; here they count not.
+      {"LOGFILE: x.log\nLOGFILE:\nLOGLEVEL: 7\nLOGLEVEL:2\n LOGFILE: y.log\n", "x.log", kLogEvery},
+      // A Ctrl-Z ends the file, as for the passes.
+      {"LOGFILE: x.log\n\x1aLOGFILE: y.log\n", "x.log", kLogEvery},
+  };
+  for (const Case& c : cases) {
+    test::WriteFile(tmp / "FIDO.NET", c.text);
+    const LogSettings s = ReadLogSettings(tmp / "FIDO.NET");
+    EXPECT_EQ(s.file, c.file) << c.text;
+    EXPECT_EQ(s.level, c.level) << c.text;
+  }
+  EXPECT_EQ(ReadLogSettings(tmp / "missing").file, "");
+}
+
+TEST_F(ConfigTest, LogLinesAreReadWithoutAWord) {
+  Walk("LOGFILE: /var/log/rovane.log\nLOGLEVEL: 2\nNODE: 5\n", kImport);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_FALSE(rs_.failed);
+  EXPECT_EQ(rs_.MyNode, 5);
+}
+
+}  // namespace
+}  // namespace rovane
