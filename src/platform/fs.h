@@ -51,6 +51,17 @@ std::optional<std::string> FindNameInDir(const std::string& dir, const std::stri
 std::string DataFile(const std::string& dir, const std::string& name);
 
 bool FileExists(const std::string& path);
+// True when `path` is a folder (a link to one counts).
+bool IsDirectory(const std::string& path);
+// Whether this process (its effective user and group) may create files
+// in `dir`, and with `list` also list it.
+bool CanCreateIn(const std::string& dir, bool list = false);
+// Whether this process may list the folder `dir` and open what is in it.
+bool CanListDir(const std::string& dir);
+// Whether this process may write the existing file `path`.
+bool CanWriteFile(const std::string& path);
+// The working directory's path; empty when it cannot be told.
+std::string WorkingDirectory();
 // What `path` names when it is there but no ordinary file: "a directory",
 // "a character device", "a block device", "a FIFO", "a socket"; empty for
 // an ordinary file or a name that cannot be looked at (links followed).

@@ -70,6 +70,10 @@ FileReplacer::~FileReplacer() {
 
 void FileReplacer::set_batched(bool on) { batched_ = on && FileSystemSyncs(); }
 
+bool FileReplacer::SyncsFileSystemOf(int fd) const {
+  return batched_ && Syncing() && dir_->IsOpen() && FileSystemOf(fd) == FileSystemOf(dir_->fd());
+}
+
 std::string FileReplacer::PathOf(const std::string& name) const { return JoinPath(dir_->path(), name); }
 
 void FileReplacer::Remove(int slot) {

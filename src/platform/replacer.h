@@ -108,6 +108,9 @@ class FileReplacer {
   // Temporaries are left to one SyncTemporaries of the file system rather
   // than synced one by one; only where FileSystemSyncs() (platform/sync.h).
   void set_batched(bool on);
+  // Whether SyncTemporaries syncs the whole file system that holds `fd`
+  // too (it is batched, and `fd` is on the directory's file system).
+  bool SyncsFileSystemOf(int fd) const;
 
  private:
   struct Held {            // what a spare holds
