@@ -9,6 +9,9 @@
 //   export   rovane data /F at 10, 100 and 500 sub entries, against
 //            `cp -r` of the stored messages that run wrote
 //
+// The gateway runs as shipped (every step synced) and with SYNC: N; each
+// peer as it is and followed by `sync -f` of what it wrote.
+//
 // Each setup is run once untimed first, to check that the gateway moves
 // every message it should and to learn what it writes.
 #include <algorithm>
@@ -21,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "crashmail_node.h"
 #include "export_setup.h"
 #include "formats/net_header.h"
 #include "import_setup.h"
 #include "platform/file.h"
 #include "process.h"
 #include "setup_files.h"
+#include "tosser.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +49,8 @@ struct Options {
   int runs = 0;  // 0: the form's own count
   bool import = true;
   bool exports = true;
+  int messages = 0;  // 0: the form's own sizes
+  int entries = 0;   // 0: 10, 100 and 500
 };
 
 struct Bench {
@@ -125,15 +130,24 @@ Timing RunGateway(const Bench& b, const std::string& work, const char* mode) {
   return Expect(RunTimed({b.gateway, "data", mode}, work), "rovane data " + std::string(mode));
 }
 
-// `cp -r` of `sources` into a new folder `to`.
-Timing TimeCopy(const std::vector<std::string>& sources, const std::string& to) {
+// `argv`, then `sync -f` of `path` (syncfs of the file system that holds
+// it), as one timed command: what was written is on the disk when it ends.
+std::vector<std::string> ThenSync(const std::vector<std::string>& argv, const std::string& path) {
+  std::vector<std::string> sh = {"sh", "-c", "p=$1; shift; \"$@\" && exec sync -f \"$p\"", "sh", path};
+  sh.insert(sh.end(), argv.begin(), argv.end());
+  return sh;
+}
+
+// `cp -r` of `sources` into a new folder `to`; with `durable`, followed by
+// `sync -f` of it.
+Timing TimeCopy(const std::vector<std::string>& sources, const std::string& to, bool durable) {
   Remove(to);
   MakeDirs(to);
   SyncDisks();
   std::vector<std::string> argv = {"cp", "-r"};
   argv.insert(argv.end(), sources.begin(), sources.end());
   argv.push_back(to);
-  return Expect(RunTimed(argv, "."), "cp -r");
+  return Expect(RunTimed(durable ? ThenSync(argv, to) : argv, "."), "cp -r");
 }
 
 // Messages in a packet file: headers and their bodies one after the other.
@@ -169,55 +183,103 @@ void RemoveRuns(const Bench& b, std::initializer_list<const char*> whats, int ru
     for (int r = -1; r < runs; ++r) Remove(RunDir(b, what, r));
 }
 
-// crashmail's TOSS of the setup's packets, on a new node each time.
-Timing TimeToss(const Bench& b, const std::string& setup, int r) {
-  const std::string home = RunDir(b, "tosser", r);
-  MakeTosserNode(home, Site{});
+// crashmail's TOSS of the setup's packets, on a new node each time; with
+// `durable`, followed by `sync -f` of its message base.
+Timing TimeToss(const Bench& b, const std::string& setup, int r, bool durable) {
+  const std::string home = RunDir(b, durable ? "tosser-sync" : "tosser", r);
+  const peer::CrashmailNode node = MakeTosserNode(home, Site{});
   for (const auto& e : fs::directory_iterator(setup + "/packets"))
-    fs::copy_file(e.path(), home + "/inbound/" + e.path().filename().string());
+    fs::copy_file(e.path(), node.inbound() + "/" + e.path().filename().string());
+  node.PrepareRun();
   SyncDisks();
-  const Timing t = Expect(RunTimed(TossCommand(home), home), "crashmail TOSS");
-  CheckToss(home);
+  const std::vector<std::string> toss = node.Command("TOSS");
+  const Timing t = Expect(RunTimed(durable ? ThenSync(toss, home + "/fido") : toss, home),
+                          "crashmail TOSS");
+  CheckToss(node);
   return t;
 }
 
-// `sizes` other than the default: large mail, measured against `cp -r` of
-// the base alone, the copy of what the import reads.
+// The setup again, with `SYNC: N` in its FIDO.NET: the gateway without its
+// syncs, as it ran before it had them.
+std::string WithoutSyncs(const std::string& setup) {
+  const std::string fast = setup + "-nosync";
+  FreshCopy(setup, fast, {"data", "fido"});
+  std::string config;
+  if (!ReadWholeFile(fast + "/data/FIDO.NET", config)) throw std::runtime_error("no FIDO.NET in " + fast);
+  WriteBytes(fast + "/data/FIDO.NET", "SYNC: N\r\n" + config);
+  return fast;
+}
+
+// The gateway's run of `mode` over the setup (its default, every step
+// synced) and over the same with SYNC: N.
+struct GatewayRows {
+  Row durable, fast;
+};
+
+void TimeGateway(const Bench& b, const std::string& setup, const std::string& fast, const char* mode,
+                 int r, GatewayRows& rows) {
+  FreshCopy(setup, RunDir(b, "work", r), {"data", "fido"});
+  rows.durable.runs.push_back(RunGateway(b, RunDir(b, "work", r), mode));
+  FreshCopy(fast, RunDir(b, "fast", r), {"data", "fido"});
+  rows.fast.runs.push_back(RunGateway(b, RunDir(b, "fast", r), mode));
+}
+
+// Each run of both setups once, untimed, to check what it writes.
+void CheckImport(const Bench& b, const std::string& setup, int expected) {
+  const std::string work = RunDir(b, "work", -1);
+  FreshCopy(setup, work, {"data", "fido"});
+  RunGateway(b, work, "/W");
+  if (CountPacketRecords(work + "/data/P1.NET") != expected)
+    throw std::runtime_error("the import of " + setup + " did not take every message");
+}
+
+// `sizes` other than the default: large mail.
 void ImportCase(const Bench& b, int messages, TextSizes sizes = {}) {
   const bool large = sizes.least != TextSizes{}.least;
   const std::string setup = b.root + "/import-" + std::to_string(messages);
-  const std::string work = RunDir(b, "work", -1);
   const ImportSummary sum = MakeImportSetup(setup, messages, b.crashmail, sizes);
-  FreshCopy(setup, work, {"data", "fido"});
-  RunGateway(b, work, "/W");
-  if (CountPacketRecords(work + "/data/P1.NET") != sum.expected)
-    throw std::runtime_error("the import of " + setup + " did not take every message");
+  const std::string fast = WithoutSyncs(setup);
+  CheckImport(b, fast, sum.expected);
+  CheckImport(b, setup, sum.expected);
   const std::string packet = b.root + "/packet-sized";
-  WriteBytes(packet, std::string(static_cast<std::size_t>(fs::file_size(work + "/data/P1.NET")), 'x'));
+  WriteBytes(packet, std::string(static_cast<std::size_t>(
+                                     fs::file_size(RunDir(b, "work", -1) + "/data/P1.NET")),
+                                 'x'));
 
-  Row gw{"rovane data /W", {}};
+  GatewayRows gw{{"rovane data /W", {}}, {"rovane data /W, SYNC: N", {}}};
   Row toss{"crashmail TOSS of the same packets", {}};
+  Row toss_sync{"crashmail TOSS, then sync -f", {}};
   Row cp{large ? "cp -r of the base" : "cp -r of the base and a packet-sized file", {}};
+  Row cp_sync{"the same cp -r, then sync -f", {}};
   std::vector<std::string> copied = {setup + "/fido"};
   if (!large) copied.push_back(packet);
   for (int r = 0; r < b.runs; ++r) {
-    FreshCopy(setup, RunDir(b, "work", r), {"data", "fido"});
-    gw.runs.push_back(RunGateway(b, RunDir(b, "work", r), "/W"));
-    if (b.crashmail) toss.runs.push_back(TimeToss(b, setup, r));
-    cp.runs.push_back(TimeCopy(copied, RunDir(b, "copy", r)));
+    TimeGateway(b, setup, fast, "/W", r, gw);
+    if (b.crashmail) {
+      toss.runs.push_back(TimeToss(b, setup, r, false));
+      toss_sync.runs.push_back(TimeToss(b, setup, r, true));
+    }
+    cp.runs.push_back(TimeCopy(copied, RunDir(b, "copy", r), false));
+    cp_sync.runs.push_back(TimeCopy(copied, RunDir(b, "copy-sync", r), true));
   }
-  RemoveRuns(b, {"work", "tosser", "copy"}, b.runs);
+  RemoveRuns(b, {"work", "fast", "tosser", "tosser-sync", "copy", "copy-sync"}, b.runs);
   std::printf("\nimport, %d messages%s in %d areas (%d to import), %s\n", messages,
               large ? " of 20 to 27 KB" : "", 21, sum.expected,
               sum.tossed ? "tossed by crashmail" : "written as crashmail writes them");
   PrintHead();
-  PrintRow(gw, messages);
-  if (b.crashmail) PrintRow(toss, messages);
-  PrintRow(cp, messages);
-  if (b.crashmail) PrintRatio("to crashmail TOSS", Ratio(gw, toss), "   (goal <= 1.0)");
-  PrintRatio("to cp -r", Ratio(gw, cp), large ? "   (goal <= 1.5)" : "");
+  for (const Row* row : {&gw.durable, &gw.fast}) PrintRow(*row, messages);
+  if (b.crashmail)
+    for (const Row* row : {&toss, &toss_sync}) PrintRow(*row, messages);
+  for (const Row* row : {&cp, &cp_sync}) PrintRow(*row, messages);
+  if (b.crashmail) {
+    PrintRatio("synced to crashmail TOSS, then sync", Ratio(gw.durable, toss_sync), "   (goal <= 0.9)");
+    PrintRatio("SYNC: N to crashmail TOSS", Ratio(gw.fast, toss), "   (goal <= 1.0)");
+  }
+  PrintRatio("synced to cp -r, then sync", Ratio(gw.durable, cp_sync), "");
+  PrintRatio("SYNC: N to cp -r", Ratio(gw.fast, cp), large ? "   (goal <= 1.5)" : "");
   std::fflush(stdout);
   Remove(setup);
+  Remove(fast);
 }
 
 void ExportCase(const Bench& b, int messages, int entries) {
@@ -225,29 +287,34 @@ void ExportCase(const Bench& b, int messages, int entries) {
   const std::string work = RunDir(b, "work", -1);
   const std::string written = b.root + "/written";
   const ExportSummary sum = MakeExportSetup(setup, messages, entries);
-  FreshCopy(setup, work, {"data", "fido"});
-  RunGateway(b, work, "/F");
-  if (CountFiles(work + "/fido") != sum.expected)
-    throw std::runtime_error("the export of " + setup + " did not write every message");
+  const std::string fast = WithoutSyncs(setup);
+  for (const std::string& s : {fast, setup}) {
+    FreshCopy(s, work, {"data", "fido"});
+    RunGateway(b, work, "/F");
+    if (CountFiles(work + "/fido") != sum.expected)
+      throw std::runtime_error("the export of " + s + " did not write every message");
+  }
   Remove(written);
   fs::rename(work + "/fido", written);
 
-  Row gw{"rovane data /F", {}};
+  GatewayRows gw{{"rovane data /F", {}}, {"rovane data /F, SYNC: N", {}}};
   Row cp{"cp -r of what it wrote", {}};
+  Row cp_sync{"the same cp -r, then sync -f", {}};
   for (int r = 0; r < b.runs; ++r) {
-    FreshCopy(setup, RunDir(b, "work", r), {"data", "fido"});
-    gw.runs.push_back(RunGateway(b, RunDir(b, "work", r), "/F"));
-    cp.runs.push_back(TimeCopy({written}, RunDir(b, "copy", r)));
+    TimeGateway(b, setup, fast, "/F", r, gw);
+    cp.runs.push_back(TimeCopy({written}, RunDir(b, "copy", r), false));
+    cp_sync.runs.push_back(TimeCopy({written}, RunDir(b, "copy-sync", r), true));
   }
-  RemoveRuns(b, {"work", "copy"}, b.runs);
+  RemoveRuns(b, {"work", "fast", "copy", "copy-sync"}, b.runs);
   std::printf("\nexport, %d queued messages, %d sub entries (%d written)\n", messages, entries,
               sum.expected);
   PrintHead();
-  PrintRow(gw, messages);
-  PrintRow(cp, messages);
-  PrintRatio("to cp -r", Ratio(gw, cp), "   (goal <= 1.2)");
+  for (const Row* row : {&gw.durable, &gw.fast, &cp, &cp_sync}) PrintRow(*row, messages);
+  PrintRatio("synced to cp -r, then sync", Ratio(gw.durable, cp_sync), "   (goal <= 1.1)");
+  PrintRatio("SYNC: N to cp -r", Ratio(gw.fast, cp), "   (goal <= 1.2)");
   std::fflush(stdout);
   Remove(setup);
+  Remove(fast);
 }
 
 // The fixed cost of a sub entry (resolving its directory, scanning it for
@@ -293,13 +360,18 @@ void RunAll(Bench& b) {
     std::printf("crashmail is not installed: the import is timed against cp -r alone\n");
   std::fflush(stdout);
   if (b.opt.import) {
-    const std::vector<int> sizes = b.opt.full ? std::vector<int>{5000, 20000, 40000}
-                                              : std::vector<int>{kShortMessages};
+    const std::vector<int> sizes = b.opt.messages > 0 ? std::vector<int>{b.opt.messages}
+                                   : b.opt.full       ? std::vector<int>{5000, 20000, 40000}
+                                                      : std::vector<int>{kShortMessages};
     for (int m : sizes) ImportCase(b, m);
     ImportCase(b, kLargeMessages, kLargeTexts);
   }
   if (b.opt.exports) {
-    const int messages = b.opt.full ? 20000 : kShortMessages;
+    const int messages = b.opt.messages > 0 ? b.opt.messages : b.opt.full ? 20000 : kShortMessages;
+    if (b.opt.entries > 0) {
+      ExportCase(b, messages, b.opt.entries);
+      return;
+    }
     for (int e : kEntries) ExportCase(b, messages, e);
     EntryCost(b);
   }
@@ -313,6 +385,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     } else if (a == "--runs" && i + 1 < argc) {
       o.runs = std::atoi(argv[++i]);
       if (o.runs < 1) return false;
+    } else if (a == "--messages" && i + 1 < argc) {
+      o.messages = std::atoi(argv[++i]);
+      if (o.messages < 1) return false;
+    } else if (a == "--entries" && i + 1 < argc) {
+      o.entries = std::atoi(argv[++i]);
+      if (o.entries < 1 || o.entries > kMaxEntries) return false;
     } else if (a == "--import") {
       o.exports = false;
     } else if (a == "--export") {
@@ -339,7 +417,9 @@ int main(int argc, char** argv) {
   using namespace rovane::bench;
   Bench b;
   if (!ParseOptions(argc, argv, b.opt)) {
-    std::fprintf(stderr, "usage: rovane_bench [--full] [--runs N] [--import | --export]\n");
+    std::fprintf(stderr,
+                 "usage: rovane_bench [--full] [--runs N] [--import | --export] [--messages N]"
+                 " [--entries N]\n");
     return 2;
   }
   const char* bin = std::getenv("ROVANE_BIN");

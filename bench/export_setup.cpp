@@ -29,7 +29,8 @@ std::string NodeRecord(Rng& rng, int number) {
 }
 
 // FidoNet addressees as board users write them: mostly "NAME OF net/node",
-// some in another zone, some on a point, some without an address.
+// some in another zone, some on a point. (Email without an address goes
+// back to its sender, not to FidoNet: not what is measured here.)
 std::string Addressee(Rng& rng) {
   const std::string name = Upper(PersonName(rng));
   const std::string net = std::to_string(rng.Between(200, 299));
@@ -37,7 +38,6 @@ std::string Addressee(Rng& rng) {
   switch (rng.Between(0, 9)) {
     case 0: return name + " OF " + std::to_string(rng.Between(2, 4)) + ":" + net + "/" + node;
     case 1: return name + " OF 1:" + net + "/" + node + "." + std::to_string(rng.Between(1, 9));
-    case 2: return name;
     default: return name + " OF " + net + "/" + node;
   }
 }
@@ -117,10 +117,12 @@ ExportSummary MakeExportSetup(const std::string& folder, int messages, int entri
     h.from_system = static_cast<std::uint16_t>(rng.Between(1, kNodes + 50));
     h.from_user = static_cast<std::uint16_t>(rng.Between(1, 400));
     h.date = kFirstStamp + static_cast<std::uint32_t>(i) * 41;
+    // What came from the gateway's own node is never sent back out.
+    const bool own = h.from_system == site.my_node;
     if (rng.OneIn(10)) {
       h.msg_type = kMsgEmailByName;
       ++sum.email;
-      ++sum.expected;
+      if (!own) ++sum.expected;
     } else {
       h.msg_type = kMsgPost;
       // One draw whatever `entries` is, so that the bytes stay the same.
@@ -128,7 +130,7 @@ ExportSummary MakeExportSetup(const std::string& folder, int messages, int entri
       h.msg_subtype = static_cast<std::uint16_t>(pick < 900 ? 1 + pick % entries
                                                             : kMaxEntries + 1 + pick % 50);
       ++sum.posts;
-      if (pick < 900) ++sum.expected;
+      if (pick < 900 && !own) ++sum.expected;
     }
     queue += QueuedMessage(rng, h, h.date);
     ++sum.messages;

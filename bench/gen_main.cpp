@@ -5,9 +5,9 @@
 #include <exception>
 #include <string>
 
-#include "crashmail_node.h"
 #include "export_setup.h"
 #include "import_setup.h"
+#include "tosser.h"
 
 namespace {
 

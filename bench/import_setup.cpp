@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "crashmail_node.h"
 #include "process.h"
 #include "setup_files.h"
+#include "tosser.h"
 #include "uplink_mail.h"
 
 namespace fs = std::filesystem;
@@ -36,11 +36,12 @@ int CountStoredMessages(const std::string& dir) {
 // message landed in its area, and takes the areas out of the node.
 void Toss(const std::string& folder, const std::vector<int>& per_area) {
   const std::string home = fs::absolute(folder + "/tosser").string();
-  MakeTosserNode(home, Site{});
+  const peer::CrashmailNode node = MakeTosserNode(home, Site{});
   for (const auto& e : fs::directory_iterator(folder + "/packets"))
-    fs::copy_file(e.path(), home + "/inbound/" + e.path().filename().string());
-  if (RunProcess(TossCommand(home), home) != 0) throw std::runtime_error("crashmail failed to run");
-  CheckToss(home);
+    fs::copy_file(e.path(), node.inbound() + "/" + e.path().filename().string());
+  node.PrepareRun();
+  if (RunProcess(node.Command("TOSS"), home) != 0) throw std::runtime_error("crashmail failed to run");
+  CheckToss(node);
   for (int a = 0; a <= kEchoAreas; ++a) {
     if (CountStoredMessages(home + "/" + AreaDir(a)) != per_area[static_cast<std::size_t>(a)])
       throw std::runtime_error("crashmail did not toss every message into " + AreaDir(a));
@@ -77,15 +78,15 @@ ImportSummary MakeImportSetup(const std::string& folder, int messages, bool toss
   std::vector<int> per_area(kEchoAreas + 1, 0);
   std::string packet;
   for (int i = 0; i < messages; ++i) {
-    if (packet.empty()) packet = PacketHeader(UplinkNode(site), OwnNode(site));
+    if (packet.empty()) packet = peer::PacketHeader(UplinkNode(site), OwnNode(site));
     const UplinkMessage m = MakeUplinkMessage(rng, site, i, sizes);
-    AppendPacketMessage(packet, m.packed);
+    peer::AppendPacketMessage(packet, m.packed);
     int& count = per_area[static_cast<std::size_t>(m.area)];
     ++count;
     // A tosser's first message in an empty area is 2.msg.
     if (!toss) WriteBytes(folder + "/" + AreaDir(m.area) + "/" + StoredName(count + 1), m.stored);
     if ((i + 1) % kPerPacket == 0 || i + 1 == messages) {
-      EndPacket(packet);
+      peer::EndPacket(packet);
       WriteBytes(folder + "/packets/" + PacketName(i / kPerPacket + 1), packet);
       packet.clear();
     }

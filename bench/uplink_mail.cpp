@@ -118,11 +118,11 @@ std::string AreaTag(int area) {
   return buf;
 }
 
-FtnNode UplinkNode(const Site& site) {
+FtnAddress UplinkNode(const Site& site) {
   return {static_cast<std::uint16_t>(site.zone), static_cast<std::uint16_t>(site.net), 1};
 }
 
-FtnNode OwnNode(const Site& site) {
+FtnAddress OwnNode(const Site& site) {
   return {static_cast<std::uint16_t>(site.zone), static_cast<std::uint16_t>(site.net),
           static_cast<std::uint16_t>(site.node)};
 }
@@ -138,7 +138,7 @@ UplinkMessage MakeUplinkMessage(Rng& rng, const Site& site, int index, TextSizes
   p.to = netmail ? NetmailAddressee(rng) : (rng.OneIn(3) ? PersonName(rng) : "All");
   p.subject = SubjectLine(rng);
   p.date = Fdate(kFirstStamp + static_cast<std::uint32_t>(index) * 53);
-  const FtnNode own = OwnNode(site), up = UplinkNode(site);
+  const FtnAddress own = OwnNode(site), up = UplinkNode(site);
   p.destNet = own.net;
   p.destNode = own.node;
   // Echomail comes from the uplink that packed it; netmail from its writer.

@@ -5,11 +5,14 @@
 
 #include <string>
 
-#include "ftn_packet.h"
+#include "peer/ftn_packet.h"
 #include "rng.h"
 #include "setup_files.h"
 
 namespace rovane::bench {
+
+using peer::FtnAddress;
+using peer::PacketMessage;
 
 inline constexpr int kEchoAreas = 20;
 
@@ -17,8 +20,8 @@ inline constexpr int kEchoAreas = 20;
 std::string AreaDir(int area);  // "fido/netmail", "fido/echo01" ...
 std::string AreaTag(int area);  // "BENCH.ECHO01" ...
 
-FtnNode UplinkNode(const Site& site);
-FtnNode OwnNode(const Site& site);
+FtnAddress UplinkNode(const Site& site);
+FtnAddress OwnNode(const Site& site);
 
 struct UplinkMessage {
   int area = 0;

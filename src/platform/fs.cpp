@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -160,6 +161,27 @@ std::string NotAFileKind(const std::string& path) {
   if (S_ISFIFO(st.st_mode)) return "a FIFO";
   if (S_ISSOCK(st.st_mode)) return "a socket";
   return "no ordinary file";
+}
+
+bool IsDirectory(const std::string& path) { return IsKind(path, Kind::Dir); }
+
+bool CanCreateIn(const std::string& dir, bool list) {
+  return ::faccessat(AT_FDCWD, dir.c_str(), (list ? R_OK : 0) | W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool CanListDir(const std::string& dir) {
+  return ::faccessat(AT_FDCWD, dir.c_str(), R_OK | X_OK, AT_EACCESS) == 0;
+}
+
+bool CanWriteFile(const std::string& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+std::string WorkingDirectory() {
+  std::string buf(4096, '\0');
+  if (!::getcwd(buf.data(), buf.size())) return {};
+  buf.resize(buf.find('\0'));
+  return buf;
 }
 
 bool PathExists(const std::string& path) {

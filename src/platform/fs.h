@@ -41,7 +41,7 @@ class FolderCache {
 // does not exist each component is matched case-insensitively. When nothing
 // matches, the text (with "/" separators) comes back as it is. With a
 // cache, each folder is listed once and each text resolved once.
-std::string ResolveDir(const std::string& dir, FolderCache* cache = nullptr);
+std::string ResolveDir(const std::string& text, FolderCache* cache = nullptr);
 
 // The name of an existing ordinary file in `dir` that equals `name` ignoring
 // ASCII case (an exact match wins); nothing when there is none.
@@ -51,6 +51,17 @@ std::optional<std::string> FindNameInDir(const std::string& dir, const std::stri
 std::string DataFile(const std::string& dir, const std::string& name);
 
 bool FileExists(const std::string& path);
+// True when `path` is a folder (a link to one counts).
+bool IsDirectory(const std::string& path);
+// Whether this process (its effective user and group) may create files
+// in `dir`, and with `list` also list it.
+bool CanCreateIn(const std::string& dir, bool list = false);
+// Whether this process may list the folder `dir` and open what is in it.
+bool CanListDir(const std::string& dir);
+// Whether this process may write the existing file `path`.
+bool CanWriteFile(const std::string& path);
+// The working directory's path; empty when it cannot be told.
+std::string WorkingDirectory();
 // What `path` names when it is there but no ordinary file: "a directory",
 // "a character device", "a block device", "a FIFO", "a socket"; empty for
 // an ordinary file or a name that cannot be looked at (links followed).
@@ -83,7 +94,7 @@ std::vector<DirEntry> FindStoredMessages(const std::string& dir, int* errnum = n
 std::vector<NameEntry> ListNames(const std::string& dir);
 
 // Leading decimal number of a file name, as atol reads it (32 bits).
-std::int32_t LeadingNumber(std::string_view text);
+std::int32_t LeadingNumber(std::string_view name);
 
 // Writes `bytes` to a temporary file beside `path` (a hidden name that no
 // "*.MSG" search matches) and renames it over `path` (see FileReplacer for

@@ -36,12 +36,14 @@ void AllSynced();
 // Makes the disk what a power cut at this moment would leave.
 void CutNow();
 #else
-inline void BeforeDirChange(int, const char*) {}
-inline void BeforeFileChange(int) {}
-inline void BeforePathChange(const char*) {}
-inline void FileSynced(int) {}
-inline void DirSynced(int) {}
-inline void AllSynced() {}
+// Inlined even in a build without optimisation, so the shipped program has
+// no symbol of them.
+[[gnu::always_inline]] inline void BeforeDirChange(int /*dirfd*/, const char* /*name*/) {}
+[[gnu::always_inline]] inline void BeforeFileChange(int /*fd*/) {}
+[[gnu::always_inline]] inline void BeforePathChange(const char* /*path*/) {}
+[[gnu::always_inline]] inline void FileSynced(int /*fd*/) {}
+[[gnu::always_inline]] inline void DirSynced(int /*dirfd*/) {}
+[[gnu::always_inline]] inline void AllSynced() {}
 #endif
 
 }  // namespace rovane::power

@@ -1,9 +1,5 @@
 #include "tools/area_facts.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "export/msg_dir.h"
@@ -11,19 +7,6 @@
 #include "platform/fs.h"
 
 namespace rovane::tools {
-namespace {
-
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// As the program itself would be allowed: its effective user.
-bool CanCreateIn(const std::string& dir) {
-  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-}  // namespace
 
 AreaFacts LookAtArea(const std::string& configured, bool netmail) {
   AreaFacts f;
@@ -32,7 +15,7 @@ AreaFacts LookAtArea(const std::string& configured, bool netmail) {
   f.exists = IsDirectory(f.found);
   if (!f.exists) return f;
   f.writable = CanCreateIn(f.found);
-  f.readable = ::faccessat(AT_FDCWD, f.found.c_str(), R_OK | X_OK, AT_EACCESS) == 0;
+  f.readable = CanListDir(f.found);
   for (const DirEntry& e : FindStoredMessages(f.found)) {
     if (!netmail && EqualNoCase(e.name, "1.msg")) continue;
     ++f.messages;

@@ -1,9 +1,5 @@
 #include "tools/check.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "core/run_state.h"
 #include "export/pass_queue.h"
 #include "platform/fs.h"
@@ -17,28 +13,19 @@
 namespace rovane::tools {
 namespace {
 
-std::string WorkingDirectory() {
-  std::string buf(4096, '\0');
-  if (!::getcwd(buf.data(), buf.size())) return "(unknown)";
-  return buf.c_str();
-}
-
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool MayCreateIn(const std::string& dir) {
-  return ::faccessat(AT_FDCWD, dir.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) == 0;
+// Where relative directories are found from.
+std::string ShownWorkingDirectory() {
+  const std::string cwd = WorkingDirectory();
+  return cwd.empty() ? "(unknown)" : cwd;
 }
 
 void PrintStart(CheckReport& r, const std::string& given, const std::string& datadir) {
   *r.out << "rovane --check " << Visible(given) << ": nothing is changed\n"
-         << "Data directory " << Visible(datadir) << ", working directory " << WorkingDirectory()
+         << "Data directory " << Visible(datadir) << ", working directory " << ShownWorkingDirectory()
          << "\n";
   if (!IsDirectory(datadir)) {
     Problem(r, "the data directory does not exist");
-  } else if (!MayCreateIn(datadir)) {
+  } else if (!CanCreateIn(datadir, true)) {
     // As the run itself would be allowed: its effective user and group.
     Problem(r,
             "the data directory cannot be written to: a run can write no packet, no statistics "

@@ -1,8 +1,5 @@
 #include "tools/check_log.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "config/log_settings.h"
 #include "platform/format.h"
 #include "platform/fs.h"
@@ -17,11 +14,6 @@ const char* LevelText(int level) {
     case kLogSummary: return "warnings, errors and the run's totals";
     default: return "every line";
   }
-}
-
-// As the run itself would be allowed: its effective user.
-bool Allowed(const std::string& path, int mode) {
-  return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -42,10 +34,10 @@ void PrintLog(CheckReport& r, const std::string& datadir) {
   if (const std::string kind = NotAFileKind(s.file); !kind.empty()) {
     Problem(r, "a run cannot append to it: it is " + kind);
   } else if (FileExists(s.file)) {
-    if (!Allowed(s.file, W_OK)) Problem(r, "a run cannot append to it: it is not writable");
+    if (!CanWriteFile(s.file)) Problem(r, "a run cannot append to it: it is not writable");
   } else if (const std::string folder = FolderOf(s.file); NotAFileKind(folder) != "a directory") {
     Problem(r, "a run cannot create it: its folder " + Visible(folder) + " does not exist");
-  } else if (!Allowed(folder, W_OK | X_OK)) {
+  } else if (!CanCreateIn(folder)) {
     Problem(r, "a run cannot create it: its folder " + Visible(folder) + " is not writable");
   } else {
     *r.out << "  the first run creates it\n";

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <filesystem>
 
-
 namespace fs = std::filesystem;
 
 namespace rovane::test {
@@ -52,7 +51,7 @@ int PacketNumber(const std::string& name) {
 }  // namespace
 
 InteropSite::InteropSite(bool kill_sent, const std::string& config)
-    : node_(Setup(dir_, kill_sent)) {
+    : node_(Setup(dir_, kill_sent), FailTest) {
   WriteFile(dir_ / "data/FIDO.NET", config + kFidoNet);
 }
 
@@ -84,6 +83,8 @@ Packet InteropSite::FromUplink(std::vector<PacketMessage> messages) {
   p.messages = std::move(messages);
   return p;
 }
+
+void FailTest(const std::string& trouble) { ADD_FAILURE() << trouble; }
 
 PacketMessage UplinkMessage(const std::string& to, const std::string& from,
                             const std::string& subject, const std::string& text) {

@@ -10,12 +10,26 @@
 #include <string>
 #include <vector>
 
-#include "interop/crashmail_node.h"
+#include "peer/crashmail_node.h"
 #include "support/packet.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace rovane::test {
+
+// The FidoNet side, shared with the benchmarks.
+using peer::AllMessages;
+using peer::AreaTag;
+using peer::CrashmailInstalled;
+using peer::CrashmailNode;
+using peer::CrashmailSetup;
+using peer::FindKludge;
+using peer::Packet;
+using peer::PacketMessage;
+using peer::TextLines;
+
+// A peer's trouble fails the test, which goes on.
+void FailTest(const std::string& trouble);
 
 inline constexpr int kGateNode = 7;   // NODE: the gateway's WWIV node
 inline constexpr int kBoardNode = 1;  // LOCAL: the board behind it

@@ -41,7 +41,7 @@ CrashmailSetup GuideNode(const TempDir& tmp) {
 TEST(MailRunInterop, TheGuidesSiteGatesBothWaysAndTellsOnlyAFailure) {
   if (!CrashmailInstalled()) GTEST_SKIP() << "crashmail is not installed";
   TempDir tmp;
-  CrashmailNode node(GuideNode(tmp));
+  CrashmailNode node(GuideNode(tmp), FailTest);
   const std::string srv = tmp / "srv/";
   const std::string net = tmp / "srv/bbs/net";
   std::filesystem::create_directories(net);

@@ -1,6 +1,4 @@
-#include "interop/crashmail_node.h"
-
-#include <gtest/gtest.h>
+#include "peer/crashmail_node.h"
 
 #include <sys/wait.h>
 
@@ -8,17 +6,39 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
-#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
-namespace rovane::test {
+namespace rovane::peer {
 namespace {
 
 constexpr int kTimeLimitSeconds = 60;
+
+void WriteFile(const std::string& path, const std::string& bytes, const Report& report) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f.flush()) report("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path, const Report& report) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  if (!f) report("cannot read " + path);
+  return s.str();
+}
+
+void MakeDirs(const std::string& path, const Report& report) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) report("cannot make " + path + ": " + ec.message());
+}
 
 std::string Text(const FtnAddress& a) {
   return std::to_string(a.zone) + ":" + std::to_string(a.net) + "/" + std::to_string(a.node);
@@ -46,9 +66,9 @@ bool IsFileList(const std::string& ext) {
 
 // The files a flow list names; a leading ^, #, ~ or - says what to do
 // with the file after sending and is not part of the name.
-std::vector<std::string> ListedFiles(const std::string& list) {
+std::vector<std::string> ListedFiles(const std::string& list, const Report& report) {
   std::vector<std::string> names;
-  for (std::string line : TextLines(ReadFile(list))) {
+  for (std::string line : TextLines(ReadFile(list, report))) {
     if (!line.empty() && std::string("^#~-").find(line[0]) != std::string::npos)
       line.erase(0, 1);
     if (!line.empty()) names.push_back(line);
@@ -63,12 +83,13 @@ bool CrashmailInstalled() {
          0;
 }
 
-CrashmailNode::CrashmailNode(CrashmailSetup setup) : setup_(std::move(setup)) {
+CrashmailNode::CrashmailNode(CrashmailSetup setup, Report report)
+    : setup_(std::move(setup)), report_(std::move(report)) {
   for (const char* sub : {"log", "inbound", "outbound", "tmp", "pktcreate"})
-    MakeDirs(setup_.home + "/" + sub);
-  MakeDirs(setup_.netmail_dir);
-  MakeDirs(setup_.bad_dir);
-  for (const EchoArea& a : setup_.areas) MakeDirs(a.dir);
+    MakeDirs(setup_.home + "/" + sub, report_);
+  MakeDirs(setup_.netmail_dir, report_);
+  MakeDirs(setup_.bad_dir, report_);
+  for (const EchoArea& a : setup_.areas) MakeDirs(a.dir, report_);
   WriteSettings();
 }
 
@@ -78,8 +99,8 @@ void CrashmailNode::WriteSettings() const {
   std::string s;
   s += "SYSOP \"Sysop\"\n";
   s += "LOGFILE \"" + log() + "\"\n";
-  s += "LOGLEVEL 6\n";
-  s += "DUPEFILE \"" + h + "/log/crashmail.dupes\" 1000\n";
+  s += "LOGLEVEL " + std::to_string(setup_.log_level) + "\n";
+  s += "DUPEFILE \"" + h + "/log/crashmail.dupes\" " + std::to_string(setup_.dupe_size) + "\n";
   s += "DUPEMODE BAD\n";
   s += "LOOPMODE LOG\n";
   s += "DEFAULTZONE " + std::to_string(setup_.aka.zone) + "\n";
@@ -102,45 +123,58 @@ void CrashmailNode::WriteSettings() const {
     s += "AREA \"" + a.tag + "\" " + aka + " MSG \"" + a.dir + "\"\n";
     s += "EXPORT %" + Text(setup_.uplink) + "\n";
   }
-  WriteFile(prefs(), s);
+  WriteFile(prefs(), s, report_);
 }
 
 void CrashmailNode::Receive(const Packet& packet) {
   char name[16];
   std::snprintf(name, sizeof name, "%08x.pkt", next_inbound_++);
-  WriteFile(setup_.home + "/inbound/" + name, BuildPacket(packet));
+  WriteFile(inbound() + "/" + name, BuildPacket(packet), report_);
 }
 
-std::string CrashmailNode::Run(const std::string& mode) {
+std::vector<std::string> CrashmailNode::Command(const std::string& mode) const {
+  return {"crashmail", "SETTINGS", prefs(), mode};
+}
+
+void CrashmailNode::PrepareRun() const {
   std::error_code ec;
   // A busy marker left by a killed run makes crashmail wait for ever.
   fs::remove(prefs() + ".busy", ec);
-  WriteFile(log(), "");
-  const std::string cmd = "timeout " + std::to_string(kTimeLimitSeconds) + " crashmail SETTINGS " +
-                          Quote(prefs()) + " " + mode + " >/dev/null 2>&1";
-  const int st = std::system(cmd.c_str());
-  const int code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  if (code == 124) ADD_FAILURE() << "crashmail " << mode << " ran past " << kTimeLimitSeconds << " s";
-  else if (code != 0) ADD_FAILURE() << "crashmail " << mode << " ended with status " << code;
-  std::string text = ReadFile(log());
+  WriteFile(log(), "", report_);
+}
+
+std::string CrashmailNode::CheckRun(const std::string& mode) const {
+  std::string text = ReadFile(log(), report_);
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    if (text[start] == '!') ADD_FAILURE() << "crashmail " << mode << ": " << text.substr(start, end - start);
+    if (text[start] == '!') report_("crashmail " + mode + ": " + text.substr(start, end - start));
     start = end + 1;
   }
   if (text.find("CrashMail end") == std::string::npos)
-    ADD_FAILURE() << "crashmail " << mode << " did not finish:\n" << text;
+    report_("crashmail " + mode + " did not finish:\n" + text);
+  if (mode == "TOSS") {
+    for (const auto& e : fs::directory_iterator(inbound()))
+      report_("crashmail left " + e.path().filename().string() + " in its inbound");
+  }
   return text;
 }
 
-std::string CrashmailNode::Toss() {
-  std::string text = Run("TOSS");
-  for (const auto& e : fs::directory_iterator(setup_.home + "/inbound"))
-    ADD_FAILURE() << "crashmail left " << e.path().filename().string() << " in its inbound";
-  return text;
+std::string CrashmailNode::Run(const std::string& mode) {
+  PrepareRun();
+  const std::string cmd = "timeout " + std::to_string(kTimeLimitSeconds) + " crashmail SETTINGS " +
+                          Quote(prefs()) + " " + mode + " >/dev/null 2>&1";
+  const int st = std::system(cmd.c_str());
+  const int code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  if (code == 124)
+    report_("crashmail " + mode + " ran past " + std::to_string(kTimeLimitSeconds) + " s");
+  else if (code != 0)
+    report_("crashmail " + mode + " ended with status " + std::to_string(code));
+  return CheckRun(mode);
 }
+
+std::string CrashmailNode::Toss() { return Run("TOSS"); }
 
 std::string CrashmailNode::Scan() { return Run("SCAN"); }
 
@@ -150,9 +184,9 @@ std::vector<Packet> CrashmailNode::TakeOutbound() {
   std::vector<std::string> lists;
   auto take = [&](const std::string& path) {
     if (!done.insert(fs::weakly_canonical(path).string()).second) return;
-    std::string bytes = ReadFile(path);
-    if (bytes.rfind("PK", 0) == 0) ADD_FAILURE() << path << " is a bundle, not a packet";
-    else packets.push_back(ParsePacket(bytes, fs::path(path).filename().string()));
+    std::string bytes = ReadFile(path, report_);
+    if (bytes.rfind("PK", 0) == 0) report_(path + " is a bundle, not a packet");
+    else packets.push_back(ParsePacket(bytes, fs::path(path).filename().string(), report_));
   };
   std::vector<fs::path> files;
   for (const auto& e : fs::recursive_directory_iterator(setup_.home + "/outbound"))
@@ -162,14 +196,14 @@ std::vector<Packet> CrashmailNode::TakeOutbound() {
     const std::string ext = Lower(f.extension().string());
     if (IsFileList(ext)) {
       lists.push_back(f.string());
-      for (const std::string& listed : ListedFiles(f.string())) {
+      for (const std::string& listed : ListedFiles(f.string(), report_)) {
         if (Lower(fs::path(listed).extension().string()) == ".pkt") take(listed);
-        else ADD_FAILURE() << f.filename().string() << " lists " << listed << ", not a packet";
+        else report_(f.filename().string() + " lists " + listed + ", not a packet");
       }
     } else if (IsNetmailPacket(ext) || ext == ".pkt") {
       take(f.string());
     } else if (ext != ".bsy") {
-      ADD_FAILURE() << "unexpected file in the outbound: " << f.filename().string();
+      report_("unexpected file in the outbound: " + f.filename().string());
     }
   }
   std::error_code ec;
@@ -192,4 +226,4 @@ std::vector<PacketMessage> AllMessages(const std::vector<Packet>& packets) {
   return all;
 }
 
-}  // namespace rovane::test
+}  // namespace rovane::peer

@@ -1,5 +1,6 @@
 // FidoNet type 2 packets (*.pkt, and the *.out files of a Binkley-style
-// outbound), written for a tosser's inbound and read from what it sends.
+// outbound), written for a tosser's inbound and read from what it sends:
+// the one packet writer and reader of the tests and the benchmarks.
 //
 // Packet header, 58 bytes, 16-bit little-endian words:
 //   off  field              off  field
@@ -22,10 +23,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-namespace rovane::test {
+namespace rovane::peer {
 
 struct FtnAddress {
   std::uint16_t zone = 0;
@@ -54,10 +56,22 @@ struct Packet {
   std::vector<PacketMessage> messages;
 };
 
+// Where a peer's trouble goes: a test fails with it and goes on, a
+// benchmark throws.
+using Report = std::function<void(const std::string&)>;
+
+// A packet's bytes are its header, its messages, and the closing word;
+// written in one go, or a message at a time for packets too big to hold
+// twice.
 std::string BuildPacket(const Packet& packet);
-// Parses a packet; anything malformed fails the test with `name` in the
+std::string PacketHeader(const FtnAddress& orig, const FtnAddress& dest,
+                         const std::string& password = "");
+void AppendPacketMessage(std::string& packet, const PacketMessage& m);
+void EndPacket(std::string& packet);
+
+// Parses a packet; anything malformed is reported with `name` in the
 // message, and the messages read so far are kept.
-Packet ParsePacket(const std::string& bytes, const std::string& name);
+Packet ParsePacket(const std::string& bytes, const std::string& name, const Report& report);
 
 // The lines of a message text: split at CR, line feeds dropped.
 std::vector<std::string> TextLines(const std::string& text);
@@ -67,4 +81,4 @@ std::string AreaTag(const PacketMessage& msg);
 // and whether there is one.
 bool FindKludge(const PacketMessage& msg, const std::string& keyword, std::string& value);
 
-}  // namespace rovane::test
+}  // namespace rovane::peer

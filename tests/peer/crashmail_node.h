@@ -1,5 +1,9 @@
-// A crashmail node in a test's temporary directory: its settings, inbound,
-// outbound and *.MSG areas, and runs of TOSS and SCAN under a time limit.
+// A crashmail node in a folder of its own, for the tests and the
+// benchmarks: its settings (all paths absolute, as crashmail needs them),
+// inbound, outbound and *.MSG areas, runs of TOSS and SCAN, and the checks
+// that tell a failed run (crashmail exits 0 regardless).
+//
+//   <home>/crashmail.prefs   <home>/inbound/   <home>/log/crashmail.log
 //
 // What crashmail sends to its uplink (no packer configured) lands in a
 // Binkley-style outbound: netmail as a plain packet NNNNnnnn.out (hex net
@@ -11,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "interop/ftn_packet.h"
+#include "peer/ftn_packet.h"
 
-namespace rovane::test {
+namespace rovane::peer {
 
-// Whether crashmail can be run here; the tests skip themselves without it.
+// Whether crashmail (and `timeout`, that bounds a run) can be run here.
 bool CrashmailInstalled();
 
 struct EchoArea {
@@ -31,20 +35,30 @@ struct CrashmailSetup {
   std::string bad_dir;      // absolute
   std::vector<EchoArea> areas;
   bool kill_sent = false;   // delete exported netmail that carries KillSent
+  int log_level = 6;        // 3 is what a sysop keeps day to day
+  int dupe_size = 1000;     // of the dupe file: enough for every message of a run
 };
 
 class CrashmailNode {
  public:
-  // Creates every folder and writes the settings file.
-  explicit CrashmailNode(CrashmailSetup setup);
+  // Creates every folder and writes the settings file; trouble goes to
+  // `report` here and in every call after.
+  CrashmailNode(CrashmailSetup setup, Report report);
 
   // Puts `packet` into the inbound as the next XXXXXXXX.pkt.
   void Receive(const Packet& packet);
-  // Run crashmail once and return its log of that run. Failing to run, an
-  // error line ("!") in the log, or a packet left in the inbound fails the
-  // test (crashmail exits 0 regardless).
+  // Runs crashmail once (under a time limit) and returns its log of that
+  // run. Failing to run, an error line ("!") in the log, no end line, or
+  // after a TOSS a packet left in the inbound, is reported.
   std::string Toss();
   std::string Scan();
+
+  // The same run for a caller that times it: the command line, what must
+  // come before it, and the checks after it.
+  std::vector<std::string> Command(const std::string& mode) const;
+  void PrepareRun() const;
+  std::string CheckRun(const std::string& mode) const;
+
   // Every packet crashmail has sent to the outbound since the last call;
   // the files are removed, as a mailer would after sending them.
   std::vector<Packet> TakeOutbound();
@@ -52,6 +66,7 @@ class CrashmailNode {
   std::vector<std::string> BadMessages() const;
 
   const CrashmailSetup& setup() const { return setup_; }
+  std::string inbound() const { return setup_.home + "/inbound"; }
 
  private:
   std::string Run(const std::string& mode);
@@ -60,10 +75,11 @@ class CrashmailNode {
   std::string log() const { return setup_.home + "/log/crashmail.log"; }
 
   CrashmailSetup setup_;
+  Report report_;
   int next_inbound_ = 1;
 };
 
 // All messages of `packets`, in order.
 std::vector<PacketMessage> AllMessages(const std::vector<Packet>& packets);
 
-}  // namespace rovane::test
+}  // namespace rovane::peer

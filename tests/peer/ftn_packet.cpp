@@ -1,10 +1,10 @@
-#include "interop/ftn_packet.h"
+#include "peer/ftn_packet.h"
 
-#include <gtest/gtest.h>
+#include <string>
 
 #include "formats/bytes.h"
 
-namespace rovane::test {
+namespace rovane::peer {
 namespace {
 
 constexpr std::size_t kPacketHeaderSize = 58;
@@ -16,17 +16,6 @@ void Append16(std::string& out, std::uint16_t v) {
   out.append(reinterpret_cast<const char*>(b), 2);
 }
 
-std::string PacketHeader(const Packet& p) {
-  std::uint8_t h[kPacketHeaderSize] = {};
-  const std::uint16_t words[] = {p.orig.node, p.dest.node, 2024, 0, 15, 12, 0, 0, 0, 2,
-                                 p.orig.net,  p.dest.net};
-  for (std::size_t i = 0; i < std::size(words); ++i) Put16(h + 2 * i, words[i]);
-  for (std::size_t i = 0; i < 8 && i < p.password.size(); ++i)
-    h[26 + i] = static_cast<std::uint8_t>(p.password[i]);
-  Put16(h + 34, p.orig.zone);
-  Put16(h + 36, p.dest.zone);
-  return std::string(reinterpret_cast<const char*>(h), kPacketHeaderSize);
-}
 
 // Reads the NUL-terminated text at `pos` of at most `max` bytes with its NUL.
 bool TakeText(const std::string& bytes, std::size_t& pos, std::size_t max, std::string& out) {
@@ -54,36 +43,54 @@ bool ParseMessage(const std::string& bytes, std::size_t& pos, PacketMessage& m) 
 
 }  // namespace
 
-std::string BuildPacket(const Packet& packet) {
-  std::string out = PacketHeader(packet);
-  for (const PacketMessage& m : packet.messages) {
-    for (std::uint16_t w : {std::uint16_t{2}, m.origNode, m.destNode, m.origNet, m.destNet,
-                            m.attribute, m.cost})
-      Append16(out, w);
-    for (const std::string* s : {&m.date, &m.to, &m.from, &m.subject, &m.text}) {
-      out += *s;
-      out += '\0';
-    }
+// 15 Jan 2024 12:00:00, no baud: a tosser reads none of it.
+std::string PacketHeader(const FtnAddress& orig, const FtnAddress& dest,
+                         const std::string& password) {
+  std::uint8_t h[kPacketHeaderSize] = {};
+  const std::uint16_t words[] = {orig.node, dest.node, 2024, 0, 15, 12, 0, 0, 0, 2,
+                                 orig.net,  dest.net};
+  for (std::size_t i = 0; i < std::size(words); ++i) Put16(h + 2 * i, words[i]);
+  for (std::size_t i = 0; i < 8 && i < password.size(); ++i)
+    h[26 + i] = static_cast<std::uint8_t>(password[i]);
+  Put16(h + 34, orig.zone);
+  Put16(h + 36, dest.zone);
+  return std::string(reinterpret_cast<const char*>(h), kPacketHeaderSize);
+}
+
+void AppendPacketMessage(std::string& out, const PacketMessage& m) {
+  for (std::uint16_t w : {std::uint16_t{2}, m.origNode, m.destNode, m.origNet, m.destNet,
+                          m.attribute, m.cost})
+    Append16(out, w);
+  for (const std::string* s : {&m.date, &m.to, &m.from, &m.subject, &m.text}) {
+    out += *s;
+    out += '\0';
   }
-  Append16(out, 0);
+}
+
+void EndPacket(std::string& packet) { Append16(packet, 0); }
+
+std::string BuildPacket(const Packet& packet) {
+  std::string out = PacketHeader(packet.orig, packet.dest, packet.password);
+  for (const PacketMessage& m : packet.messages) AppendPacketMessage(out, m);
+  EndPacket(out);
   return out;
 }
 
-Packet ParsePacket(const std::string& bytes, const std::string& name) {
+Packet ParsePacket(const std::string& bytes, const std::string& name, const Report& report) {
   Packet pkt;
   if (bytes.size() < kPacketHeaderSize + 2) {
-    ADD_FAILURE() << name << ": " << bytes.size() << " bytes, too short for a packet";
+    report(name + ": " + std::to_string(bytes.size()) + " bytes, too short for a packet");
     return pkt;
   }
   const auto* h = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (Get16(h + 18) != 2) ADD_FAILURE() << name << ": packet type " << Get16(h + 18);
+  if (Get16(h + 18) != 2) report(name + ": packet type " + std::to_string(Get16(h + 18)));
   pkt.orig = {Get16(h + 34), Get16(h + 20), Get16(h)};
   pkt.dest = {Get16(h + 36), Get16(h + 22), Get16(h + 2)};
   pkt.password = GetText(h + 26, 8);
   std::size_t pos = kPacketHeaderSize;
   while (true) {
     if (bytes.size() - pos < 2) {
-      ADD_FAILURE() << name << ": packet ends without its closing word";
+      report(name + ": packet ends without its closing word");
       break;
     }
     std::uint16_t type = Get16(h + pos);
@@ -91,8 +98,8 @@ Packet ParsePacket(const std::string& bytes, const std::string& name) {
     if (type == 0) break;
     PacketMessage m;
     if (type != 2 || !ParseMessage(bytes, pos, m)) {
-      ADD_FAILURE() << name << ": bad message " << pkt.messages.size() + 1 << " (type " << type
-                    << ") at offset " << pos - 2;
+      report(name + ": bad message " + std::to_string(pkt.messages.size() + 1) + " (type " +
+             std::to_string(type) + ") at offset " + std::to_string(pos - 2));
       break;
     }
     pkt.messages.push_back(std::move(m));
@@ -135,4 +142,4 @@ bool FindKludge(const PacketMessage& msg, const std::string& keyword, std::strin
   return false;
 }
 
-}  // namespace rovane::test
+}  // namespace rovane::peer
