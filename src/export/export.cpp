@@ -160,14 +160,13 @@ bool UseQueue(RunState& rs, PassQueue& q, ExportBatch& batch, bool first_reading
 // required keyword missing): the queue is then kept.
 bool ReadEntries(RunState& rs, ExportPass& p, bool first_reading) {
   StartConfigPass(rs);
-  bool first = true;
-  for (; NextEnt(rs) == 0; first = false) {
-    if (first && !CheckRequired(rs)) break;  // before the queue is touched
+  // The reader hands out no entry when a required keyword is missing: the
+  // queue is then not touched.
+  while (NextEnt(rs) == 0) {
     if (rs.bd_flag != 1) continue;
     if (!UseQueue(rs, p.q, p.batch, first_reading)) continue;
     ExportEntry(rs, p);
   }
-  if (first && !rs.ConfigStopped) CheckRequired(rs, false);  // a file without entries
   CloseConfig(rs);
   MarkBatch(rs, p.q, p.batch);
   RoundDone(p.q);

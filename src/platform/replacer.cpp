@@ -49,7 +49,7 @@ FileFacts FactsOf(const struct stat& st, bool linked) {
   return f;
 }
 
-FileReplacer::FileReplacer(std::string dir) : dir_(&own_) {
+FileReplacer::FileReplacer(const std::string& dir) : dir_(&own_) {
   std::vector<NameEntry> listing;
   if (!own_.Open(dir)) {
     open_errno_ = errno;  // every Prepare then fails with it

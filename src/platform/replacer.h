@@ -62,7 +62,7 @@ FileFacts FactsOf(const struct stat& st, bool linked);
 class FileReplacer {
  public:
   // Opens `dir` and removes the spares that ended runs left there.
-  explicit FileReplacer(std::string dir);
+  explicit FileReplacer(const std::string& dir);
   // Works in `dir`, which the caller keeps open for the replacer's life
   // and has just listed as `listing`: the stale spares found there go.
   FileReplacer(const DirHandle& dir, const std::vector<NameEntry>& listing);

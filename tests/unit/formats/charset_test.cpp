@@ -33,6 +33,8 @@ TEST(Charset, NamesAndLevels) {
       {"ASCII", "ASCII", true, 1},       {"GERMAN", "GERMAN", true, 1},
       {"KOI8-R", "KOI8-R", true, 2},     {"KLINGON", "KLINGON", false, 2},
       {"", "", false, 2},
+      // A name may not ask the library for other behaviour.
+      {"UTF-8//IGNORE", "UTF-8//IGNORE", false, 2}, {"CP437,UTF-8", "CP437,UTF-8", false, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
