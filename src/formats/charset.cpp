@@ -50,11 +50,25 @@ std::string LibraryName(std::string_view identifier) {
 
 bool IsUtf8(std::string_view identifier) { return CanonicalCharset(identifier) == "UTF-8"; }
 
+// The conversions opened, each closed again when the process ends.
+struct Converters {
+  std::map<std::pair<std::string, std::string>, iconv_t> open;
+  Converters() = default;
+  Converters(const Converters&) = delete;
+  Converters& operator=(const Converters&) = delete;
+  ~Converters() {
+    for (const auto& [key, cd] : open) {
+      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    }
+  }
+};
+
 // One open conversion per pair of sets for the life of the process; iconv
 // opens are costly and a run meets few sets. Null when the library does
 // not know one of them.
 iconv_t Converter(std::string_view from, std::string_view to) {
-  static std::map<std::pair<std::string, std::string>, iconv_t> open;
+  static Converters converters;
+  auto& open = converters.open;
   std::pair<std::string, std::string> key{LibraryName(from), LibraryName(to) + "//TRANSLIT"};
   auto it = open.find(key);
   if (it == open.end()) {
