@@ -7,8 +7,10 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 DEB_PKGS   := cmake g++ make libgtest-dev libbenchmark-dev
 DEB_TEST   := crashmail mandoc groff-base
+# Warnings are errors where CI builds (CI=true), or with WERROR=ON.
+WERROR     ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps test demo asan bench fuzz install clean
+.PHONY: all deps test demo asan bench fuzz tidy install clean
 
 # The program alone (build/rovane); the tests need GoogleTest, see `make test`.
 all:
@@ -31,13 +33,14 @@ deps:
 	    echo "note: $$p could not be installed; the tests that need it will be skipped"; }; done
 
 test: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DROVANE_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DROVANE_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DROVANE_SANITIZE=ON \
+	  -DROVANE_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
@@ -60,5 +63,16 @@ fuzz:
 	  -DBUILD_TESTING=OFF -DROVANE_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
 
+# clang-tidy over src/ with the checks of .clang-tidy, every finding an
+# error, one file per core (Debian: clang-tidy). It needs a configured
+# tree (build-tidy), not a build.
+tidy:
+	cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+	@run-clang-tidy -p build-tidy -quiet -j $(JOBS) -extra-arg=-Wno-unknown-warning-option \
+	  '$(CURDIR)/src/' >build-tidy/tidy.log 2>&1; status=$$?; \
+	  grep -v -e ' warnings* generated\.$$' -e '^clang-tidy-[0-9]* ' build-tidy/tidy.log; \
+	  [ $$status = 0 ] && echo "clang-tidy: nothing found in src/"; exit $$status
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz build-tidy

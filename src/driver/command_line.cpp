@@ -28,7 +28,13 @@ CommandLine ToolCommand(const std::vector<std::string>& argv) {
   if ((opt == "--help" || opt == "-h") && rest.empty()) return {Command::Help, {}, {}};
   if (opt == "--version" && rest.empty()) return {Command::Version, {}, {}};
   if (opt == "--check" && rest.size() == 1) return {Command::Check, {}, rest};
-  if (opt == "--dump" && !rest.empty()) return {Command::Dump, {}, rest};
+  if (opt == "--dump") {
+    CommandLine c;
+    c.command = Command::Dump;
+    c.utf8 = !rest.empty() && rest[0] == "--utf8";
+    c.args.assign(rest.begin() + (c.utf8 ? 1 : 0), rest.end());
+    if (!c.args.empty()) return c;
+  }
   return Usage();
 }
 

@@ -3,7 +3,7 @@
 //
 //   rovane [--quiet | -q] [--log FILE] DATAPATH [/WF | /FW | /W | /F]
 //   rovane --check DATAPATH
-//   rovane --dump FILE...
+//   rovane --dump [--utf8] FILE...
 //   rovane --help | -h | --version
 //
 // Switches are taken in any case. A first word that begins with "-" and is
@@ -31,6 +31,7 @@ struct CommandLine {
   // Run: the program's name, the data directory and the switch as given;
   // Check: the data directory; Dump: the files.
   std::vector<std::string> args;
+  bool utf8 = false;  // --dump --utf8: message texts shown decoded, in UTF-8
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& argv);

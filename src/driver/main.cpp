@@ -21,7 +21,7 @@ int RunTool(const rovane::CommandLine& c, const std::string& program) {
     case rovane::Command::Check:
       return rovane::tools::RunCheck(std::cout, std::cerr, c.args[0]);
     case rovane::Command::Dump:
-      return rovane::tools::RunDump(std::cout, std::cerr, c.args);
+      return rovane::tools::RunDump(std::cout, std::cerr, c.args, c.utf8);
     case rovane::Command::Run:
     case rovane::Command::Usage:
       break;

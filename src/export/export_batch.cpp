@@ -64,7 +64,9 @@ void DropMarkedDirs(ExportBatch& b) {
 
 }  // namespace
 
-void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {
+// It calls itself once at most: for the items it numbered, with no hidden
+// file left among them.
+void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {  // NOLINT(misc-no-recursion)
   if (b.items.empty()) return;
   std::vector<ExportBatch::Item> items = std::exchange(b.items, {});
   b.written.clear();

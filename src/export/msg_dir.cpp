@@ -166,7 +166,7 @@ void Finish(RunState& rs, const MsgDir& d, Written& w) {
 }
 
 bool TakenSinceScan(const MsgDir& d) {
-  return !d.taken.empty() && d.taken.count(LowerAscii(FileName(d, d.last)));
+  return !d.taken.empty() && d.taken.contains(LowerAscii(FileName(d, d.last)));
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ std::string MessagePath(const MsgDir& d, std::int32_t n) { return Name(d, n); }
 std::string WriteHidden(RunState& rs, MsgDir& d, const std::string& bytes) {
   if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
   const int dirfd = d.handle.fd();
-  const std::string hidden = HiddenRunName(kTempKind);
+  std::string hidden = HiddenRunName(kTempKind);
   const int fd = CreateAt(dirfd, hidden);
   if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
   bool ok = WriteAll(fd, bytes.data(), bytes.size()) && SyncDataUnlessBatched(fd);

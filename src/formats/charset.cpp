@@ -41,7 +41,7 @@ constexpr std::string_view kSevenBit[] = {
 };
 
 std::string LibraryName(std::string_view identifier) {
-  const std::string id = CanonicalCharset(identifier);
+  std::string id = CanonicalCharset(identifier);
   for (const Name& n : kLibraryNames) {
     if (id == n.fido) return std::string(n.library);
   }

@@ -8,7 +8,7 @@ namespace {
 
 // The index reads the queue in blocks of this size: a queue of tens of
 // megabytes is read once, in a few hundred reads.
-constexpr std::int64_t kIndexBlock = 256 * 1024;
+constexpr std::int64_t kIndexBlock = std::int64_t{256} * 1024;
 
 // A window on the queue file, refilled where the scan needs bytes. Its
 // buffer is never larger than the part of the file that is scanned.

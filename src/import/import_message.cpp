@@ -159,7 +159,9 @@ void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch
   if (s.batch.empty()) return;
   const std::vector<Marking> batch = std::exchange(s.batch, {});
   const std::int64_t from = batch.front().record_at;
-  if (!SyncRecords(rs, packet, from)) {
+  // One sync of the file system does for the packet too where it holds it.
+  const bool one_sync = marker.SyncsFileSystemOf(packet.fd);
+  if (!one_sync && !SyncRecords(rs, packet, from)) {
     marker.Abandon();
     EndRun(rs);
   }
@@ -170,6 +172,7 @@ void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch
     TakeBackRecord(rs, packet, from);
     EndRun(rs);
   }
+  if (one_sync) packet.name_synced = true;
   if (!marker.Commit(error)) {
     // The messages before it are marked; its record and the later ones go.
     const Marking& failed = batch[marker.committed()];

@@ -26,12 +26,12 @@ std::int16_t ParseName(RunState& rs, std::string& addressee) {
     addressee = UpperAscii(addressee);
   }
   const std::string_view text(addressee);
-  const std::int16_t node = text.starts_with('N') ? Atoi16(text.substr(1)) : 0;
+  const std::int16_t node = text.starts_with('N') ? Atoi16(text.substr(1)) : std::int16_t{0};
   const std::size_t blank = text.find(' ');
   if (blank == std::string_view::npos || node <= 0) return ByName(rs, addressee, rs.LocalNode);
 
   const std::string_view after = text.substr(blank + 1);
-  const std::int16_t user = after.starts_with('U') ? Atoi16(after.substr(1)) : 0;
+  const std::int16_t user = after.starts_with('U') ? Atoi16(after.substr(1)) : std::int16_t{0};
   if (user != 0) {
     rs.header.msg_type = kMsgEmailByNumber;
     rs.header.to_system = static_cast<std::uint16_t>(node);

@@ -19,7 +19,7 @@ namespace {
 
 // Enough for a few hundred names per call; a directory of thousands of
 // messages is read in a few calls.
-constexpr std::size_t kListBuffer = 64 * 1024;
+constexpr std::size_t kListBuffer = std::size_t{64} * 1024;
 
 bool IsDotOrDotDot(const char* n) {
   return n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'));

@@ -31,8 +31,7 @@ void Reset() {
 bool Hit(Op op) {
   int& a = armed[static_cast<int>(op)];
   if (a <= 0) return false;
-  if (--a == 0) return true;
-  return false;
+  return --a == 0;
 }
 
 bool Pending(Op op) { return armed[static_cast<int>(op)] > 0; }

@@ -1,7 +1,8 @@
 // Fault injection for tests: make the Nth write, rename, create, flush,
 // open of an existing file, sync or read of a directory listing fail, so
-// every error path can be driven in-process. It exists only where ROVANE_TEST_HOOKS is defined (the
-// build of the tests); in the shipped program Hit() is always false.
+// every error path can be driven in-process. It exists only where
+// ROVANE_TEST_HOOKS is defined (the build of the tests); in the shipped
+// program Hit() is always false.
 #pragma once
 
 namespace rovane::fault {
@@ -26,8 +27,8 @@ bool Pending(Op op);
 #else
 // Inlined even in a build without optimisation, so the shipped program has
 // no symbol of them.
-[[gnu::always_inline]] inline bool Hit(Op) { return false; }
-[[gnu::always_inline]] inline int Errno(Op, int usual) { return usual; }
+[[gnu::always_inline]] inline bool Hit(Op /*op*/) { return false; }
+[[gnu::always_inline]] inline int Errno(Op /*op*/, int usual) { return usual; }
 #endif
 
 }  // namespace rovane::fault

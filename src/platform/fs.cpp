@@ -180,7 +180,8 @@ bool CanWriteFile(const std::string& path) {
 std::string WorkingDirectory() {
   std::string buf(4096, '\0');
   if (!::getcwd(buf.data(), buf.size())) return {};
-  return buf.c_str();
+  buf.resize(buf.find('\0'));
+  return buf;
 }
 
 bool PathExists(const std::string& path) {

@@ -41,7 +41,7 @@ class FolderCache {
 // does not exist each component is matched case-insensitively. When nothing
 // matches, the text (with "/" separators) comes back as it is. With a
 // cache, each folder is listed once and each text resolved once.
-std::string ResolveDir(const std::string& dir, FolderCache* cache = nullptr);
+std::string ResolveDir(const std::string& text, FolderCache* cache = nullptr);
 
 // The name of an existing ordinary file in `dir` that equals `name` ignoring
 // ASCII case (an exact match wins); nothing when there is none.
@@ -94,7 +94,7 @@ std::vector<DirEntry> FindStoredMessages(const std::string& dir, int* errnum = n
 std::vector<NameEntry> ListNames(const std::string& dir);
 
 // Leading decimal number of a file name, as atol reads it (32 bits).
-std::int32_t LeadingNumber(std::string_view text);
+std::int32_t LeadingNumber(std::string_view name);
 
 // Writes `bytes` to a temporary file beside `path` (a hidden name that no
 // "*.MSG" search matches) and renames it over `path` (see FileReplacer for

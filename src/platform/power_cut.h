@@ -38,11 +38,11 @@ void CutNow();
 #else
 // Inlined even in a build without optimisation, so the shipped program has
 // no symbol of them.
-[[gnu::always_inline]] inline void BeforeDirChange(int, const char*) {}
-[[gnu::always_inline]] inline void BeforeFileChange(int) {}
-[[gnu::always_inline]] inline void BeforePathChange(const char*) {}
-[[gnu::always_inline]] inline void FileSynced(int) {}
-[[gnu::always_inline]] inline void DirSynced(int) {}
+[[gnu::always_inline]] inline void BeforeDirChange(int /*dirfd*/, const char* /*name*/) {}
+[[gnu::always_inline]] inline void BeforeFileChange(int /*fd*/) {}
+[[gnu::always_inline]] inline void BeforePathChange(const char* /*path*/) {}
+[[gnu::always_inline]] inline void FileSynced(int /*fd*/) {}
+[[gnu::always_inline]] inline void DirSynced(int /*dirfd*/) {}
 [[gnu::always_inline]] inline void AllSynced() {}
 #endif
 

@@ -49,7 +49,7 @@ FileFacts FactsOf(const struct stat& st, bool linked) {
   return f;
 }
 
-FileReplacer::FileReplacer(std::string dir) : dir_(&own_) {
+FileReplacer::FileReplacer(const std::string& dir) : dir_(&own_) {
   std::vector<NameEntry> listing;
   if (!own_.Open(dir)) {
     open_errno_ = errno;  // every Prepare then fails with it
@@ -69,6 +69,10 @@ FileReplacer::~FileReplacer() {
 }
 
 void FileReplacer::set_batched(bool on) { batched_ = on && FileSystemSyncs(); }
+
+bool FileReplacer::SyncsFileSystemOf(int fd) const {
+  return batched_ && Syncing() && dir_->IsOpen() && FileSystemOf(fd) == FileSystemOf(dir_->fd());
+}
 
 std::string FileReplacer::PathOf(const std::string& name) const { return JoinPath(dir_->path(), name); }
 

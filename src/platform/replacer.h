@@ -62,7 +62,7 @@ FileFacts FactsOf(const struct stat& st, bool linked);
 class FileReplacer {
  public:
   // Opens `dir` and removes the spares that ended runs left there.
-  explicit FileReplacer(std::string dir);
+  explicit FileReplacer(const std::string& dir);
   // Works in `dir`, which the caller keeps open for the replacer's life
   // and has just listed as `listing`: the stale spares found there go.
   FileReplacer(const DirHandle& dir, const std::vector<NameEntry>& listing);
@@ -108,6 +108,9 @@ class FileReplacer {
   // Temporaries are left to one SyncTemporaries of the file system rather
   // than synced one by one; only where FileSystemSyncs() (platform/sync.h).
   void set_batched(bool on);
+  // Whether SyncTemporaries syncs the whole file system that holds `fd`
+  // too (it is batched, and `fd` is on the directory's file system).
+  bool SyncsFileSystemOf(int fd) const;
 
  private:
   struct Held {            // what a spare holds

@@ -140,7 +140,7 @@ void PrintAreas(CheckReport& r, const PassView& imp, const PassView& exp) {
     in_import[e.line] = true;
   }
   for (const ConfigEntry& e : exp.entries) {
-    if (!all.count(e.line)) all[e.line] = &e;
+    if (!all.contains(e.line)) all[e.line] = &e;
     in_export[e.line] = true;
   }
   *r.out << "\nArea entries:\n";

@@ -13,10 +13,10 @@
 namespace rovane::tools {
 namespace {
 
-bool DumpBytes(std::ostream& out, DumpKind kind, std::string_view bytes) {
+bool DumpBytes(std::ostream& out, DumpKind kind, std::string_view bytes, bool utf8) {
   switch (kind) {
     case DumpKind::StoredMessage:
-      return DumpStoredMessage(out, bytes);
+      return DumpStoredMessage(out, bytes, utf8);
     case DumpKind::Packet:
       return DumpNetFile(out, bytes, "WWIV packet");
     case DumpKind::Queue:
@@ -40,7 +40,7 @@ bool DumpBytes(std::ostream& out, DumpKind kind, std::string_view bytes) {
   return false;
 }
 
-bool DumpOne(RunState& rs, const std::string& path) {
+bool DumpOne(RunState& rs, const std::string& path, bool utf8) {
   std::string bytes;
   *rs.out << path << ": ";
   if (const std::string kind = NotAFileKind(path); !kind.empty()) {
@@ -53,7 +53,7 @@ bool DumpOne(RunState& rs, const std::string& path) {
     Reason(rs, path, e);
     return false;
   }
-  return DumpBytes(*rs.out, KindOfName(path), bytes);
+  return DumpBytes(*rs.out, KindOfName(path), bytes, utf8);
 }
 
 }  // namespace
@@ -76,14 +76,15 @@ DumpKind KindOfName(std::string_view path) {
   return DumpKind::Unknown;
 }
 
-int RunDump(std::ostream& out, std::ostream& err, const std::vector<std::string>& files) {
+int RunDump(std::ostream& out, std::ostream& err, const std::vector<std::string>& files,
+            bool utf8) {
   RunState rs;
   rs.out = &out;
   rs.err = &err;
   bool ok = true;
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (i > 0) out << "\n";
-    ok = DumpOne(rs, files[i]) && ok;
+    ok = DumpOne(rs, files[i], utf8) && ok;
   }
   out.flush();
   return ok ? 0 : 1;

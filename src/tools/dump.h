@@ -23,7 +23,10 @@ enum class DumpKind { StoredMessage, Packet, Queue, NodeList, Statistics, PostKe
 DumpKind KindOfName(std::string_view path);
 
 // Prints each file to `out` (the system's reasons to `err`); 0 when every
-// file could be read and was whole, else 1.
-int RunDump(std::ostream& out, std::ostream& err, const std::vector<std::string>& files);
+// file could be read and was whole, else 1. With `utf8` a stored message's
+// names, subject and text are shown decoded from the set its CHRS kludge
+// names (CP437 without one), in UTF-8.
+int RunDump(std::ostream& out, std::ostream& err, const std::vector<std::string>& files,
+            bool utf8 = false);
 
 }  // namespace rovane::tools

@@ -1,7 +1,9 @@
 // A stored message (*.MSG): its header field by field at their offsets,
 // the attribute bits by their FTS-0001 names, the kludge lines, and the
-// text with every control byte shown.
+// text with every control byte shown, or decoded into UTF-8.
 #include "formats/bytes.h"
+#include "formats/charset.h"
+#include "formats/kludge.h"
 #include "formats/fido_msg_header.h"
 #include "import/fido_date.h"
 #include "platform/format.h"
@@ -81,9 +83,35 @@ bool HeaderFits(std::ostream& out, std::string_view bytes, const FidoMsgHeader& 
   return fits;
 }
 
+// The set the first CHRS or CHARSET kludge names, as written; empty without.
+std::string NamedCharset(const std::vector<std::string>& kludges) {
+  for (const std::string& k : kludges) {
+    if (std::string id = ChrsIdentifier(k); !id.empty()) return id;
+  }
+  return {};
+}
+
+std::string CharsetText(const std::string& named) {
+  if (named.empty()) return "none named (no CHRS or CHARSET kludge)";
+  std::string text = CanonicalCharset(named);
+  if (text != named) text += " (written " + named + ")";
+  return text + (CharsetKnown(named) ? ", known to the C library" : ", not known to the C library");
+}
+
+// How a text of the message is shown: its bytes, or decoded from `set`.
+struct Shown {
+  std::string set;  // empty: bytes as they are
+  std::string operator()(std::string_view bytes) const {
+    if (set.empty()) return Visible(bytes);
+    std::string utf8;
+    ConvertCharset(set, "UTF-8", bytes, utf8);
+    return Visible(utf8, true);
+  }
+};
+
 }  // namespace
 
-bool DumpStoredMessage(std::ostream& out, std::string_view bytes) {
+bool DumpStoredMessage(std::ostream& out, std::string_view bytes, bool utf8) {
   out << Format("stored message, %zu bytes\n", bytes.size());
   if (bytes.size() < kFidoHeaderSize) {
     Damaged(out, static_cast<std::int64_t>(bytes.size()),
@@ -91,10 +119,17 @@ bool DumpStoredMessage(std::ostream& out, std::string_view bytes) {
     return false;
   }
   const FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  const std::string_view text = bytes.substr(kFidoHeaderSize);
+  const std::vector<std::string> kludges = KludgeLines(text);
+  const std::string named = NamedCharset(kludges);
+  // Decoded only from a set the library knows; FidoNet's old default
+  // without a kludge.
+  const std::string from = named.empty() ? "CP437" : named;
+  const Shown shown{utf8 && CharsetKnown(from) ? from : std::string()};
   out << "  offset field\n";
-  Field(out, 0, "fromUserName", Visible(h.fromUserName));
-  Field(out, 36, "toUserName", Visible(h.toUserName));
-  Field(out, 72, "subject", Visible(h.subject));
+  Field(out, 0, "fromUserName", shown(h.fromUserName));
+  Field(out, 36, "toUserName", shown(h.toUserName));
+  Field(out, 72, "subject", shown(h.subject));
   Field(out, 144, "DateTime", Visible(h.DateTime));
   Number(out, 164, "timesRead", h.timesRead);
   Number(out, 166, "destNode", h.destNode);
@@ -107,16 +142,30 @@ bool DumpStoredMessage(std::ostream& out, std::string_view bytes) {
   Field(out, 186, "Attribute", AttributeNames(h.Attribute));
   Number(out, 188, "nextReply", h.nextReply);
   const bool fits = HeaderFits(out, bytes, h);
-  const std::string_view text = bytes.substr(kFidoHeaderSize);
-  const std::vector<std::string> kludges = KludgeLines(text);
   out << "  kludge lines:" << (kludges.empty() ? " none" : "") << "\n";
   for (const std::string& k : kludges) out << "    " << k << "\n";
+  out << "  character set: " << CharsetText(named) << "\n";
+  std::string decoded;
+  if (utf8) {
+    decoded = shown.set.empty() ? ", not decoded: the C library does not know " + from
+                                : ", read as " + CanonicalCharset(from) + " and shown in UTF-8";
+  }
   out << Format(
-      "  text, %zu bytes from offset %zu (lines end in CR; ^M^J and ^J mark other "
+      "  text, %zu bytes from offset %zu%s (lines end in CR; ^M^J and ^J mark other "
       "line ends):\n",
-      text.size(), kFidoHeaderSize);
-  for (const std::string& line : VisibleLines(text, LineEnd::Cr)) out << "    " << line << "\n";
+      text.size(), kFidoHeaderSize, decoded.c_str());
+  std::string utf8_text;
+  if (!shown.set.empty()) ConvertCharset(shown.set, "UTF-8", text, utf8_text);
+  for (const std::string& line :
+       VisibleLines(shown.set.empty() ? text : std::string_view(utf8_text), LineEnd::Cr,
+                    !shown.set.empty())) {
+    out << "    " << line << "\n";
+  }
   return fits;
+}
+
+bool DumpStoredMessage(std::ostream& out, std::string_view bytes) {
+  return DumpStoredMessage(out, bytes, false);
 }
 
 }  // namespace rovane::tools

@@ -94,9 +94,9 @@ bool PrintReport(std::ostream& out, std::string_view body, std::int64_t body_at)
 bool PrintRecord(std::ostream& out, const NetRecord& r, std::size_t number) {
   const std::int64_t body_at =
       r.offset + static_cast<std::int64_t>(kNetHeaderSize + 2 * r.nodes.size());
+  const std::uint64_t size = kNetHeaderSize + 2 * std::uint64_t{r.header.list_len} + r.header.length;
   out << Format("record %zu at offset %lld, %llu bytes\n", number, static_cast<long long>(r.offset),
-                static_cast<unsigned long long>(kNetHeaderSize + 2 * r.header.list_len +
-                                                std::uint64_t{r.header.length}));
+                static_cast<unsigned long long>(size));
   PrintHeader(out, r);
   if (!r.whole) {
     PrintText(out, "body as far as the file goes", r.body);

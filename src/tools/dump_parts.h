@@ -16,6 +16,9 @@ namespace rovane::tools {
 
 void Damaged(std::ostream& out, std::int64_t offset, const std::string& what);
 
+// With `utf8` its names, subject and text are shown decoded from the set
+// its CHRS kludge names (CP437 without one).
+bool DumpStoredMessage(std::ostream& out, std::string_view bytes, bool utf8);
 bool DumpStoredMessage(std::ostream& out, std::string_view bytes);
 // `kind` names the file in the first line: "WWIV packet", "WWIV queue".
 bool DumpNetFile(std::ostream& out, std::string_view bytes, const char* kind);

@@ -19,8 +19,8 @@ namespace rovane::tools {
 // The name of a main type: "post", "email by name", ... or "" when unknown.
 const char* TypeName(std::uint16_t msg_type);
 
-// Whether bodies of `msg_type` are made of the parts above.
-bool HasTextParts(std::uint16_t msg_type);
+// Whether bodies of messages of type `t` are made of the parts above.
+bool HasTextParts(std::uint16_t t);
 
 struct NetBody {
   std::string sub_text;   // type 26

@@ -5,7 +5,7 @@
 
 namespace rovane::tools {
 
-std::string Visible(std::string_view bytes) {
+std::string Visible(std::string_view bytes, bool keep_8bit) {
   std::string out;
   out.reserve(bytes.size());
   for (char ch : bytes) {
@@ -15,7 +15,7 @@ std::string Visible(std::string_view bytes) {
       out += static_cast<char>('@' + c);
     } else if (c == 0x7F) {
       out += "^?";
-    } else if (c >= 0x80) {
+    } else if (c >= 0x80 && !keep_8bit) {
       out += Format("\\x%02X", c);
     } else {
       out += ch;
@@ -24,14 +24,14 @@ std::string Visible(std::string_view bytes) {
   return out;
 }
 
-std::vector<std::string> VisibleLines(std::string_view text, LineEnd natural) {
+std::vector<std::string> VisibleLines(std::string_view text, LineEnd natural, bool keep_8bit) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c != '\r' && c != '\n') continue;
     const bool crlf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-    std::string line = Visible(text.substr(start, i - start));
+    std::string line = Visible(text.substr(start, i - start), keep_8bit);
     if (crlf && natural != LineEnd::CrLf) line += "^M^J";
     if (!crlf && c == '\r' && natural != LineEnd::Cr) line += "^M";
     if (c == '\n') line += "^J";
@@ -39,7 +39,7 @@ std::vector<std::string> VisibleLines(std::string_view text, LineEnd natural) {
     if (crlf) ++i;
     start = i + 1;
   }
-  if (start < text.size()) lines.push_back(Visible(text.substr(start)));
+  if (start < text.size()) lines.push_back(Visible(text.substr(start), keep_8bit));
   return lines;
 }
 

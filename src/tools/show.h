@@ -14,7 +14,8 @@
 namespace rovane::tools {
 
 // `bytes` with every control and 8-bit byte shown; nothing else changes.
-std::string Visible(std::string_view bytes);
+// With `keep_8bit` (a text decoded into UTF-8) 8-bit bytes stay as they are.
+std::string Visible(std::string_view bytes, bool keep_8bit = false);
 
 // The line end a format writes itself: WWIV texts end their lines in CR LF,
 // stored messages in CR alone.
@@ -24,7 +25,8 @@ enum class LineEnd { CrLf, Cr };
 // line end other than `natural` is shown at the end of its line (^M^J, ^M,
 // ^J), so that mixed endings can be told apart; a last line without an
 // end is kept.
-std::vector<std::string> VisibleLines(std::string_view text, LineEnd natural);
+std::vector<std::string> VisibleLines(std::string_view text, LineEnd natural,
+                                      bool keep_8bit = false);
 
 // "1705320000 (Mon Jan 15 12:00:00 2024)": a stamp and its local time.
 std::string StampText(std::uint32_t stamp);

@@ -1,5 +1,6 @@
 // The shipped program (build/rovane, what make install installs) carries
-// no test hook: no crash point, no fault injection, no fake clock. The
+// no test hook: no crash point, no fault injection, no power-cut model, no
+// fake clock. The
 // program the tests run has them all, which shows that each check looks
 // where a hook would be.
 #include <gtest/gtest.h>
@@ -14,15 +15,15 @@ bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-TEST(ShippedBuild, HasNoCrashPointFaultInjectionOrFakeClock) {
+TEST(ShippedBuild, HasNoCrashPointFaultInjectionPowerCutOrFakeClock) {
   TempDir tmp;
   for (const bool shipped : {true, false}) {
     const std::string binary = shipped ? ROVANE_SHIPPED_BINARY : ROVANE_BINARY;
     SCOPED_TRACE(binary);
     const RunResult nm = RunProgram("nm", {}, {"-C", binary}, tmp.path());
     ASSERT_EQ(nm.status, 0) << nm.errors;
-    for (const char* hook : {"rovane::crash::Point", "rovane::crash::Arm", "rovane::fault::Hit",
-                             "rovane::fault::FailNth"}) {
+    for (const char* hook : {"rovane::crash::Point", "rovane::fault::Hit",
+                             "rovane::power::BeforeDirChange", "rovane::power::FileSynced"}) {
       EXPECT_EQ(Has(nm.output, hook), !shipped) << hook;
     }
     EXPECT_EQ(Has(ReadFile(binary), "ROVANE_FAKE_TIME"), !shipped);

@@ -46,6 +46,13 @@ TEST_F(ToolsRun, DumpShowsEachFormatOfTheExamples) {
   }
 }
 
+TEST_F(ToolsRun, DumpUtf8ShowsAStoredMessageDecoded) {
+  const RunResult r = Rovane({"--dump", "--utf8", "fido/netmail/2.msg"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Has(r.output, "  character set: none named (no CHRS or CHARSET kludge)\n")) << r.output;
+  EXPECT_TRUE(Has(r.output, ", read as CP437 and shown in UTF-8 (")) << r.output;
+}
+
 TEST_F(ToolsRun, DumpShowsWhatARunWrites) {
   ASSERT_EQ(RunRovane({"data"}, tmp_.path(), 1705400000).status, 0);
   const RunResult r = Rovane({"--dump", "data/P1.NET", "data/ROVANE.DAT", "fido/chat/4.msg"});

@@ -22,7 +22,7 @@ TEST(ToolsOptions, HelpAndVersionSayWhatTheyShould) {
     EXPECT_EQ(r.status, 0) << opt;
     for (const char* part : {"[--quiet] [--log FILE] <DATAPATH> [/WF | /FW | /W | /F]", "--quiet",
                              "--log FILE", "  /WF ", "  /FW ", "  /W ",
-                             "  /F ", "--check <DATAPATH>", "--dump <FILE>...", "  255  ",
+                             "  /F ", "--check <DATAPATH>", "--dump [--utf8] <FILE>...", "  255  ",
                              "  3    another run holds the data directory", "ROVANE_LOCK_WAIT"}) {
       EXPECT_TRUE(Has(r.output, part)) << opt << ": " << part << "\n" << r.output;
     }
@@ -44,6 +44,7 @@ TEST(ToolsOptions, WrongCommandLinesPrintTheUsageLine) {
       {},
       // No such option, or one with words it does not take.
       {"--bogus"}, {"-V"}, {"-x", "data"}, {"--check"}, {"--check", "a", "b"}, {"--dump"},
+      {"--dump", "--utf8"},
       {"--version", "extra"}, {"--help", "extra"}, {"-h", "data"},
       // A switch where the data directory belongs.
       {"/X"}, {"/wf"}, {"-q", "/F"},

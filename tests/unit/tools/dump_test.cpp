@@ -115,5 +115,41 @@ TEST(Dump, DamageIsReportedWithItsOffset) {
   }
 }
 
+TEST(Dump, StoredMessageCharsetAndItsTextDecoded) {
+  const auto msg = [](const std::string& kludge, const std::string& subject,
+                      const std::string& text) {
+    return test::BuildStoredMessage({test::MakeFidoHeader("Joe", "All", subject), kludge + text});
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool utf8;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"UTF-8 as bytes", msg("\x01" "CHRS: UTF-8 4\r", "M\xC3\xBC", "M\xC3\xBCnchen\r"), false,
+       {"  character set: UTF-8, known to the C library\n", "subject       M\\xC3\\xBC\n",
+        "    M\\xC3\\xBCnchen\n"}},
+      {"UTF-8 decoded", msg("\x01" "CHRS: UTF-8 4\r", "M\xC3\xBC", "M\xC3\xBCnchen\r"), true,
+       {"subject       M\xC3\xBC\n", ", read as UTF-8 and shown in UTF-8 (",
+        "    M\xC3\xBCnchen\n"}},
+      {"old name", msg("\x01" "CHRS: IBMPC 2\r", "Hi", "\xC9\xCD\r"), true,
+       {"  character set: CP437 (written IBMPC), known to the C library\n",
+        "    \xE2\x95\x94\xE2\x95\x90\n"}},
+      {"no kludge: CP437", msg("", "Hi", "M\x81nchen\r"), true,
+       {"  character set: none named (no CHRS or CHARSET kludge)\n", ", read as CP437 and",
+        "    M\xC3\xBCnchen\n"}},
+      {"a set the library lacks", msg("\x01" "CHARSET: KLINGON\r", "Hi", "M\x81\r"), true,
+       {"  character set: KLINGON, not known to the C library\n",
+        ", not decoded: the C library does not know KLINGON (", "    M\\x81\n"}},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    EXPECT_TRUE(DumpStoredMessage(out, c.bytes, c.utf8)) << c.what;
+    for (const std::string& part : c.parts) {
+      EXPECT_NE(out.str().find(part), std::string::npos) << c.what << ": " << part << "\n" << out.str();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rovane::tools
