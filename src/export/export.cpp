@@ -107,8 +107,12 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   const std::uint32_t serial = rs.FTS_FLAG ? NextSerial(rs, p.serials, Now()) : 0;
   const std::string bytes = ComposeStoredMessage(rs, p.h, rs.MBuf, serial);
   // Synced, a message is numbered with its batch once its data is durable.
-  if (Syncing()) p.batch.items.push_back({i, &dir, WriteHidden(rs, dir, bytes), ""});
-  else p.batch.items.push_back({i, &dir, "", WriteNextMessage(rs, dir, bytes)});
+  ExportBatch::Item item;
+  item.entry = i;
+  item.dir = &dir;
+  if (Syncing()) item.written = WriteUnnumbered(rs, dir, bytes);
+  else item.name = WriteNextMessage(rs, dir, bytes);
+  p.batch.items.push_back(std::move(item));
   p.batch.written.insert(i);
   if (p.batch.items.size() >= SyncBatch()) MarkBatch(rs, q, p.batch);
   return n;
