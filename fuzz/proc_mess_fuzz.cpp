@@ -1,6 +1,6 @@
 // ProcMess over any stored message text. The first bytes choose the area
-// (netmail or an echo) and LocalNode, so gate marks of this node and of
-// others are both met.
+// (netmail or an echo), whether 0x8D is a letter of the text's set, and
+// LocalNode, so gate marks of this node and of others are both met.
 #include "fuzz_support.h"
 #include "import/proc_mess.h"
 
@@ -8,7 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace rovane;
   fuzz::Input in(data, size);
   RunState rs = fuzz::QuietRunState();
-  rs.sub_type = in.Byte() & 1 ? in.Word() : 0;
+  const std::uint8_t flags = in.Byte();
+  rs.sub_type = flags & 1 ? in.Word() : 0;
+  rs.SoftCrIsText = (flags & 2) != 0;
   rs.LocalNode = static_cast<std::int16_t>(in.Word() % 8);  // small, so marks can match
   rs.tname = "Some Body";
   rs.Zone = rs.FidoZone;

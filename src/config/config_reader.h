@@ -27,11 +27,28 @@ void StartConfigPass(RunState& rs);
 // (status 255). Directories are kept whole and upper case, as read.
 std::int16_t NextEnt(RunState& rs);
 
-// Called by a pass on the first entry NextEnt hands it: each of NODE:,
-// LOCAL:, FZONE:, FNET: and FNODE: that no line above it set is named;
-// false (the pass then touches no file) when any is missing.
-// At the end of a file without any area entry (`at_entry` false) the
-// keywords are named all the same.
+// In a pass's reading (StartConfigPass) the first entry is handed out only
+// when NODE:, LOCAL:, FZONE:, FNET: and FNODE: were set above it: else
+// each one missing is named and NextEnt returns -1, so the pass touches no
+// file; at the end of a file without any entry they are named all the same.
+// A bare OpenConfig reads lines without this check.
+
+// What one line of FIDO.NET did.
+enum class LineRead {
+  Next,     // a keyword, a comment, an empty line, a line of the other pass
+  Entry,    // an area entry of this pass is ready
+  Error,    // a line error, printed
+  Unready,  // the pass's first entry, a required keyword missing (named)
+  End,      // no line is left
+};
+
+// Reads and applies the next line (NextEnt's step); `line` holds it as
+// read. The end-of-file check of the required keywords is NextEnt's.
+LineRead ReadConfigLine(RunState& rs, std::string& line);
+
+// Names each of NODE:, LOCAL:, FZONE:, FNET: and FNODE: that no line read
+// so far set; false when any is missing (rs.failed and rs.ConfigStopped are
+// then set). `at_entry` false: at the end of a file without any entry.
 bool CheckRequired(RunState& rs, bool at_entry = true);
 
 // From `pos` in the upper-cased `line`: the position of the next field,

@@ -30,6 +30,10 @@ struct ConfigFile {
   bool open = false;
   std::string text;
   std::size_t pos = 0;
+  // A pass's reading (StartConfigPass), not a bare OpenConfig: the reader
+  // still checks the required keywords, at the first entry or at the end
+  // of a file without one.
+  bool check_required = false;
 };
 
 struct RunState {

@@ -107,8 +107,12 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   const std::uint32_t serial = rs.FTS_FLAG ? NextSerial(rs, p.serials, Now()) : 0;
   const std::string bytes = ComposeStoredMessage(rs, p.h, rs.MBuf, serial);
   // Synced, a message is numbered with its batch once its data is durable.
-  if (Syncing()) p.batch.items.push_back({i, &dir, WriteHidden(rs, dir, bytes), ""});
-  else p.batch.items.push_back({i, &dir, "", WriteNextMessage(rs, dir, bytes)});
+  ExportBatch::Item item;
+  item.entry = i;
+  item.dir = &dir;
+  if (Syncing()) item.written = WriteUnnumbered(rs, dir, bytes);
+  else item.name = WriteNextMessage(rs, dir, bytes);
+  p.batch.items.push_back(std::move(item));
   p.batch.written.insert(i);
   if (p.batch.items.size() >= SyncBatch()) MarkBatch(rs, q, p.batch);
   return n;
@@ -156,14 +160,13 @@ bool UseQueue(RunState& rs, PassQueue& q, ExportBatch& batch, bool first_reading
 // required keyword missing): the queue is then kept.
 bool ReadEntries(RunState& rs, ExportPass& p, bool first_reading) {
   StartConfigPass(rs);
-  bool first = true;
-  for (; NextEnt(rs) == 0; first = false) {
-    if (first && !CheckRequired(rs)) break;  // before the queue is touched
+  // The reader hands out no entry when a required keyword is missing: the
+  // queue is then not touched.
+  while (NextEnt(rs) == 0) {
     if (rs.bd_flag != 1) continue;
     if (!UseQueue(rs, p.q, p.batch, first_reading)) continue;
     ExportEntry(rs, p);
   }
-  if (first && !rs.ConfigStopped) CheckRequired(rs, false);  // a file without entries
   CloseConfig(rs);
   MarkBatch(rs, p.q, p.batch);
   RoundDone(p.q);

@@ -14,29 +14,32 @@ namespace {
 
 // What the batch wrote on the disk: one sync of each file system, or of
 // each directory where there is no such sync (each file was synced before
-// it was closed).
-bool SyncStored(const ExportBatch& b) {
+// it was closed). The queue's file system is synced too: the marks of the
+// batch before are durable once the next batch starts to be numbered.
+bool SyncStored(const ExportBatch& b, const PassQueue& q) {
   if (!Syncing()) return true;
   std::set<unsigned long long> synced;
+  auto sync = [&](int fd) {
+    return !synced.insert(FileSystemOf(fd)).second || SyncFileSystem(fd);
+  };
   for (const MsgDir& d : b.dirs) {
     if (!d.handle.IsOpen()) continue;
-    if (!FileSystemSyncs()) {
-      if (!SyncDir(d.handle.fd())) return false;
-      continue;
-    }
-    if (!synced.insert(FileSystemOf(d.handle.fd())).second) continue;
-    if (!SyncFileSystem(d.handle.fd())) return false;
+    if (FileSystemSyncs() ? !sync(d.handle.fd()) : !SyncDir(d.handle.fd())) return false;
   }
-  return true;
+  return !FileSystemSyncs() || q.file.fd() < 0 || sync(q.file.fd());
 }
 
 // The stored messages of `items` from `from` on go again, numbered or
 // still hidden; each directory is synced so that the removal holds.
-void RemoveUnmarked(RunState& rs, const std::vector<ExportBatch::Item>& items, std::size_t from) {
+void RemoveUnmarked(RunState& rs, std::vector<ExportBatch::Item>& items, std::size_t from) {
   std::set<const MsgDir*> dirs;
   for (std::size_t i = from; i < items.size(); ++i) {
-    const ExportBatch::Item& it = items[i];
-    const std::string& name = it.name.empty() ? it.hidden : it.name;
+    ExportBatch::Item& it = items[i];
+    if (it.name.empty()) {
+      DropUnnumbered(*it.dir, it.written);
+      continue;
+    }
+    const std::string& name = it.name;
     if (!UnlinkAt(it.dir->handle.fd(), name) && errno != ENOENT) {
       const int e = errno;
       Warn(rs, "Can't delete %s\n", it.dir->handle.PathOf(name).c_str());
@@ -53,7 +56,7 @@ void DropMarkedDirs(ExportBatch& b) {
 }
 
 // The stored messages from `from` on go, and the run ends naming `said`.
-[[noreturn]] void Fail(RunState& rs, ExportBatch& b, const std::vector<ExportBatch::Item>& items,
+[[noreturn]] void Fail(RunState& rs, ExportBatch& b, std::vector<ExportBatch::Item>& items,
                        std::size_t from, const std::string& said, const std::string& why,
                        int errnum) {
   RemoveUnmarked(rs, items, from);
@@ -72,10 +75,10 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {  // NOLINT(misc-no-
   b.written.clear();
   const std::string queue = JoinPath(q.dir, q.own);
   bool hidden = false;
-  for (const ExportBatch::Item& it : items) hidden = hidden || !it.hidden.empty();
+  for (const ExportBatch::Item& it : items) hidden = hidden || it.name.empty();
   if (hidden) {
     // The data first, then the numbers, then the names.
-    if (!SyncStored(b)) {
+    if (!SyncStored(b, q)) {
       const int e = errno;
       const MsgDir& d = *items.front().dir;
       Fail(rs, b, items, 0, MessagePath(d, d.last + 1), d.dir, e);
@@ -84,8 +87,8 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {  // NOLINT(misc-no-
     int errnum = 0;
     for (; numbered < items.size(); ++numbered) {
       ExportBatch::Item& it = items[numbered];
-      if (it.hidden.empty()) continue;  // numbered already
-      const std::optional<std::string> name = NumberHidden(*it.dir, it.hidden);
+      if (!it.name.empty()) continue;  // numbered already
+      const std::optional<std::string> name = NumberWritten(*it.dir, it.written);
       if (!name) {
         errnum = errno;
         break;
@@ -97,16 +100,14 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {  // NOLINT(misc-no-
       const std::string path = MessagePath(*items[numbered].dir, items[numbered].dir->last);
       RemoveUnmarked(rs, items, numbered);
       items.resize(numbered);
-      for (ExportBatch::Item& it : items) it.hidden.clear();
       b.items = std::move(items);
       MarkBatch(rs, q, b);
       DropMarkedDirs(b);
       Reason(rs, path, errnum);
       Die(rs, 255, "Can't write to %s\n", path.c_str());
     }
-    for (ExportBatch::Item& it : items) it.hidden.clear();
   }
-  if (!SyncStored(b)) {
+  if (!SyncStored(b, q)) {
     const int e = errno;
     Fail(rs, b, items, 0, items.front().dir->handle.PathOf(items.front().name), items.front().dir->dir, e);
   }
@@ -116,7 +117,9 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {  // NOLINT(misc-no-
     Fail(rs, b, items, i, queue, q.work, e);
   }
   DropMarkedDirs(b);
-  if (Syncing() && !q.file.Sync()) {
+  // Where a file system is synced whole, the next batch's first sync (or
+  // the end of the queue) makes these marks durable.
+  if (Syncing() && !FileSystemSyncs() && !q.file.Sync()) {
     Reason(rs, q.work, errno);
     Die(rs, 255, "Can't write to %s\n", queue.c_str());
   }

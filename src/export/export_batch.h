@@ -1,5 +1,6 @@
 // The new stored messages of the export pass, written since the last
-// marks under hidden names: their data synced together (one sync of each
+// marks as files of no name yet (or under hidden names): their data synced
+// together (one sync of each
 // file system, or each file where the system cannot sync a file system),
 // then numbered, the names synced, then their queued messages marked
 // consumed, then the marks synced (docs/durability.md). A power cut
@@ -24,9 +25,9 @@ struct ExportBatch {
   // work, the others are dropped once their messages are marked.
   std::list<MsgDir> dirs;
   struct Item {
-    std::size_t entry;   // in the queue's index
-    MsgDir* dir;
-    std::string hidden;  // its hidden name in `dir` until it is numbered
+    std::size_t entry = 0;  // in the queue's index
+    MsgDir* dir = nullptr;
+    Unnumbered written;  // until it is numbered
     std::string name;    // its number's name in `dir`, once it has one
   };
   std::vector<Item> items;

@@ -18,6 +18,10 @@
 // line without a "RE:" line (WWIV 5 writes one so for a title that begins
 // with a double quote) is taken the same way. "RE:" and "BY:" lines
 // further down are text.
+//
+// With a board set (CHARSET:) 8-bit text bytes are kept, and the text, the
+// subject and the names are left in the set exported mail is written in
+// (export_charset.h); without one an 8-bit text byte is a blank.
 #pragma once
 
 #include <cstdint>

@@ -99,11 +99,7 @@ namespace {
   Die(rs, 255, "Can't write to %s\n", path.c_str());
 }
 
-// Where a written message is: in a file of no name yet (`fd`), or under
-// the hidden temporary's name.
-struct Written {
-  int fd = -1;
-};
+using Written = Unnumbered;
 
 // The message, whole, under this run's hidden name: one create, one
 // write, one close.
@@ -123,7 +119,7 @@ Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
     UnlinkAt(dirfd, d.temporary);
     CantWrite(rs, Name(d, d.last + 1), err);
   }
-  return {};
+  return {-1, d.temporary};
 }
 
 // The message, whole, in a file of no name yet: one create, one write;
@@ -142,17 +138,17 @@ Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
     CloseUnchecked(fd);
     CantWrite(rs, Name(d, d.last + 1), err);
   }
-  return {fd};
+  return {fd, {}};
 }
 
 Published PublishAs(const MsgDir& d, const Written& w, const std::string& name) {
   if (w.fd >= 0) return PublishUnnamedAt(w.fd, d.handle.fd(), name);
-  return PublishNoReplaceAt(d.handle.fd(), d.temporary, name);
+  return PublishNoReplaceAt(d.handle.fd(), w.hidden, name);
 }
 
 void Drop(const MsgDir& d, Written& w) {
   if (w.fd >= 0) CloseUnchecked(std::exchange(w.fd, -1));
-  else UnlinkAt(d.handle.fd(), d.temporary);
+  else UnlinkAt(d.handle.fd(), w.hidden);
 }
 
 // The unnamed file is closed once it has its number; a close that fails
@@ -173,8 +169,8 @@ bool TakenSinceScan(const MsgDir& d) {
 
 std::string MessagePath(const MsgDir& d, std::int32_t n) { return Name(d, n); }
 
-std::string WriteHidden(RunState& rs, MsgDir& d, const std::string& bytes) {
-  if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
+// A hidden file of its own for each message of a batch.
+Unnumbered WriteHidden(RunState& rs, MsgDir& d, const std::string& bytes) {
   const int dirfd = d.handle.fd();
   std::string hidden = HiddenRunName(kTempKind);
   const int fd = CreateAt(dirfd, hidden);
@@ -189,19 +185,51 @@ std::string WriteHidden(RunState& rs, MsgDir& d, const std::string& bytes) {
     UnlinkAt(dirfd, hidden);
     CantWrite(rs, Name(d, d.last + 1), err);
   }
-  return hidden;
+  return {-1, hidden};
 }
 
-std::optional<std::string> NumberHidden(MsgDir& d, const std::string& hidden) {
+Unnumbered WriteUnnumbered(RunState& rs, MsgDir& d, const std::string& bytes) {
+  if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
+  if (!d.unnamed) return WriteHidden(rs, d, bytes);
+  Unnumbered w = WriteMessage(rs, d, bytes);  // of no name, or hidden where there are none
+  if (w.fd < 0) {
+    // WriteMessage fell back to the one temporary name: give it its own.
+    const std::string own = HiddenRunName(kTempKind);
+    if (PublishNoReplaceAt(d.handle.fd(), w.hidden, own) != Published::Done) {
+      const int err = errno;
+      UnlinkAt(d.handle.fd(), w.hidden);
+      CantWrite(rs, Name(d, d.last + 1), err);
+    }
+    w.hidden = own;
+  }
+  return w;
+}
+
+std::optional<std::string> NumberWritten(MsgDir& d, Unnumbered& w) {
   while (d.last < INT32_MAX) {
     ++d.last;
     if (TakenSinceScan(d)) continue;
-    const Published p = PublishNoReplaceAt(d.handle.fd(), hidden, FileName(d, d.last));
-    if (p == Published::Done) return FileName(d, d.last);
+    const Published p = PublishAs(d, w, FileName(d, d.last));
+    if (p == Published::Taken) continue;
     if (p == Published::Failed) return std::nullopt;
+    // A close that fails takes the number back: what the file says may
+    // not all be in it.
+    if (w.fd >= 0 && !CloseFd(std::exchange(w.fd, -1))) {
+      const int err = errno;
+      UnlinkAt(d.handle.fd(), FileName(d, d.last));
+      errno = err;
+      return std::nullopt;
+    }
+    w.hidden.clear();
+    return FileName(d, d.last);
   }
   errno = EOVERFLOW;
   return std::nullopt;
+}
+
+void DropUnnumbered(const MsgDir& d, Unnumbered& w) {
+  if (w.fd >= 0 || !w.hidden.empty()) Drop(d, w);
+  w.hidden.clear();
 }
 
 std::string WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {

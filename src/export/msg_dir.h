@@ -58,15 +58,24 @@ MsgDir ScanMsgDir(const std::string& dir, bool remove_stale = true);
 // the error stream.
 std::string WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes);
 
-// The two halves of it for a batch that is synced: the message written
-// whole under a hidden name of its own (which comes back), failing as
-// WriteNextMessage does; then, once its data is durable, numbered, so
-// that no number ever names a file whose bytes a power cut could take.
-// NumberHidden gives the name, or nothing with errno (the hidden file
-// then stays as it is).
-std::string WriteHidden(RunState& rs, MsgDir& d, const std::string& bytes);
+// A stored message written whole but not numbered yet: a file of no name
+// (its descriptor still open), or, where the file system has no such
+// files, a hidden file of its own.
+struct Unnumbered {
+  int fd = -1;
+  std::string hidden;
+};
+
+// The two halves of WriteNextMessage for a batch that is synced: the
+// message written whole, failing as WriteNextMessage does; then, once its
+// data is durable, numbered, so that no number ever names a file whose
+// bytes a power cut could take. NumberWritten gives the name (the file
+// closed), or nothing with errno (`w` then stays to be dropped).
+Unnumbered WriteUnnumbered(RunState& rs, MsgDir& d, const std::string& bytes);
+std::optional<std::string> NumberWritten(MsgDir& d, Unnumbered& w);
+void DropUnnumbered(const MsgDir& d, Unnumbered& w);
 // The path of stored message number `n` of `d`.
 std::string MessagePath(const MsgDir& d, std::int32_t n);
-std::optional<std::string> NumberHidden(MsgDir& d, const std::string& hidden);
+
 
 }  // namespace rovane

@@ -50,30 +50,41 @@ std::string LibraryName(std::string_view identifier) {
 
 bool IsUtf8(std::string_view identifier) { return CanonicalCharset(identifier) == "UTF-8"; }
 
-// The conversions opened, each closed again when the process ends.
-struct Converters {
-  std::map<std::pair<std::string, std::string>, iconv_t> open;
-  Converters() = default;
-  Converters(const Converters&) = delete;
-  Converters& operator=(const Converters&) = delete;
-  ~Converters() {
-    for (const auto& [key, cd] : open) {
-      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-    }
+// A name that can be handed to iconv_open: letters, digits and - _ + . :
+// only. A '/' or ',' would ask the library for other behaviour (dropping
+// what it cannot convert), which a message's kludge must not choose.
+bool PlainName(std::string_view name) {
+  if (name.empty() || name.size() > 40) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_' || c == '+' || c == '.' || c == ':';
+    if (!ok) return false;
   }
-};
+  return true;
+}
 
-// One open conversion per pair of sets for the life of the process; iconv
-// opens are costly and a run meets few sets. Null when the library does
-// not know one of them.
+// Open conversions, one per pair of sets, kept for the life of the
+// process: iconv opens are costly and a run meets few sets. Messages may
+// name any number of sets, so the table is emptied when it is full. It is
+// never destroyed: the descriptors stay reachable to the end.
+constexpr std::size_t kMaxOpen = 64;
+
+// Null when the library does not know one of the sets.
 iconv_t Converter(std::string_view from, std::string_view to) {
-  static Converters converters;
-  auto& open = converters.open;
-  std::pair<std::string, std::string> key{LibraryName(from), LibraryName(to) + "//TRANSLIT"};
-  auto it = open.find(key);
-  if (it == open.end()) {
+  static auto* open = new std::map<std::pair<std::string, std::string>, iconv_t>;
+  const std::string lib_from = LibraryName(from), lib_to = LibraryName(to);
+  if (!PlainName(lib_from) || !PlainName(lib_to)) return nullptr;
+  std::pair<std::string, std::string> key{lib_from, lib_to + "//TRANSLIT"};
+  auto it = open->find(key);
+  if (it == open->end()) {
+    if (open->size() >= kMaxOpen) {
+      for (auto& [names, cd] : *open) {
+        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+      }
+      open->clear();
+    }
     iconv_t cd = iconv_open(key.second.c_str(), key.first.c_str());
-    it = open.emplace(std::move(key), cd).first;
+    it = open->emplace(std::move(key), cd).first;
   }
   return it->second == reinterpret_cast<iconv_t>(-1) ? nullptr : it->second;
 }
@@ -145,15 +156,16 @@ int CharsetLevel(std::string_view identifier) {
 }
 
 bool IsSingleByte(std::string_view identifier) {
-  static std::map<std::string, bool> known;
+  static auto* known = new std::map<std::string, bool>;  // never destroyed, as above
   const std::string id = CanonicalCharset(identifier);
-  auto it = known.find(id);
-  if (it != known.end()) return it->second;
+  auto it = known->find(id);
+  if (it != known->end()) return it->second;
+  if (known->size() >= kMaxOpen) known->clear();
   bool single = !IsUtf8(id);
   for (int b = 128; single && b < 256; ++b) {
     if (LoneByte(id, static_cast<unsigned char>(b)) == -2) single = false;
   }
-  return known.emplace(id, single).first->second;
+  return known->emplace(id, single).first->second;
 }
 
 bool ByteIsText(std::string_view identifier, unsigned char byte) {
@@ -209,14 +221,25 @@ void ConvertCharset(std::string_view from, std::string_view to, std::string_view
   out.resize(start + used);
 }
 
+// Where a UTF-8 text of `size` bytes ends on a whole character: before
+// the lead byte of a sequence that ends too soon, else `size`.
+std::size_t WholeUtf8End(const std::string& text, std::size_t size) {
+  std::size_t lead = size;
+  while (lead > 0 && size - lead < 4 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) {
+    --lead;
+  }
+  if (lead == 0) return size;
+  const auto b = static_cast<unsigned char>(text[lead - 1]);
+  const std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  return size - (lead - 1) < need ? lead - 1 : size;
+}
+
 std::string CutToCharacters(std::string_view set, std::string text, std::size_t max) {
-  if (text.size() <= max) return text;
   if (IsUtf8(set)) {
-    std::size_t at = max;
-    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-    text.resize(at);
+    text.resize(WholeUtf8End(text, std::min(max, text.size())));
     return text;
   }
+  if (text.size() <= max) return text;
   if (IsSingleByte(set) || !CharsetKnown(set)) {
     text.resize(max);
     return text;

@@ -75,12 +75,7 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
 }
 
 void ImportEntries(RunState& rs, Packet& packet, ImportScratch& scratch) {
-  bool first = true;
-  for (; NextEnt(rs) == 0; first = false) {
-    if (first && !CheckRequired(rs)) break;
-    ImportEntry(rs, packet, scratch);
-  }
-  if (first && !rs.ConfigStopped) CheckRequired(rs, false);  // a file without entries
+  while (NextEnt(rs) == 0) ImportEntry(rs, packet, scratch);
 }
 
 }  // namespace

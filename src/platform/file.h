@@ -34,6 +34,8 @@ class File {
   bool Open(const std::string& path, OpenMode mode);
   bool IsOpen() const { return fp_ != nullptr; }
   const std::string& path() const { return path_; }
+  // The descriptor, for a sync of its file system (platform/sync.h).
+  int fd() const { return fp_ ? fileno(fp_) : -1; }
 
   // Reads up to n bytes; returns how many were read (short at end of file
   // or on error; error() tells which).

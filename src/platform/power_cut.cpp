@@ -43,6 +43,9 @@ CutKind cut_kind = CutKind::Dropped;
 unsigned long cut_seed = 0;
 std::map<Key, Contents> durable;  // each file's contents as of its last sync
 std::map<Key, Dir> dirs;          // each directory the run changed
+// The descriptors written through, with the file each was open on: a sync
+// of the file system reaches files of no name too.
+std::map<int, Key> written;
 
 std::optional<Key> KeyOf(int fd) {
   struct stat st;
@@ -195,7 +198,9 @@ void BeforeDirChange(int dirfd, const char* name) {
 void BeforeFileChange(int fd) {
   if (!enabled) return;
   const std::optional<Key> k = KeyOf(fd);
-  if (k && !durable.count(*k)) durable[*k] = Current(fd);
+  if (!k) return;
+  if (!durable.count(*k)) durable[*k] = Current(fd);
+  written[fd] = *k;
 }
 
 void BeforePathChange(const char* path) {
@@ -219,6 +224,9 @@ void DirSynced(int dirfd) {
 
 void AllSynced() {
   if (!enabled) return;
+  for (const auto& [fd, k] : written) {
+    if (KeyOf(fd) == std::optional<Key>(k)) durable[k] = Current(fd);
+  }
   for (auto& [key, d] : dirs) {
     const int fd = ::open(d.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) continue;

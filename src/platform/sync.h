@@ -27,7 +27,7 @@ bool SyncFileSystem(int fd);
 
 // The most messages one batch of a pass holds: written, synced together,
 // then marked. A power cut doubles at most the messages of one batch.
-inline constexpr unsigned kSyncBatch = 256;
+inline constexpr unsigned kSyncBatch = 1000;
 // The batch a pass uses: kSyncBatch, 1 with syncing off (each message is
 // marked as soon as it is written), or what a test set.
 unsigned SyncBatch();

@@ -70,6 +70,7 @@ int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) 
     PrintConfigLines(r, imp, exp);
     PrintAreas(r, imp, exp);
     PrintAliases(r, imp, exp);
+    PrintCharsets(r, rs);
   }
   std::vector<NodeEntry> nodes;
   const bool have_nodes = PrintNodeList(r, datadir, nodes);

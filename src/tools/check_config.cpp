@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "formats/charset.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
 #include "tools/area_facts.h"
@@ -158,6 +159,28 @@ void PrintAreas(CheckReport& r, const PassView& imp, const PassView& exp) {
          "under cron or a board event is not the data directory: start rovane from the "
          "folder they are relative to, or give them absolute");
   }
+}
+
+void PrintCharsets(CheckReport& r, const RunState& rs) {
+  std::ostream& out = *r.out;
+  out << "\nCharacter sets at the end of FIDO.NET:\n";
+  if (rs.Charset.empty()) {
+    out << "  none (no CHARSET: line): 8-bit bytes of exported texts become blanks, imported\n"
+           "  texts keep their bytes, no CHRS kludge is read or written\n";
+    if (!rs.FidoCharset.empty()) Note(r, "FIDO_CHARSET: " + rs.FidoCharset + " does nothing without CHARSET:");
+    return;
+  }
+  const auto known = [](const std::string& set) {
+    return CharsetKnown(set) ? "the C library knows it" : "the C library does NOT know it";
+  };
+  const std::string& written = rs.FidoCharset.empty() ? rs.Charset : rs.FidoCharset;
+  out << "  the board's (CHARSET:): " << rs.Charset << ", " << known(rs.Charset) << "\n";
+  out << "  exported mail: " << written << (rs.FidoCharset.empty() ? " (no FIDO_CHARSET:)" : "")
+      << ", " << known(written) << "; marked ^ACHRS: " << written << " "
+      << CharsetLevel(written) << "\n";
+  out << "  imported mail: as its CHRS or CHARSET kludge says, without one "
+      << (rs.FidoCharset.empty() ? "kept as it is" : "taken as " + rs.FidoCharset)
+      << "; converted to " << rs.Charset << "\n";
 }
 
 void PrintAliases(CheckReport& r, const PassView& imp, const PassView& exp) {

@@ -26,7 +26,7 @@ const char* NetIdName(std::int16_t flag) {
   }
 }
 
-std::string AliasValue(const RunState& rs, const Keyword& k, const std::string& line,
+std::string AliasValue(const RunState& rs, const ConfigKeyword& k, const std::string& line,
                        const std::string& upper) {
   const std::size_t start = k.name.size() + 1;
   const auto pair = SplitAliasLine(line, upper, start);
@@ -46,7 +46,7 @@ std::string BannerValue(const RunState& rs) {
   return v;
 }
 
-std::string SettingValue(const RunState& rs, const Keyword& k, const std::string& line,
+std::string SettingValue(const RunState& rs, const ConfigKeyword& k, const std::string& line,
                          const std::string& upper) {
   const std::string_view n = k.name;
   if (n == "NODE:") return Format("NODE: %d", rs.MyNode);
@@ -109,25 +109,15 @@ ConfigEntry TakeEntry(const RunState& rs, std::int32_t line) {
   return e;
 }
 
-// The pieces the reader hands out, each a line of its own.
-std::vector<std::string> Pieces(const ConfigFile& file) {
-  ConfigFile copy = file;
-  std::vector<std::string> pieces;
-  std::string piece;
-  while (NextPiece(copy, piece)) pieces.push_back(piece);
-  return pieces;
-}
-
-// An entry the reader handed out; at the first, the required keywords are
-// checked as the pass checks them.
-void TakeEntryLine(RunState& rs, std::ostringstream& said, PassView& v, ConfigLine& l) {
+// An entry the reader handed out; at the first, a pass that lacks a
+// required keyword stops (`unready`: the reader has named them).
+void TakeEntryLine(const RunState& rs, const std::string& said, bool unready, PassView& v,
+                   ConfigLine& l) {
   l.kind = LineKind::Entry;
   l.value = EntryValue(rs);
   v.entries.push_back(TakeEntry(rs, l.number));
-  if (v.entries.size() != 1) return;
-  said.str("");
-  if (CheckRequired(rs)) return;
-  v.required_said = said.str();
+  if (!unready) return;
+  v.required_said = said;
   if (v.stops_at == 0) v.stops_at = l.number;
 }
 
@@ -135,7 +125,7 @@ void TakeEntryLine(RunState& rs, std::ostringstream& said, PassView& v, ConfigLi
 // line the export pass passes over, or one it ignores.
 void TakeOtherLine(const RunState& rs, ConfigLine& l, const std::string& piece) {
   const std::string upper = UpperAscii(piece);
-  const Keyword* k = KeywordOf(upper);
+  const ConfigKeyword* k = KeywordOf(upper);
   if (!k) return;
   if (k->name == "SUB:") {
     l.kind = LineKind::Passed;
@@ -149,32 +139,32 @@ void TakeOtherLine(const RunState& rs, ConfigLine& l, const std::string& piece) 
   l.value = SettingValue(rs, *k, piece, upper);
 }
 
-// Feeds one piece to the reader as if it were the file's line `number`.
-void ReadOneLine(RunState& rs, std::ostringstream& said, PassView& v, const std::string& piece,
-                 std::int32_t number) {
+// Has the reader read and apply the next line, which is the file's line
+// `number`; false at the end of the file.
+bool ReadOneLine(RunState& rs, std::ostringstream& said, PassView& v, std::int32_t number) {
   ConfigLine l;
   l.number = number;
-  l.text = WithoutLineEnd(piece);
   said.str("");
-  rs.Net = ConfigFile{true, piece, 0};
-  rs.LineCount = number - 1;  // the reader counts the line it reads
-  rs.ConfigStopped = false;
-  std::int16_t got = -1;
+  std::string piece;
+  LineRead got = LineRead::Error;
   try {
-    got = NextEnt(rs);
+    got = ReadConfigLine(rs, piece);
   } catch (const Fatal&) {
     l.fatal = true;  // an alias line without "=": a run ends here
   }
-  if (l.fatal || rs.ConfigStopped) {
+  if (got == LineRead::End) return false;
+  l.text = WithoutLineEnd(piece);
+  if (got == LineRead::Error) {
     l.kind = LineKind::Error;
     l.said = said.str();
     if (v.stops_at == 0) v.stops_at = number;
-  } else if (got == 0) {
-    TakeEntryLine(rs, said, v, l);
+  } else if (got == LineRead::Entry || got == LineRead::Unready) {
+    TakeEntryLine(rs, said.str(), got == LineRead::Unready, v, l);
   } else {
     TakeOtherLine(rs, l, piece);
   }
   v.lines.push_back(std::move(l));
+  return true;
 }
 
 }  // namespace
@@ -192,9 +182,7 @@ PassView WalkPass(RunState& rs, const std::string& datadir, std::uint8_t export_
   try {
     StartConfigPass(rs);
     v.opened = true;
-    const std::vector<std::string> pieces = Pieces(rs.Net);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      ReadOneLine(rs, said, v, pieces[i], static_cast<std::int32_t>(i + 1));
+    for (std::int32_t number = 1; ReadOneLine(rs, said, v, number); ++number) {
     }
   } catch (const Fatal&) {
     v.open_said = said.str();

@@ -102,6 +102,35 @@ TEST_F(ToolsRun, CheckFollowsTheRunsOfTheQueueAndThePackets) {
       << r.output;
 }
 
+TEST_F(ToolsRun, CheckShowsTheCharacterSets) {
+  const std::string config = ReadFile(At("data/FIDO.NET"));
+  struct Case {
+    std::string lines, says;
+    int status;
+  };
+  const Case cases[] = {
+      {"", "\nCharacter sets at the end of FIDO.NET:\n  none (no CHARSET: line)", 0},
+      {"CHARSET: IBMPC\nFIDO_CHARSET: utf-8\n",
+       "  CHARSET: CP437 (the C library knows it)\n", 0},
+      {"CHARSET: IBMPC\nFIDO_CHARSET: utf-8\n",
+       "  the board's (CHARSET:): CP437, the C library knows it\n"
+       "  exported mail: UTF-8, the C library knows it; marked ^ACHRS: UTF-8 4\n"
+       "  imported mail: as its CHRS or CHARSET kludge says, without one taken as UTF-8; "
+       "converted to CP437\n",
+       0},
+      {"CHARSET: CP437\n", "  exported mail: CP437 (no FIDO_CHARSET:), the C library knows it; "
+                           "marked ^ACHRS: CP437 2\n", 0},
+      {"CHARSET: KLINGON\n",
+       "PROBLEM: Character set KLINGON of FIDO.NET Line 1 is not known to the C library", 1},
+  };
+  for (const Case& c : cases) {
+    WriteFile(At("data/FIDO.NET"), c.lines + config);
+    const RunResult r = Rovane({"--check", "data"});
+    EXPECT_EQ(r.status, c.status) << c.lines << r.output;
+    EXPECT_TRUE(Has(r.output, c.says)) << c.lines << r.output;
+  }
+}
+
 TEST_F(ToolsRun, CheckSaysWhetherARunCanOpenItsLog) {
   const std::string config = ReadFile(At("data/FIDO.NET"));
   struct Case {

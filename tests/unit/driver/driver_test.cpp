@@ -7,6 +7,7 @@
 #include <ctime>
 #include <sstream>
 
+#include "platform/fault.h"
 #include "support/temp_dir.h"
 
 namespace rovane {
@@ -98,6 +99,26 @@ TEST_F(DriverTest, DataDirectoryIsFoundInAnyCase) {
   std::string upper = dir_.path() + "/DATA";
   EXPECT_EQ(Run({"rovane", upper, "/W"}), 0) << out_.str();
   EXPECT_TRUE(test::Exists(dir_ / "data/ROVANE.DAT")) << out_.str();
+}
+
+// A log that cannot be written is said once, on the output only, and
+// the run goes on without it. (The usage line is the first thing written
+// to the log of a run without a data directory.)
+TEST_F(DriverTest, ALogThatCannotBeWrittenIsSaidOnceAndLeftAlone) {
+  fault::FailNth(fault::Op::Write, 1);
+  RunState rs;
+  rs.out = &out_;
+  std::ostringstream err;
+  rs.err = &err;
+  const std::string log = dir_ / "run.log";
+  EXPECT_EQ(RunMain(rs, {"rovane"}, RunOptions{true, log}), 1);
+  fault::Reset();
+  EXPECT_TRUE(rs.failed);
+  const std::string text = out_.str();
+  EXPECT_EQ(text.substr(text.find('\n') + 1), "Error writing log file " + log + "\n") << text;
+  EXPECT_TRUE(text.starts_with("Usage: rovane ")) << text;
+  EXPECT_NE(err.str().find("rovane: " + log + ": No space left on device"), std::string::npos)
+      << err.str();
 }
 
 TEST_F(DriverTest, FatalErrorEndsWithItsStatusAndSkipsTheStatistics) {

@@ -33,6 +33,8 @@ TEST(Charset, NamesAndLevels) {
       {"ASCII", "ASCII", true, 1},       {"GERMAN", "GERMAN", true, 1},
       {"KOI8-R", "KOI8-R", true, 2},     {"KLINGON", "KLINGON", false, 2},
       {"", "", false, 2},
+      // A name may not ask the library for other behaviour.
+      {"UTF-8//IGNORE", "UTF-8//IGNORE", false, 2}, {"CP437,UTF-8", "CP437,UTF-8", false, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
@@ -90,6 +92,12 @@ TEST(Charset, CutsKeepCharactersWhole) {
   EXPECT_EQ(CutToCharacters("UTF-8", "a\xE2\x95\x94", 3), "a");
   EXPECT_EQ(CutToCharacters("CP437", "a\x81\x81\x81", 3), "a\x81\x81");
   EXPECT_EQ(CutToCharacters("UTF-8", "abc", 3), "abc");
+  // What an earlier cut left of a character goes; whole ones stay.
+  EXPECT_EQ(CutToCharacters("UTF-8", "ab\xE2\x95", 35), "ab");
+  EXPECT_EQ(CutToCharacters("UTF-8", "ab\xC3", 35), "ab");
+  EXPECT_EQ(CutToCharacters("UTF-8", "ab\xE2\x95\x94", 35), "ab\xE2\x95\x94");
+  EXPECT_EQ(CutToCharacters("UTF-8", "\xF0\x9F\x98\x80", 35), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(CutToCharacters("UTF-8", "\x80\x80", 35), "\x80\x80");
 }
 
 TEST(Charset, SoftCarriageReturnByte) {

@@ -1,0 +1,287 @@
+// The line forms of FIDO.NET and what each does. Keywords start in the
+// first column, are matched on the upper-cased copy of the line and include
+// the blank after their colon. Numbers, SUB: fields, the MAIL: directory,
+// the NETID: value and alias names come from the upper-cased copy; the
+// banner, the network name and alias replacements keep the case as
+// written.
+//
+// WWIV node numbers (NODE:, LOCAL:, a SUB: host) must lie in 1..32767,
+// COORDINATOR: in 0..32767; a sub type is a number, or with WWIV: 5 also
+// a text of up to 7 letters and digits; a directory must not be empty.
+#include "config/config_keywords.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+#include "config/alias.h"
+#include "config/charset_keywords.h"
+#include "config/config_reader.h"
+#include "config/config_text.h"
+#include "config/config_values.h"
+#include "formats/number.h"
+#include "platform/ascii.h"
+#include "platform/sync.h"
+
+namespace rovane {
+namespace {
+
+constexpr long kMaxNode = 32767;
+
+// The whole number at `pos`, read as atol reads it, before its low 16 bits
+// are taken: a range check must see 99999 as it was written.
+long WholeNumberAt(std::string_view upper, std::size_t pos) {
+  std::string text(pos < upper.size() ? upper.substr(pos) : std::string_view{});
+  return std::strtol(text.c_str(), nullptr, 10);
+}
+
+bool IsDigits(std::string_view t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsWwiv5SubName(std::string_view t) {
+  return !t.empty() && t.size() <= 7 && std::all_of(t.begin(), t.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+}
+
+// The sub type field: a number; with WWIV: 5 also a short text, kept as
+// written since the board names its subs with it.
+bool SubTypeField(RunState& rs, std::string_view field, std::string_view as_written) {
+  rs.sub_is_text = false;
+  rs.sub_name = std::string(as_written);
+  if (IsDigits(field)) {
+    rs.sub_type = static_cast<std::uint16_t>(Atoi16(field));
+    return true;
+  }
+  if (rs.WWIV_Version != 5 || !IsWwiv5SubName(field)) return false;
+  rs.sub_type = 0;
+  rs.sub_is_text = true;
+  return true;
+}
+
+// The field that starts at `pos`: up to the next blank or the line end.
+std::string_view FieldAt(std::string_view text, std::size_t pos) {
+  std::string_view rest = text.substr(std::min(pos, text.size()));
+  return rest.substr(0, std::min(rest.find(' '), rest.find('\n')));
+}
+
+bool ImportPass(const RunState& rs) { return rs.export_flag == 0; }
+
+std::int16_t NumberAt(std::string_view upper, std::size_t pos) {
+  return Atoi16(pos < upper.size() ? upper.substr(pos) : std::string_view{});
+}
+
+LineResult Checked(RunState& rs, bool ok) {
+  if (ok) return LineResult::Next;
+  LineError(rs);
+  return LineResult::Error;
+}
+
+// The five fields of a SUB: line, each stored as soon as it is known.
+LineResult SubLine(RunState& rs, const std::string& line, const std::string& upper) {
+  std::int32_t type = Parse(rs, 3, upper);
+  if (type < 0) return LineResult::Error;
+  const auto type_at = static_cast<std::size_t>(type);
+  if (!SubTypeField(rs, FieldAt(upper, type_at), FieldAt(line, type_at))) {
+    LineError(rs);
+    return LineResult::Error;
+  }
+  std::int32_t host = Parse(rs, type, upper);
+  if (host < 0) return LineResult::Error;
+  const long host_number = WholeNumberAt(upper, static_cast<std::size_t>(host));
+  if (host_number < 1 || host_number > kMaxNode) {
+    LineError(rs);
+    return LineResult::Error;
+  }
+  rs.host_system = static_cast<std::int16_t>(host_number);
+  std::int32_t dir = Parse(rs, host, upper);
+  if (dir < 0) return LineResult::Error;
+  std::int32_t name = Parse(rs, dir, upper);
+  if (name < 0) return LineResult::Error;
+  std::string_view text(upper);
+  rs.Path = TrimTrailingBlanks(text.substr(static_cast<std::size_t>(dir),
+                                           static_cast<std::size_t>(name - dir)));
+  std::int32_t flag = Parse(rs, name, upper);
+  if (flag < 0) return LineResult::Error;
+  rs.area = TrimTrailingBlanks(text.substr(static_cast<std::size_t>(name),
+                                           static_cast<std::size_t>(flag - name)))
+                .substr(0, kAreaNameMax);
+  rs.bd_flag = upper[static_cast<std::size_t>(flag)] == 'Y' ? 1 : 0;
+  if (ImportPass(rs) || rs.bd_flag == 1) return LineResult::Entry;
+  if (!rs.sub_is_text) rs.UnflaggedSubTypes.push_back(rs.sub_type);
+  rs.UnflaggedSubNames.push_back(UpperAscii(rs.sub_name));
+  return LineResult::Next;
+}
+
+LineResult MailLine(RunState& rs, const std::string&, const std::string& upper) {
+  rs.MailDir = WithoutLineEnd(std::string_view(upper).substr(6));
+  if (TrimTrailingBlanks(rs.MailDir).empty()) {
+    rs.MailDir.clear();
+    LineError(rs);
+    return LineResult::Error;
+  }
+  rs.area = "Mail";
+  rs.Path = rs.MailDir;
+  rs.sub_type = 0;
+  rs.sub_name.clear();
+  rs.sub_is_text = false;
+  rs.bd_flag = 1;
+  rs.MailDir.clear();
+  return LineResult::Entry;
+}
+
+// An alias line of the pass `import` names; the other pass ignores it.
+LineResult AliasLine(RunState& rs, const std::string& line, const std::string& upper,
+                     bool import, std::size_t name_start) {
+  if (ImportPass(rs) != import) return LineResult::Next;
+  std::optional<AliasPair> pair = SplitAliasLine(line, upper, name_start);
+  if (!pair) {
+    Die(rs, 255, "Error in ALIAS Command Line%d\n%s\n", static_cast<int>(rs.LineCount),
+        upper.c_str());
+  }
+  SetAlias(rs, pair->name, pair->alias);
+  return LineResult::Next;
+}
+
+// A keyword whose value is one number; `min` and `max` both 0: any number,
+// its low 16 bits. A required keyword is marked seen in ConfigSeen.
+LineResult NumberLine(RunState& rs, std::string_view upper, std::string_view keyword,
+                      std::int16_t RunState::*member, long min = 0, long max = 0) {
+  if (max != 0) {
+    const long v = WholeNumberAt(upper, keyword.size());
+    if (v < min || v > max) return Checked(rs, false);
+  }
+  rs.*member = NumberAt(upper, keyword.size());
+  for (const RequiredKeyword& r : RequiredKeywords()) {
+    if (keyword.starts_with(r.name)) rs.ConfigSeen |= r.bit;
+  }
+  return LineResult::Next;
+}
+
+// The value of a Y|N (or 4|5) keyword, without the line end and blanks.
+std::string_view ChoiceValue(std::string_view upper, std::size_t skip) {
+  return TrimTrailingBlanks(WithoutLineEnd(upper.substr(skip)));
+}
+
+LineResult WwivLine(RunState& rs, const std::string&, const std::string& upper) {
+  const std::string_view v = ChoiceValue(upper, 6);
+  if (v != "4" && v != "5") return Checked(rs, false);
+  rs.WWIV_Version = static_cast<std::int16_t>(v[0] - '0');
+  return LineResult::Next;
+}
+
+LineResult FtsLine(RunState& rs, const std::string&, const std::string& upper) {
+  const std::string_view v = ChoiceValue(upper, 5);
+  if (v != "Y" && v != "N") return Checked(rs, false);
+  rs.FTS_FLAG = v == "Y" ? 1 : 0;
+  return LineResult::Next;
+}
+
+LineResult SyncLine(RunState& rs, const std::string&, const std::string& upper) {
+  const std::string_view v = ChoiceValue(upper, 6);
+  if (v != "Y" && v != "N") return Checked(rs, false);
+  rs.SYNC_FLAG = v == "Y" ? 1 : 0;
+  SetSyncing(rs.SYNC_FLAG != 0);
+  return LineResult::Next;
+}
+
+LineResult CharsetValue(RunState& rs, const std::string&, const std::string& upper) {
+  return Checked(rs, CharsetLine(rs, upper) == CharsetKeyword::Taken);
+}
+
+using Line = const std::string&;
+
+constexpr ConfigKeyword kKeywords[] = {
+    {"SUB: ", "SUB:", "SUB: <sub type> <host node> <directory> <area name> <Y|N>",
+     "a WWIV sub and its echomail directory; the sub\n"
+     "                                    type a number (with WWIV: 5 also a text of 7\n"
+     "                                    letters and digits), the host node 1..32767,\n"
+     "                                    the area name 39 characters, Y: posts go out",
+     SubLine},
+    {"IN_ALIA", "IN_ALIAS:", "IN_ALIAS: <name>=<replacement>",
+     "import: a netmail addressee <name> becomes <replacement>",
+     [](RunState& rs, Line l, Line u) { return AliasLine(rs, l, u, true, 10); }},
+    {"OUT_ALIA", "OUT_ALIAS:", "OUT_ALIAS: <name>=<replacement>",
+     "export: the sender text N<node> U<user> becomes <replacement>",
+     [](RunState& rs, Line l, Line u) { return AliasLine(rs, l, u, false, 11); }},
+    {"BANNER: ", "BANNER:", "BANNER: <text>", "appended to every imported message, 80 characters",
+     [](RunState& rs, Line l, Line) {
+       rs.Banner = CutBanner(std::string_view(l).substr(8));
+       return LineResult::Next;
+     }},
+    {"NODE: ", "NODE:", "NODE: <n>", "the gateway's own WWIV node, 1..32767",
+     [](RunState& rs, Line, Line u) {
+       return NumberLine(rs, u, "NODE: ", &RunState::MyNode, 1, kMaxNode);
+     }},
+    {"FNODE: ", "FNODE:", "FNODE: <n>", "the gateway's FidoNet node",
+     [](RunState& rs, Line, Line u) { return NumberLine(rs, u, "FNODE: ", &RunState::FidoNode); }},
+    {"FNET: ", "FNET:", "FNET: <n>", "the gateway's FidoNet net",
+     [](RunState& rs, Line, Line u) { return NumberLine(rs, u, "FNET: ", &RunState::FidoNet); }},
+    {"FZONE: ", "FZONE:", "FZONE: <n>", "the gateway's FidoNet zone",
+     [](RunState& rs, Line, Line u) { return NumberLine(rs, u, "FZONE: ", &RunState::FidoZone); }},
+    {"LOCAL: ", "LOCAL:", "LOCAL: <n>", "the local board's WWIV node, 1..32767",
+     [](RunState& rs, Line, Line u) {
+       return NumberLine(rs, u, "LOCAL: ", &RunState::LocalNode, 1, kMaxNode);
+     }},
+    {"MAIL: ", "MAIL:", "MAIL: <directory>", "the netmail directory", MailLine},
+    {"COORDINATOR: ", "COORDINATOR:", "COORDINATOR: <n>",
+     "WWIV node of the weekly traffic report, 0..32767 (0: no report)",
+     [](RunState& rs, Line, Line u) {
+       return NumberLine(rs, u, "COORDINATOR: ", &RunState::CNode, 0, kMaxNode);
+     }},
+    {"NETWORK: ", "NETWORK:", "NETWORK: <name>", "network name, 10 characters",
+     [](RunState& rs, Line l, Line) {
+       rs.NetString = NetworkName(std::string_view(l).substr(9));
+       return LineResult::Next;
+     }},
+    {"NETID: ", "NETID:", "NETID: TOP|BOTTOM|OFF", "where exported mail gets its origin line",
+     [](RunState& rs, Line, Line u) {
+       rs.NETID_FLAG = NetIdFlag(std::string_view(u).substr(7), rs.NETID_FLAG);
+       return LineResult::Next;
+     }},
+    {"WWIV: ", "WWIV:", "WWIV: 4|5", "the board's WWIV version", WwivLine},
+    {"FTS: ", "FTS:", "FTS: Y|N", "MSGID, PID, tear and origin lines on exported mail", FtsLine},
+    {"CHARSET: ", "CHARSET:", "CHARSET: <set>", "the board's character set (CP437 on WWIV)",
+     CharsetValue},
+    {"FIDO_CHARSET: ", "FIDO_CHARSET:", "FIDO_CHARSET: <set>",
+     "the character set exported texts are written in", CharsetValue},
+    {"SYNC: ", "SYNC:", "SYNC: Y|N", "N: nothing synced, faster; a power cut may lose mail",
+     SyncLine},
+    // The log's lines are taken at the run's start (config/log_settings);
+    // the pass only checks them.
+    {"LOGFILE: ", "LOGFILE:", "LOGFILE: <path>", "the run's log, appended to with time stamps",
+     [](RunState& rs, Line l, Line) {
+       return Checked(rs, !LogFileValue(std::string_view(l).substr(9)).empty());
+     }},
+    {"LOGLEVEL: ", "LOGLEVEL:", "LOGLEVEL: 1|2|3",
+     "what the log keeps: 1 errors, 2 also totals, 3 every line",
+     [](RunState& rs, Line, Line u) {
+       return Checked(rs, LogLevelValue(std::string_view(u).substr(10)).has_value());
+     }},
+};
+
+constexpr RequiredKeyword kRequired[] = {
+    {"NODE:", 1}, {"LOCAL:", 2}, {"FZONE:", 4}, {"FNET:", 8}, {"FNODE:", 16}};
+
+}  // namespace
+
+std::span<const ConfigKeyword> ConfigKeywords() { return kKeywords; }
+
+std::span<const RequiredKeyword> RequiredKeywords() { return kRequired; }
+
+const ConfigKeyword* KeywordOf(std::string_view upper) {
+  for (const ConfigKeyword& k : kKeywords) {
+    if (upper.starts_with(k.prefix)) return &k;
+  }
+  return nullptr;
+}
+
+void LineError(RunState& rs) {
+  Warn(rs, "Error in FIDO.NET file Line %d\n", static_cast<int>(rs.LineCount));
+  rs.failed = true;
+  rs.ConfigStopped = true;
+}
+
+}  // namespace rovane

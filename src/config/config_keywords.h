@@ -1,0 +1,48 @@
+// The keywords of FIDO.NET, one table: how a line of each starts, its form
+// as the sysop writes it, what it sets, and the function that applies it.
+// The reader (config_reader) applies lines through it; --check shows the
+// forms from it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/run_state.h"
+
+namespace rovane {
+
+enum class LineResult { Next, Entry, Error };
+
+struct ConfigKeyword {
+  std::string_view prefix;  // as the reader matches it on the upper-cased line
+  std::string_view name;    // "NODE:"
+  std::string_view form;    // "NODE: <n>"
+  std::string_view means;   // what it sets
+  // Applies the line (`upper` is its upper-cased copy); a line error has
+  // been printed when it returns Error.
+  LineResult (*apply)(RunState& rs, const std::string& line, const std::string& upper);
+};
+
+// Every keyword, in the order the reader tries them (the first that
+// matches decides); alias lines are known by their first seven or eight
+// characters.
+std::span<const ConfigKeyword> ConfigKeywords();
+
+// The keyword the upper-cased line starts with; null for a comment, an
+// empty line or an unknown word.
+const ConfigKeyword* KeywordOf(std::string_view upper);
+
+// The keywords a pass needs above its first entry, in the order they are
+// named when missing; each is a bit of ConfigSeen.
+struct RequiredKeyword {
+  std::string_view name;
+  std::uint8_t bit;
+};
+std::span<const RequiredKeyword> RequiredKeywords();
+
+// "Error in FIDO.NET file Line %d": the reading of this pass stops.
+void LineError(RunState& rs);
+
+}  // namespace rovane
