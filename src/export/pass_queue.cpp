@@ -22,13 +22,24 @@ void BuildIndex(PassQueue& q) {
   q.new_posts.clear();
   q.mail.clear();
   for (std::size_t i = 0; i < q.entries.size(); ++i) {
-    const QueueEntry& e = q.entries[i];
-    if (IsOwnMail(e, q.node)) continue;
-    const NetHeader& h = e.header;
-    if (h.msg_type == kMsgPost && h.msg_subtype != 0) q.posts[h.msg_subtype].push_back(i);
-    if (h.msg_type == kMsgNewPost && e.sub_text_known) q.new_posts[UpperAscii(e.sub_text)].push_back(i);
-    if (h.msg_type == kMsgEmailByName) q.mail.push_back(i);
+    const Route r = QueueRoute(q.entries[i], q.node);
+    if (r.kind == RouteKind::Post) q.posts[r.sub_type].push_back(i);
+    if (r.kind == RouteKind::NewPost && r.sub_text) q.new_posts[*r.sub_text].push_back(i);
+    if (r.kind == RouteKind::Mail) q.mail.push_back(i);
   }
+}
+
+// The messages indexed under `r`, in queue order.
+const std::vector<std::size_t>& Indexed(const PassQueue& q, const Route& r) {
+  static const std::vector<std::size_t> none;
+  if (r.kind == RouteKind::Mail) return q.mail;
+  if (r.kind == RouteKind::Post) {
+    if (auto it = q.posts.find(r.sub_type); it != q.posts.end()) return it->second;
+  }
+  if (r.kind == RouteKind::NewPost && r.sub_text) {
+    if (auto it = q.new_posts.find(*r.sub_text); it != q.new_posts.end()) return it->second;
+  }
+  return none;
 }
 
 [[noreturn]] void CantRead(RunState& rs, const PassQueue& q) {
@@ -66,8 +77,8 @@ void Drop(PassQueue& q) {
 
 }  // namespace
 
-bool IsOwnMail(const QueueEntry& e, std::int16_t node) {
-  return !e.consumed() && static_cast<std::int16_t>(e.header.from_system) == node;
+Route QueueRoute(const QueueEntry& e, std::int16_t node) {
+  return RouteOf(e.header, e.sub_text_known ? &e.sub_text : nullptr, node);
 }
 
 std::string QueueName(std::int16_t node) { return Format("s%d.NET", node); }
@@ -139,22 +150,14 @@ bool Refresh(RunState& rs, PassQueue& q) {
 void RoundDone(PassQueue& q) { q.round_from = q.entries.size(); }
 
 std::vector<std::size_t> EntryMessages(const RunState& rs, const PassQueue& q) {
-  static const std::vector<std::size_t> none;
-  auto from_round = [&](const std::vector<std::size_t>& all) {
-    return std::lower_bound(all.begin(), all.end(), q.round_from);
-  };
-  if (IsNetmailEntry(rs)) return {from_round(q.mail), q.mail.end()};
-  const std::vector<std::size_t>* posts = &none;
-  if (!rs.sub_is_text) {
-    if (auto it = q.posts.find(rs.sub_type); it != q.posts.end()) posts = &it->second;
-  }
-  const std::vector<std::size_t>* new_posts = &none;
-  if (auto it = q.new_posts.find(UpperAscii(rs.sub_name)); it != q.new_posts.end()) {
-    new_posts = &it->second;
-  }
   std::vector<std::size_t> out;
-  std::merge(from_round(*posts), posts->end(), from_round(*new_posts), new_posts->end(),
-             std::back_inserter(out));
+  for (const Route& r : EntryRoutes(AreaKeyOf(rs))) {
+    const std::vector<std::size_t>& all = Indexed(q, r);
+    std::vector<std::size_t> both;
+    std::merge(out.begin(), out.end(), std::lower_bound(all.begin(), all.end(), q.round_from),
+               all.end(), std::back_inserter(both));
+    out.swap(both);
+  }
   return out;
 }
 

@@ -8,9 +8,9 @@
 // the pass indexes such records too before it deletes it (Refresh).
 //
 // The headers are read once into an index by the entry that takes each
-// message (a post of type 3 by its sub type, one of type 26 by its sub type
-// text, an email by name for the netmail entry), so an entry visits only
-// its own messages, in queue order.
+// message (its route, export/queue_route: a post of type 3 by its sub
+// type, one of type 26 by its sub type text, an email by name for the
+// netmail entry), so an entry visits only its own messages, in queue order.
 //
 // A record whose from_system is the queue's own node is mail this gateway
 // wrote itself (a post it imported, which the board forwards to the
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "export/queue_route.h"
 #include "formats/queue.h"
 #include "platform/file.h"
 
@@ -52,8 +53,8 @@ struct PassQueue {
   std::vector<std::size_t> mail;
 };
 
-// Mail of the gateway's own node `node`, never exported.
-bool IsOwnMail(const QueueEntry& e, std::int16_t node);
+// The route of a message of the queue of `node` (export/queue_route).
+Route QueueRoute(const QueueEntry& e, std::int16_t node);
 
 // "s<node>.NET", the queue's name as the board gives it.
 std::string QueueName(std::int16_t node);

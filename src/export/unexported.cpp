@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "formats/net_header.h"
-#include "platform/ascii.h"
+#include "export/queue_route.h"
 
 namespace rovane {
 namespace {
@@ -13,11 +12,11 @@ bool Holds(const std::vector<T>& v, const T& x) {
   return std::find(v.begin(), v.end(), x) != v.end();
 }
 
-// As the entries match posts (EntryMessages): a type 3 post by its sub
-// type, a type 26 post by its sub type text in any case.
-bool OfUnflaggedSub(const RunState& rs, const QueueEntry& e) {
-  if (e.header.msg_type == kMsgPost) return Holds(rs.UnflaggedSubTypes, e.header.msg_subtype);
-  return e.sub_text_known && Holds(rs.UnflaggedSubNames, UpperAscii(e.sub_text));
+// As the entries take posts (EntryRoutes): a type 3 post by its sub type,
+// a type 26 post by its sub type text in any case.
+bool OfUnflaggedSub(const RunState& rs, const Route& r) {
+  if (r.kind == RouteKind::Post) return Holds(rs.UnflaggedSubTypes, r.sub_type);
+  return r.sub_text && Holds(rs.UnflaggedSubNames, *r.sub_text);
 }
 
 const char* Plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
@@ -26,16 +25,15 @@ const char* Plural(std::size_t n, const char* one, const char* many) { return n 
 
 void CountUnexported(const RunState& rs, const PassQueue& q, Unexported& n) {
   for (const QueueEntry& e : q.entries) {
-    const std::uint16_t t = e.header.msg_type;
-    if (e.consumed()) continue;
-    if (IsOwnMail(e, q.node)) {
-      ++n.own;
-    } else if ((t == kMsgPost && e.header.msg_subtype != 0) || t == kMsgNewPost) {
-      ++(OfUnflaggedSub(rs, e) ? n.not_flagged : n.no_entry);
-    } else if (t == kMsgEmailByNumber) {
-      ++n.by_number;
-    } else {
-      ++n.other;
+    const Route r = QueueRoute(e, q.node);
+    switch (r.kind) {
+      case RouteKind::Consumed: break;
+      case RouteKind::Own: ++n.own; break;
+      case RouteKind::Post:
+      case RouteKind::NewPost: ++(OfUnflaggedSub(rs, r) ? n.not_flagged : n.no_entry); break;
+      case RouteKind::ByNumber: ++n.by_number; break;
+      case RouteKind::Mail:
+      case RouteKind::Other: ++n.other; break;
     }
   }
 }

@@ -51,14 +51,21 @@ bool ReadSubText(Window& w, std::int64_t size, QueueEntry& e) {
   if (want <= 0) return true;
   const auto* text = reinterpret_cast<const char*>(w.At(at, static_cast<std::size_t>(want)));
   if (!text) return false;
-  const char* nul = std::find(text, text + want, '\0');
-  if (nul == text + want) return true;
-  e.sub_text.assign(text, static_cast<std::size_t>(nul - text));
-  e.sub_text_known = true;
+  if (std::optional<std::string> sub = SubTextOf({text, static_cast<std::size_t>(want)})) {
+    e.sub_text = std::move(*sub);
+    e.sub_text_known = true;
+  }
   return true;
 }
 
 }  // namespace
+
+std::optional<std::string> SubTextOf(std::string_view body) {
+  body = body.substr(0, kSubTextMax + 1);
+  const std::size_t nul = body.find('\0');
+  if (nul == std::string_view::npos) return std::nullopt;
+  return std::string(body.substr(0, nul));
+}
 
 bool IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, QueueScan& scan) {
   const std::int64_t size = queue.SizeNow();

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/net_header.h"
@@ -37,6 +39,11 @@ struct QueueEntry {
   }
   std::int64_t end() const { return body_offset() + header.length; }
 };
+
+// The sub type text of a type 26 body as the index reads it: the text
+// before the first NUL, when that NUL lies within the body's first
+// kSubTextMax + 1 bytes (those of `body` that the file holds).
+std::optional<std::string> SubTextOf(std::string_view body);
 
 // Where an index stopped.
 struct QueueScan {

@@ -20,9 +20,6 @@
 namespace rovane {
 namespace {
 
-bool Taken(const std::string& dir, const std::string& name) {
-  return PathExists(ResolveDir(JoinPath(dir, name)));
-}
 
 // The file system does not offer this way at all.
 bool Unsupported(int e) { return e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == EPERM; }
@@ -130,12 +127,24 @@ bool RenameNoReplace(const std::string& from, const std::string& to, Failure& er
   return false;
 }
 
+bool NameTaken(const std::string& dir, const std::string& name) {
+  return PathExists(ResolveDir(JoinPath(dir, name)));
+}
+
+std::optional<std::string> FirstFreeName(const std::string& dir,
+                                         const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (!NameTaken(dir, name)) return name;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> PublishUnderFreeName(const std::string& from, const std::string& dir,
                                                 const std::vector<std::string>& names,
                                                 Failure& error) {
   error = Failure{};
   for (const std::string& name : names) {
-    if (Taken(dir, name)) continue;
+    if (NameTaken(dir, name)) continue;
     if (RenameNoReplace(from, JoinPath(dir, name), error)) return name;
     if (error.errnum != EEXIST) return std::nullopt;
     error = Failure{};  // taken since the look: the next name
@@ -144,10 +153,7 @@ std::optional<std::string> PublishUnderFreeName(const std::string& from, const s
 }
 
 bool AnyNameFree(const std::string& dir, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    if (!Taken(dir, name)) return true;
-  }
-  return false;
+  return FirstFreeName(dir, names).has_value();
 }
 
 std::optional<std::string> PublishNewFile(const std::string& dir, const char* kind,

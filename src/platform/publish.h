@@ -58,6 +58,13 @@ std::optional<std::string> PublishUnderFreeName(const std::string& from, const s
                                                 const std::vector<std::string>& names,
                                                 Failure& error);
 
+// Something in `dir` has `name`, in any case (a file or a folder).
+bool NameTaken(const std::string& dir, const std::string& name);
+// The first of `names` that nothing in `dir` has: the one a publish under
+// a free name would take now; nothing when all are taken.
+std::optional<std::string> FirstFreeName(const std::string& dir,
+                                         const std::vector<std::string>& names);
+
 // True when one of `names` is free in `dir`, in any case.
 bool AnyNameFree(const std::string& dir, const std::vector<std::string>& names);
 

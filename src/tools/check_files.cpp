@@ -6,6 +6,7 @@
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/fs.h"
+#include "platform/publish.h"
 #include "formats/post_keys.h"
 #include "stats/stats_file.h"
 #include "tools/net_body.h"
@@ -129,21 +130,16 @@ void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
 
 void PrintPackets(CheckReport& r, const std::string& datadir) {
   std::string there;
-  int free_one = 0;
-  for (int n = 1; n <= 10; ++n) {
-    // As the import pass looks: any name in any case takes the number.
-    if (PathExists(ResolveDir(JoinPath(datadir, Format("P%d.NET", n))))) {
-      there += Format(" P%d.NET", n);
-    } else if (free_one == 0) {
-      free_one = n;
-    }
+  for (const std::string& name : PacketNames()) {
+    if (NameTaken(datadir, name)) there += " " + name;
   }
   *r.out << "\nPackets:" << (there.empty() ? " none waiting" : there + " waiting for the board")
          << "\n";
-  if (free_one == 0) {
-    Problem(r, "all of P1.NET to P10.NET exist: the import pass finds no free packet name");
+  // As the import pass looks: any name in any case takes the number.
+  if (const std::optional<std::string> free = FirstFreeName(datadir, PacketNames())) {
+    *r.out << "  the import pass would write " << *free << "\n";
   } else {
-    *r.out << Format("  the import pass would write P%d.NET\n", free_one);
+    Problem(r, "all of P1.NET to P10.NET exist: the import pass finds no free packet name");
   }
 }
 

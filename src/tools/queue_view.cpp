@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "export/queue_route.h"
 #include "export/return_mail.h"
 #include "formats/number.h"
 #include "formats/queue.h"
@@ -15,23 +16,13 @@
 namespace rovane::tools {
 namespace {
 
-// Whether `e` takes the post, as the export pass decides: a type 26 post's
-// sub type text is compared in any case with the sub type as the SUB: line
-// writes it, and only a text the queue index reads (kSubTextMax) counts.
-bool TakesPost(const ConfigEntry& e, const NetRecord& r, const std::string& sub_text) {
-  if (e.netmail) return false;
-  if (r.header.msg_type == kMsgPost) {
-    return !e.sub_is_text && r.header.msg_subtype != 0 && e.sub_type == r.header.msg_subtype;
-  }
-  return sub_text.size() <= kSubTextMax && EqualNoCase(e.sub_name, sub_text);
-}
+AreaKey KeyOf(const ConfigEntry& e) { return {e.netmail, e.sub_is_text, e.sub_type, e.sub_name}; }
 
-const ConfigEntry* Taker(const NetRecord& r, const std::string& sub_text,
-                         const std::vector<ConfigEntry>& entries) {
-  const std::uint16_t t = r.header.msg_type;
+// The first entry that takes messages of the route, as the export pass
+// offers them.
+const ConfigEntry* Taker(const Route& route, const std::vector<ConfigEntry>& entries) {
   for (const ConfigEntry& e : entries) {
-    if (t == kMsgEmailByName && e.netmail) return &e;
-    if ((t == kMsgPost || t == kMsgNewPost) && TakesPost(e, r, sub_text)) return &e;
+    if (Takes(KeyOf(e), route)) return &e;
   }
   return nullptr;
 }
@@ -47,13 +38,13 @@ struct Entries {
   const std::vector<ConfigEntry>& configured;
 };
 
-void Decide(QueueGroup& g, const NetRecord& r, const std::string& sub_text, const Entries& in) {
+void Decide(QueueGroup& g, const NetRecord& r, const Route& route, const Entries& in) {
   const std::uint16_t t = r.header.msg_type;
-  const ConfigEntry* e = Taker(r, sub_text, in.exported);
-  if (t == kMsgConsumed) {
+  const ConfigEntry* e = Taker(route, in.exported);
+  if (route.kind == RouteKind::Consumed) {
     g.fate = Fate::Consumed;
     g.why = "taken by an earlier run";
-  } else if (g.own) {
+  } else if (route.kind == RouteKind::Own) {
     g.fate = Fate::Own;
     g.why = "passed over: mail of this gateway's own node, never sent back out";
   } else if (e && (in.stops_at == 0 || e->line < in.stops_at)) {
@@ -63,12 +54,12 @@ void Decide(QueueGroup& g, const NetRecord& r, const std::string& sub_text, cons
     g.fate = Fate::Stopped;
     g.why = Format("not taken: the export pass stops at line %d, above its entry (%s)", in.stops_at,
                    EntryName(*e).c_str());
-  } else if ((t == kMsgPost && r.header.msg_subtype != 0) || t == kMsgNewPost) {
+  } else if (route.kind == RouteKind::Post || route.kind == RouteKind::NewPost) {
     g.fate = Fate::Post;
-    const ConfigEntry* c = Taker(r, sub_text, in.configured);
+    const ConfigEntry* c = Taker(route, in.configured);
     g.why = c ? Format("deleted with the queue: the SUB: line %d is not flagged Y", c->line)
               : std::string("deleted with the queue: no SUB: line for this sub");
-  } else if (t == kMsgEmailByNumber) {
+  } else if (route.kind == RouteKind::ByNumber) {
     g.fate = Fate::ByNumber;
     g.why = "deleted with the queue: email by user number is not exported";
   } else {
@@ -91,15 +82,17 @@ QueueView ViewQueue(const NetWalk& walk, const std::vector<ConfigEntry>& exporte
     const std::string sub_text =
         t == kMsgNewPost ? SplitNetBody(t, r.body).sub_text : std::string();
     const std::uint16_t subtype = t == kMsgPost || t == kMsgPostToHost ? r.header.msg_subtype : 0;
-    const bool own = own_node != 0 && t != kMsgConsumed &&
-                     static_cast<std::int16_t>(r.header.from_system) == own_node;
+    const std::optional<std::string> read =
+        t == kMsgNewPost ? SubTextOf(r.body) : std::optional<std::string>();
+    const Route route = RouteOf(r.header, read ? &*read : nullptr, own_node);
+    const bool own = route.kind == RouteKind::Own;
     QueueGroup& g = groups[{own, t, subtype, sub_text}];
     if (g.count++ == 0) {
       g.msg_type = t;
       g.msg_subtype = subtype;
       g.sub_text = sub_text;
       g.own = own;
-      Decide(g, r, sub_text, in);
+      Decide(g, r, route, in);
     }
     ++v.by_fate[static_cast<int>(g.fate)];
     if (g.fate == Fate::Taken && t == kMsgEmailByName && WouldReturn(r.header, r.body)) {

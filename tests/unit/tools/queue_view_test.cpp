@@ -102,6 +102,15 @@ TEST(QueueView, MessagesWithoutAReachableEntryAreNotTaken) {
       ViewQueue(WalkNetFile(Record(26, 0, "012\0T\0"s)), {Sub(2, 12, true)}, 0, {Sub(2, 12, true)});
   ASSERT_EQ(other_text.groups.size(), 1u);
   EXPECT_EQ(other_text.groups[0].fate, Fate::Post) << other_text.groups[0].why;
+
+  // A sub type text whose NUL the queue index does not find within its
+  // first 32 bytes is no sub's, in the view as in the pass.
+  const std::vector<ConfigEntry> genchat = {Sub(2, 0, true, "GENCHAT")};
+  for (const std::string& body : {"GENCHAT"s, "GENCHAT" + std::string(30, ' ') + "\0T\0"s}) {
+    const QueueView unread = ViewQueue(WalkNetFile(Record(26, 0, body)), genchat, 0, genchat);
+    ASSERT_EQ(unread.groups.size(), 1u);
+    EXPECT_EQ(unread.groups[0].fate, Fate::Post) << unread.groups[0].why;
+  }
 }
 
 }  // namespace
