@@ -221,14 +221,25 @@ void ConvertCharset(std::string_view from, std::string_view to, std::string_view
   out.resize(start + used);
 }
 
+// Where a UTF-8 text of `size` bytes ends on a whole character: before
+// the lead byte of a sequence that ends too soon, else `size`.
+std::size_t WholeUtf8End(const std::string& text, std::size_t size) {
+  std::size_t lead = size;
+  while (lead > 0 && size - lead < 4 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) {
+    --lead;
+  }
+  if (lead == 0) return size;
+  const auto b = static_cast<unsigned char>(text[lead - 1]);
+  const std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  return size - (lead - 1) < need ? lead - 1 : size;
+}
+
 std::string CutToCharacters(std::string_view set, std::string text, std::size_t max) {
-  if (text.size() <= max) return text;
   if (IsUtf8(set)) {
-    std::size_t at = max;
-    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-    text.resize(at);
+    text.resize(WholeUtf8End(text, std::min(max, text.size())));
     return text;
   }
+  if (text.size() <= max) return text;
   if (IsSingleByte(set) || !CharsetKnown(set)) {
     text.resize(max);
     return text;

@@ -44,7 +44,8 @@ void ConvertCharset(std::string_view from, std::string_view to, std::string_view
                     std::string& out, std::size_t max = std::string::npos);
 
 // `text`, written in `set`, cut to at most `max` bytes before the first
-// character that does not fit whole.
+// character that does not fit whole. A UTF-8 text that an earlier cut
+// left with part of a character at its end loses that part.
 std::string CutToCharacters(std::string_view set, std::string text, std::size_t max);
 
 }  // namespace rovane

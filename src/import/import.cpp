@@ -42,6 +42,7 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   std::uint32_t msgs = 0, bytes = 0;
   FileReplacer marker(dir, listing);
   marker.set_batched(Syncing());
+  marker.set_pool(&s.spares);
   try {
     try {
       for (const std::string& name : StoredMessageNames(listing)) {

@@ -49,6 +49,8 @@ struct ImportScratch {
   PostKeyTable keys;
   // The batch in work: records written, marked copies prepared.
   std::vector<Marking> batch;
+  // Replaced files handed on from area to area as temporaries.
+  SparePool spares;
 };
 
 // Imports the stored message `name` of the open area directory `dir` when

@@ -15,8 +15,13 @@ namespace rovane {
 
 // What is longer reaches a file in several writes of this size (a file
 // system block), each a crash point, so that a test can stop a run in the
-// middle of a long record.
+// middle of a long record. The shipped program has no crash points: it
+// writes in one call what it has, a system call per file, not per block.
+#ifdef ROVANE_TEST_HOOKS
 inline constexpr std::size_t kWritePiece = 4096;
+#else
+inline constexpr std::size_t kWritePiece = std::size_t{1} << 30;
+#endif
 
 // Opens `name` in `dirfd` to be read. Only an ordinary file is opened (a
 // FIFO under a message's name must not hang it); a link at the last

@@ -65,7 +65,49 @@ FileReplacer::FileReplacer(const DirHandle& dir, const std::vector<NameEntry>& l
 
 FileReplacer::~FileReplacer() {
   Abandon();
+  SparesToPool();
   for (std::size_t i = 0; i < slots_.size(); ++i) Remove(static_cast<int>(i));
+}
+
+SparePool::~SparePool() {
+  for (const Spare& s : spares_) UnlinkAt(s.dir->fd(), s.name);
+}
+
+// The durable spares stay where they are, under their names, for the
+// replacers of the directories that follow.
+void FileReplacer::SparesToPool() {
+  if (!pool_ || spares_.empty() || !dir_->IsOpen()) return;
+  auto here = std::make_shared<DirHandle>();
+  if (!here->Open(dir_->path())) return;
+  for (int slot : spares_) {
+    Slot& s = slots_[slot];
+    if (!s.present) continue;
+    pool_->spares_.push_back({here, s.name, s.held.size, s.held.mode, s.held.uid, s.held.gid});
+    s.present = false;  // the pool's now
+  }
+  spares_.clear();
+}
+
+// A spare of the pool moved into this directory; its slot, or -1 when
+// there is none or it cannot be moved (another file system: then it goes).
+int FileReplacer::SpareFromPool() {
+  while (pool_ && !pool_->spares_.empty() && dir_->IsOpen()) {
+    SparePool::Spare s = std::move(pool_->spares_.back());
+    pool_->spares_.pop_back();
+    const int slot = FreeSlot();
+    Slot& to = slots_[slot];
+    crash::Point();
+    power::BeforeDirChange(s.dir->fd(), s.name.c_str());
+    power::BeforeDirChange(dir_->fd(), to.name.c_str());
+    if (::renameat(s.dir->fd(), s.name.c_str(), dir_->fd(), to.name.c_str()) != 0) {
+      UnlinkAt(s.dir->fd(), s.name);
+      continue;
+    }
+    to.present = true;
+    to.held = {s.size, s.mode, s.uid, s.gid};
+    return slot;
+  }
+  return -1;
 }
 
 void FileReplacer::set_batched(bool on) { batched_ = on && FileSystemSyncs(); }
@@ -205,6 +247,9 @@ int FileReplacer::KeepAsSpare(const std::string& target, const FileFacts& facts)
 
 bool FileReplacer::Prepare(const std::string& path, const std::string& bytes,
                            const FileFacts& facts, Failure& error) {
+  if (spares_.empty()) {
+    if (const int moved = SpareFromPool(); moved >= 0) spares_.push_back(moved);
+  }
   const bool reused = !spares_.empty();
   const int slot = reused ? spares_.back() : FreeSlot();
   if (reused) spares_.pop_back();

@@ -32,6 +32,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,31 @@ struct FileFacts {
 // The facts of a file from its status; `linked` when it was reached
 // through a symbolic link.
 FileFacts FactsOf(const struct stat& st, bool linked);
+
+// The spares that the replacers of one pass hand on from directory to
+// directory: a replaced file whose swap is durable, moved by one rename
+// into the directory of the next replacer that needs a temporary, frees
+// nothing, where a file removed at the end of each directory would wait
+// for the disk once per message. What is left at the end is removed.
+class SparePool {
+ public:
+  SparePool() = default;
+  SparePool(const SparePool&) = delete;
+  SparePool& operator=(const SparePool&) = delete;
+  ~SparePool();
+
+ private:
+  friend class FileReplacer;
+  struct Spare {
+    std::shared_ptr<DirHandle> dir;  // where it is, kept open
+    std::string name;
+    std::int64_t size = 0;
+    mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+  };
+  std::vector<Spare> spares_;
+};
 
 class FileReplacer {
  public:
@@ -108,6 +134,9 @@ class FileReplacer {
   // Temporaries are left to one SyncTemporaries of the file system rather
   // than synced one by one; only where FileSystemSyncs() (platform/sync.h).
   void set_batched(bool on);
+  // Spares come from `pool` when this directory has none, and go to it
+  // when the replacer ends; the pool must outlive the replacer.
+  void set_pool(SparePool* pool) { pool_ = pool; }
   // Whether SyncTemporaries syncs the whole file system that holds `fd`
   // too (it is batched, and `fd` is on the directory's file system).
   bool SyncsFileSystemOf(int fd) const;
@@ -147,6 +176,8 @@ class FileReplacer {
   int SwapOrRename(Pending& p, bool& swapped);
   void SparesReusable();
   bool KeepOwner(int fd, bool reused, const Held& held, const FileFacts& facts);
+  int SpareFromPool();
+  void SparesToPool();
 
   DirHandle own_;
   const DirHandle* dir_ = nullptr;
@@ -158,6 +189,7 @@ class FileReplacer {
   std::size_t committed_ = 0;
   bool exchange_ = true;  // the file system swaps two names in one step
   bool batched_ = false;
+  SparePool* pool_ = nullptr;
   // The last owner and group this process was refused, not asked again
   // for every file of the same owner.
   bool refused_ = false;

@@ -253,6 +253,14 @@ TEST_F(FidoizeTest, ConvertedFieldsKeepTheirWidths) {
   std::string corners;
   for (int i = 0; i < 11; ++i) corners += "\xE2\x95\x94";
   EXPECT_EQ(h_.toUserName, corners);
+  // A UTF-8 board, not converted: the name's cut to 35 bytes keeps 17
+  // whole umlauts, not half of the 18th.
+  rs_.Charset = "UTF-8";
+  rs_.FidoCharset = "";
+  std::string umlauts;
+  for (int i = 0; i < 20; ++i) umlauts += "\xC3\xBC";
+  Run(true, Mail(umlauts, "Hi", "x\r\n"));
+  EXPECT_EQ(h_.toUserName, umlauts.substr(0, 34));
 }
 
 TEST_F(FidoizeTest, LongBodyIsConvertedWhole) {

@@ -92,6 +92,12 @@ TEST(Charset, CutsKeepCharactersWhole) {
   EXPECT_EQ(CutToCharacters("UTF-8", "a\xE2\x95\x94", 3), "a");
   EXPECT_EQ(CutToCharacters("CP437", "a\x81\x81\x81", 3), "a\x81\x81");
   EXPECT_EQ(CutToCharacters("UTF-8", "abc", 3), "abc");
+  // What an earlier cut left of a character goes; whole ones stay.
+  EXPECT_EQ(CutToCharacters("UTF-8", "ab\xE2\x95", 35), "ab");
+  EXPECT_EQ(CutToCharacters("UTF-8", "ab\xC3", 35), "ab");
+  EXPECT_EQ(CutToCharacters("UTF-8", "ab\xE2\x95\x94", 35), "ab\xE2\x95\x94");
+  EXPECT_EQ(CutToCharacters("UTF-8", "\xF0\x9F\x98\x80", 35), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(CutToCharacters("UTF-8", "\x80\x80", 35), "\x80\x80");
 }
 
 TEST(Charset, SoftCarriageReturnByte) {
