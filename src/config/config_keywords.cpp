@@ -115,7 +115,7 @@ LineResult SubLine(RunState& rs, const std::string& line, const std::string& upp
   return LineResult::Next;
 }
 
-LineResult MailLine(RunState& rs, const std::string&, const std::string& upper) {
+LineResult MailLine(RunState& rs, const std::string& /*line*/, const std::string& upper) {
   rs.MailDir = WithoutLineEnd(std::string_view(upper).substr(6));
   if (TrimTrailingBlanks(rs.MailDir).empty()) {
     rs.MailDir.clear();
@@ -165,21 +165,21 @@ std::string_view ChoiceValue(std::string_view upper, std::size_t skip) {
   return TrimTrailingBlanks(WithoutLineEnd(upper.substr(skip)));
 }
 
-LineResult WwivLine(RunState& rs, const std::string&, const std::string& upper) {
+LineResult WwivLine(RunState& rs, const std::string& /*line*/, const std::string& upper) {
   const std::string_view v = ChoiceValue(upper, 6);
   if (v != "4" && v != "5") return Checked(rs, false);
   rs.WWIV_Version = static_cast<std::int16_t>(v[0] - '0');
   return LineResult::Next;
 }
 
-LineResult FtsLine(RunState& rs, const std::string&, const std::string& upper) {
+LineResult FtsLine(RunState& rs, const std::string& /*line*/, const std::string& upper) {
   const std::string_view v = ChoiceValue(upper, 5);
   if (v != "Y" && v != "N") return Checked(rs, false);
   rs.FTS_FLAG = v == "Y" ? 1 : 0;
   return LineResult::Next;
 }
 
-LineResult SyncLine(RunState& rs, const std::string&, const std::string& upper) {
+LineResult SyncLine(RunState& rs, const std::string& /*line*/, const std::string& upper) {
   const std::string_view v = ChoiceValue(upper, 6);
   if (v != "Y" && v != "N") return Checked(rs, false);
   rs.SYNC_FLAG = v == "Y" ? 1 : 0;
@@ -187,7 +187,7 @@ LineResult SyncLine(RunState& rs, const std::string&, const std::string& upper) 
   return LineResult::Next;
 }
 
-LineResult CharsetValue(RunState& rs, const std::string&, const std::string& upper) {
+LineResult CharsetValue(RunState& rs, const std::string& /*line*/, const std::string& upper) {
   return Checked(rs, CharsetLine(rs, upper) == CharsetKeyword::Taken);
 }
 

@@ -9,7 +9,7 @@
 #include "platform/publish.h"
 #include "formats/post_keys.h"
 #include "stats/stats_file.h"
-#include "tools/net_body.h"
+#include "formats/net_body.h"
 #include "tools/net_walk.h"
 #include "tools/queue_view.h"
 #include "tools/show.h"
