@@ -1,6 +1,7 @@
 #include "platform/fs.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,6 +225,20 @@ bool TruncateFile(const std::string& path, std::int64_t size) {
   std::error_code ec;
   fsys::resize_file(fsys::path(path), static_cast<std::uintmax_t>(size), ec);
   return !ec;
+}
+
+std::size_t OpenFilesAllowed() {
+  static const std::size_t allowed = [] {
+    struct rlimit r;
+    if (::getrlimit(RLIMIT_NOFILE, &r) != 0) return std::size_t{256};
+    if (r.rlim_cur != r.rlim_max) {
+      struct rlimit raised = r;
+      raised.rlim_cur = r.rlim_max;
+      if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) r = raised;
+    }
+    return r.rlim_cur == RLIM_INFINITY ? std::size_t{1} << 20 : static_cast<std::size_t>(r.rlim_cur);
+  }();
+  return allowed;
 }
 
 bool NamesAreCaseSensitive(const std::string& /*dir*/) {

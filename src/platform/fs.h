@@ -93,6 +93,10 @@ bool RemoveFile(const std::string& path);
 // Cuts (or extends) an existing file to `size` bytes.
 bool TruncateFile(const std::string& path, std::int64_t size);
 
+// How many descriptors this process may hold open at once, the soft limit
+// raised to the hard one the first time it is asked.
+std::size_t OpenFilesAllowed();
+
 // True on file systems where two names differing in case are two files.
 bool NamesAreCaseSensitive(const std::string& dir);
 
