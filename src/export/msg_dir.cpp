@@ -10,6 +10,7 @@
 #include "core/area_trouble.h"
 #include "formats/bytes.h"
 #include "formats/fido_msg_header.h"
+#include "formats/stored_names.h"
 #include "platform/ascii.h"
 #include "platform/raw_io.h"
 #include "platform/fs.h"
