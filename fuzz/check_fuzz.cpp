@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ScratchSite site;
   site.Build(files);
   static std::ostream nowhere(nullptr);
-  const int status = tools::RunCheck(nowhere, nowhere, "data");
+  RunState rs;  // as main sets one up, writing nowhere
+  rs.out = &nowhere;
+  rs.err = &nowhere;
+  const int status = tools::RunCheck(rs, "data");
   if (status != 0 && status != 1) __builtin_trap();
   return 0;
 }

@@ -3,8 +3,18 @@
 #include <algorithm>
 
 #include "formats/bytes.h"
+#include "platform/format.h"
 
 namespace rovane {
+
+const std::vector<std::string>& PacketNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v;
+    for (int n = 1; n <= 10; ++n) v.push_back(Format("P%d.NET", n));
+    return v;
+  }();
+  return names;
+}
 
 NetFileReader::NetFileReader(File& file, std::int64_t size, std::int64_t from)
     : file_(&file), size_(size), pos_(from),

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,10 @@
 #include "platform/file.h"
 
 namespace rovane {
+
+// The names under which the board's network software takes packets:
+// "P1.NET" .. "P10.NET", in the order they are given out.
+const std::vector<std::string>& PacketNames();
 
 // Where the file ends inside a record.
 enum class NetCut { None, Header, Nodes, Body };

@@ -8,6 +8,7 @@
 #include "import/import_listing.h"
 #include "import/import_message.h"
 #include "import/packet_file.h"
+#include "formats/stored_names.h"
 #include "platform/clock.h"
 #include "platform/dir_handle.h"
 #include "platform/fs.h"

@@ -190,54 +190,12 @@ bool PathExists(const std::string& path) {
   return fsys::exists(fsys::symlink_status(fsys::path(path), ec));
 }
 
-std::int32_t LeadingNumber(std::string_view name) {
-  std::size_t i = 0;
-  while (i < name.size() && (name[i] == ' ' || (name[i] >= '\t' && name[i] <= '\r'))) ++i;
-  bool neg = false;
-  if (i < name.size() && (name[i] == '+' || name[i] == '-')) neg = name[i++] == '-';
-  // Saturate, as strtol does, at the 32-bit limits.
-  const std::int64_t limit = neg ? -std::int64_t{INT32_MIN} : INT32_MAX;
-  std::int64_t v = 0;
-  for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
-    v = v * 10 + (name[i] - '0');
-    if (v > limit) v = limit;
-  }
-  return static_cast<std::int32_t>(neg ? -v : v);
-}
-
-bool IsStoredMessageName(std::string_view name) {
-  return name.size() >= 5 && name[0] != '.' && EqualNoCase(name.substr(name.size() - 4), ".msg");
-}
-
-std::vector<std::string> StoredMessageNames(const std::vector<NameEntry>& listing) {
-  struct Numbered {
-    std::int32_t n;
-    const std::string* name;
-  };
-  std::vector<Numbered> found;
-  for (const NameEntry& e : listing) {
-    if (e.file && IsStoredMessageName(e.name)) found.push_back({LeadingNumber(e.name), &e.name});
-  }
-  std::sort(found.begin(), found.end(), [](const Numbered& a, const Numbered& b) {
-    if (a.n != b.n) return a.n < b.n;
-    return *a.name < *b.name;
-  });
-  std::vector<std::string> names;
-  names.reserve(found.size());
-  for (const Numbered& f : found) names.push_back(*f.name);
-  return names;
-}
-
-std::vector<DirEntry> FindStoredMessages(const std::string& dir, int* errnum) {
+std::vector<DirEntry> SizesIn(const DirHandle& dir, std::vector<std::string> names) {
   std::vector<DirEntry> found;
-  DirHandle d;
-  std::vector<NameEntry> listing;
-  const bool listed = d.Open(dir) && d.List(listing);
-  if (errnum) *errnum = listed ? 0 : errno;
-  if (!listed) return found;
-  for (std::string& name : StoredMessageNames(listing)) {
+  found.reserve(names.size());
+  for (std::string& name : names) {
     struct stat st;
-    if (::fstatat(d.fd(), name.c_str(), &st, 0) != 0) continue;
+    if (::fstatat(dir.fd(), name.c_str(), &st, 0) != 0) continue;
     found.push_back({std::move(name), static_cast<std::int64_t>(st.st_size)});
   }
   return found;

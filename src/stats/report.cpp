@@ -6,6 +6,7 @@
 #include "formats/bytes.h"
 #include "formats/date.h"
 #include "formats/version.h"
+#include "formats/net_file.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
 

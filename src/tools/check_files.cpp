@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "formats/net_header.h"
+#include "formats/net_file.h"
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/fs.h"

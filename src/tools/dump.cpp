@@ -76,17 +76,13 @@ DumpKind KindOfName(std::string_view path) {
   return DumpKind::Unknown;
 }
 
-int RunDump(std::ostream& out, std::ostream& err, const std::vector<std::string>& files,
-            bool utf8) {
-  RunState rs;
-  rs.out = &out;
-  rs.err = &err;
+int RunDump(RunState& rs, const std::vector<std::string>& files, bool utf8) {
   bool ok = true;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (i > 0) out << "\n";
+    if (i > 0) *rs.out << "\n";
     ok = DumpOne(rs, files[i], utf8) && ok;
   }
-  out.flush();
+  rs.out->flush();
   return ok ? 0 : 1;
 }
 

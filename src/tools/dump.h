@@ -10,10 +10,11 @@
 //   anything else  a packet or queue when its contents walk as one
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/run_state.h"
 
 namespace rovane::tools {
 
@@ -22,11 +23,10 @@ enum class DumpKind { StoredMessage, Packet, Queue, NodeList, Statistics, PostKe
 // The kind a file's name (its last component) says.
 DumpKind KindOfName(std::string_view path);
 
-// Prints each file to `out` (the system's reasons to `err`); 0 when every
+// Prints each file to rs.out (the system's reasons to rs.err); 0 when every
 // file could be read and was whole, else 1. With `utf8` a stored message's
 // names, subject and text are shown decoded from the set its CHRS kludge
 // names (CP437 without one), in UTF-8.
-int RunDump(std::ostream& out, std::ostream& err, const std::vector<std::string>& files,
-            bool utf8 = false);
+int RunDump(RunState& rs, const std::vector<std::string>& files, bool utf8 = false);
 
 }  // namespace rovane::tools
