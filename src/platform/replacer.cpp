@@ -30,6 +30,24 @@ bool MayReuse(const struct stat& st) {
   return uid == 0 || (st.st_uid == uid && (st.st_mode & S_IWUSR) != 0);
 }
 
+// Of spares of these sizes, the one to hold `size` bytes: the largest that
+// is no longer (it grows, nothing is cut), else the shortest (cut least).
+template <typename SizeOf>
+std::size_t BestFit(std::size_t count, std::int64_t size, SizeOf size_of) {
+  std::size_t best = count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int64_t s = size_of(i);
+    if (best == count) {
+      best = i;
+      continue;
+    }
+    const std::int64_t b = size_of(best);
+    const bool fits = s <= size, best_fits = b <= size;
+    if (fits != best_fits ? fits : (fits ? s > b : s < b)) best = i;
+  }
+  return best;
+}
+
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -90,10 +108,13 @@ void FileReplacer::SparesToPool() {
 
 // A spare of the pool moved into this directory; its slot, or -1 when
 // there is none or it cannot be moved (another file system: then it goes).
-int FileReplacer::SpareFromPool() {
+int FileReplacer::SpareFromPool(std::int64_t size) {
   while (pool_ && !pool_->spares_.empty() && dir_->IsOpen()) {
-    SparePool::Spare s = std::move(pool_->spares_.back());
-    pool_->spares_.pop_back();
+    std::vector<SparePool::Spare>& all = pool_->spares_;
+    const std::size_t pick = BestFit(all.size(), size, [&](std::size_t i) { return all[i].size; });
+    std::swap(all[pick], all.back());
+    SparePool::Spare s = std::move(all.back());
+    all.pop_back();
     const int slot = FreeSlot();
     Slot& to = slots_[slot];
     crash::Point();
@@ -247,10 +268,16 @@ int FileReplacer::KeepAsSpare(const std::string& target, const FileFacts& facts)
 
 bool FileReplacer::Prepare(const std::string& path, const std::string& bytes,
                            const FileFacts& facts, Failure& error) {
+  const auto size = static_cast<std::int64_t>(bytes.size());
   if (spares_.empty()) {
-    if (const int moved = SpareFromPool(); moved >= 0) spares_.push_back(moved);
+    if (const int moved = SpareFromPool(size); moved >= 0) spares_.push_back(moved);
   }
   const bool reused = !spares_.empty();
+  if (reused) {
+    const std::size_t pick =
+        BestFit(spares_.size(), size, [&](std::size_t i) { return slots_[spares_[i]].held.size; });
+    std::swap(spares_[pick], spares_.back());
+  }
   const int slot = reused ? spares_.back() : FreeSlot();
   if (reused) spares_.pop_back();
   if (!WriteTemporary(slot, reused, bytes, facts, error)) {

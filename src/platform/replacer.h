@@ -176,7 +176,7 @@ class FileReplacer {
   int SwapOrRename(Pending& p, bool& swapped);
   void SparesReusable();
   bool KeepOwner(int fd, bool reused, const Held& held, const FileFacts& facts);
-  int SpareFromPool();
+  int SpareFromPool(std::int64_t size);
   void SparesToPool();
 
   DirHandle own_;
