@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "export_setup.h"
-#include "formats/net_header.h"
+#include "formats/net_file.h"
 #include "import_setup.h"
 #include "platform/file.h"
 #include "process.h"
@@ -162,15 +162,13 @@ Timing TimeCopy(const std::vector<std::string>& sources, const std::string& to, 
   return t;
 }
 
-// Messages in a packet file: headers and their bodies one after the other.
+// Messages in a packet file, read as the gateway reads one.
 int CountPacketRecords(const std::string& path) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) throw std::runtime_error("no packet " + path);
   int records = 0;
-  for (std::size_t at = 0; at + kNetHeaderSize <= bytes.size(); ++records) {
-    const NetHeader h = DecodeNetHeader(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
-    at += kNetHeaderSize + h.length;
-  }
+  NetFileReader reader(bytes);
+  for (NetFrame f; reader.Next(f) && f.cut != NetCut::Header;) ++records;
   return records;
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-int RunTool(const rovane::CommandLine& c, const std::string& program) {
+int RunTool(rovane::RunState& rs, const rovane::CommandLine& c, const std::string& program) {
   switch (c.command) {
     case rovane::Command::Help:
       rovane::tools::PrintHelp(std::cout, program, rovane::kVersion);
@@ -19,9 +19,9 @@ int RunTool(const rovane::CommandLine& c, const std::string& program) {
       rovane::tools::PrintVersion(std::cout, rovane::kVersion);
       return 0;
     case rovane::Command::Check:
-      return rovane::tools::RunCheck(std::cout, std::cerr, c.args[0]);
+      return rovane::tools::RunCheck(rs, c.args[0]);
     case rovane::Command::Dump:
-      return rovane::tools::RunDump(std::cout, std::cerr, c.args, c.utf8);
+      return rovane::tools::RunDump(rs, c.args, c.utf8);
     case rovane::Command::Run:
     case rovane::Command::Usage:
       break;
@@ -36,8 +36,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
   const std::string program = args.empty() ? "rovane" : args[0];
   const rovane::CommandLine c = rovane::ParseCommandLine(args);
+  // The one run state of this process, a run's or a tool's.
+  rovane::RunState rs;
+  rs.out = &std::cout;
+  rs.err = &std::cerr;
   if (c.command != rovane::Command::Run && c.command != rovane::Command::Usage) {
-    const int status = RunTool(c, program);
+    const int status = RunTool(rs, c, program);
     // What a tool prints is all it does: output that did not reach its
     // file (a full disk) is a failure.
     if (!std::cout.flush()) {
@@ -46,8 +50,6 @@ int main(int argc, char** argv) {
     }
     return status;
   }
-  rovane::RunState rs;
-  rs.out = &std::cout;
   // A wrong command line is a run without a data directory: the banner,
   // then the usage line.
   const std::vector<std::string> run_args =

@@ -114,7 +114,7 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   else item.name = WriteNextMessage(rs, dir, bytes);
   p.batch.items.push_back(std::move(item));
   p.batch.written.insert(i);
-  if (p.batch.items.size() >= SyncBatch()) MarkBatch(rs, q, p.batch);
+  if (p.batch.Full()) MarkBatch(rs, q, p.batch);
   return n;
 }
 

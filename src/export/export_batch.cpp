@@ -69,6 +69,13 @@ void DropMarkedDirs(ExportBatch& b) {
 
 // It calls itself once at most: for the items it numbered, with no hidden
 // file left among them.
+bool ExportBatch::Full() const {
+  // Room kept for the queue, the configuration, the listing and the like.
+  static const std::size_t open_room =
+      OpenFilesAllowed() > 128 ? OpenFilesAllowed() - 64 : OpenFilesAllowed() / 2;
+  return items.size() >= SyncBatch() || items.size() + dirs.size() >= open_room;
+}
+
 void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {  // NOLINT(misc-no-recursion)
   if (b.items.empty()) return;
   std::vector<ExportBatch::Item> items = std::exchange(b.items, {});

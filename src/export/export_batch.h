@@ -34,6 +34,9 @@ struct ExportBatch {
   std::set<std::size_t> written;  // the entries of `items`
 
   bool Written(std::size_t entry) const { return written.count(entry) != 0; }
+  // Full: as many messages as a batch holds, or as many files and
+  // directories held open as the process may well have.
+  bool Full() const;
 };
 
 // Numbers and marks every message of the batch, as above. A failure is

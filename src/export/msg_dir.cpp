@@ -10,6 +10,7 @@
 #include "core/area_trouble.h"
 #include "formats/bytes.h"
 #include "formats/fido_msg_header.h"
+#include "formats/stored_names.h"
 #include "platform/ascii.h"
 #include "platform/raw_io.h"
 #include "platform/fs.h"
@@ -101,6 +102,23 @@ namespace {
 
 using Written = Unnumbered;
 
+// The message, whole, into the new hidden file `fd` named `hidden`: one
+// write, one close. On a failure the file goes again and the message is
+// not written.
+void FillHidden(RunState& rs, MsgDir& d, int fd, const std::string& hidden,
+                const std::string& bytes) {
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && SyncDataUnlessBatched(fd);
+  int err = ok ? 0 : errno;
+  if (!CloseFd(fd) && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    UnlinkAt(d.handle.fd(), hidden);
+    CantWrite(rs, Name(d, d.last + 1), err);
+  }
+}
+
 // The message, whole, under this run's hidden name: one create, one
 // write, one close.
 Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
@@ -109,16 +127,7 @@ Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
   int fd = CreateAt(dirfd, d.temporary);
   if (fd < 0 && errno == EEXIST && UnlinkAt(dirfd, d.temporary)) fd = CreateAt(dirfd, d.temporary);
   if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && SyncDataUnlessBatched(fd);
-  int err = ok ? 0 : errno;
-  if (!CloseFd(fd) && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    UnlinkAt(dirfd, d.temporary);
-    CantWrite(rs, Name(d, d.last + 1), err);
-  }
+  FillHidden(rs, d, fd, d.temporary, bytes);
   return {-1, d.temporary};
 }
 
@@ -175,16 +184,7 @@ Unnumbered WriteHidden(RunState& rs, MsgDir& d, const std::string& bytes) {
   std::string hidden = HiddenRunName(kTempKind);
   const int fd = CreateAt(dirfd, hidden);
   if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && SyncDataUnlessBatched(fd);
-  int err = ok ? 0 : errno;
-  if (!CloseFd(fd) && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    UnlinkAt(dirfd, hidden);
-    CantWrite(rs, Name(d, d.last + 1), err);
-  }
+  FillHidden(rs, d, fd, hidden, bytes);
   return {-1, hidden};
 }
 

@@ -9,17 +9,6 @@
 namespace rovane {
 namespace {
 
-// The last reserved serial, from the file's eight hex digits.
-bool ParseReserved(const std::string& text, std::uint32_t& reserved) {
-  if (text.size() < 8) return false;
-  for (std::size_t i = 0; i < 8; ++i) {
-    const char c = text[i];
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
-  }
-  reserved = static_cast<std::uint32_t>(std::strtoul(text.substr(0, 8).c_str(), nullptr, 16));
-  return true;
-}
-
 void Load(RunState& rs, MsgIdSerials& s, std::uint32_t now) {
   s.loaded = true;
   s.path = DataFile(rs.wwivpath, kMsgIdFileName);
@@ -30,7 +19,7 @@ void Load(RunState& rs, MsgIdSerials& s, std::uint32_t now) {
   std::string text;
   std::uint32_t reserved = 0;
   const bool read = ReadWholeFile(path, text);
-  if (read && ParseReserved(text, reserved)) {
+  if (read && ParseReservedSerial(text, reserved)) {
     s.next = reserved + 1;
     return;
   }
@@ -40,6 +29,19 @@ void Load(RunState& rs, MsgIdSerials& s, std::uint32_t now) {
 }
 
 }  // namespace
+
+bool ParseReservedSerial(std::string_view text, std::uint32_t& reserved, std::size_t* bad_at) {
+  const auto hex = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  };
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (i < text.size() && hex(text[i])) continue;
+    if (bad_at) *bad_at = i;
+    return false;
+  }
+  reserved = static_cast<std::uint32_t>(std::strtoul(std::string(text.substr(0, 8)).c_str(), nullptr, 16));
+  return true;
+}
 
 std::uint32_t NextSerial(RunState& rs, MsgIdSerials& s, std::uint32_t now) {
   if (!s.loaded) Load(rs, s, now);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/run_state.h"
 
@@ -25,6 +26,13 @@ struct MsgIdSerials {
   std::uint32_t next = 0;  // the next serial to hand out
   std::uint32_t left = 0;  // serials reserved from `next` on
 };
+
+// The last reserved serial from the file's text, its first eight bytes as
+// hex digits (what follows is not read). False when they are not; then
+// `bad_at`, if given, is the offset of the first byte that is no hex digit
+// (the text's size when it ends first).
+bool ParseReservedSerial(std::string_view text, std::uint32_t& reserved,
+                         std::size_t* bad_at = nullptr);
 
 // The next serial. A file that cannot be read is reported (status 1) and
 // the clock used instead; fatal (255): the reservation cannot be written.

@@ -5,6 +5,7 @@
 #include "export/fidoize.h"
 #include "formats/date.h"
 #include "formats/net_header.h"
+#include "formats/net_file.h"
 #include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/publish.h"

@@ -21,11 +21,12 @@ bool SubTextChar(char c) {
 }
 
 // Only a text this system wrote counts: one of letters and digits after
-// the name, in a record of sub type 0.
+// the name, in a record of sub type 0, NUL-terminated as PutSubText
+// leaves it.
 std::string GetSubText(const std::uint8_t* field, const AreaStats& s) {
   const std::size_t name = s.area.size();
   if (s.sub_type != 0 || name + 2 >= kAreaNameWidth) return {};
-  std::string text = GetText(field + name + 1, kAreaNameWidth - name - 1);
+  std::string text = GetText(field + name + 1, kAreaNameWidth - name - 2);
   if (!std::all_of(text.begin(), text.end(), SubTextChar)) return {};
   return text;
 }
@@ -45,7 +46,9 @@ void EncodeAreaStats(const AreaStats& s, std::uint8_t out[kAreaStatsSize]) {
 
 AreaStats DecodeAreaStats(const std::uint8_t in[kAreaStatsSize]) {
   AreaStats s;
-  s.area = GetText(in, kAreaNameWidth);
+  // The name is NUL-terminated: a field full to its last byte is read as
+  // far as a writer keeps it, so that its counts stay in one record.
+  s.area = GetText(in, kAreaNameWidth - 1);
   s.sub_type = Get16(in + 40);
   s.sub_text = GetSubText(in, s);
   s.host_system = Get16(in + 42);

@@ -12,4 +12,8 @@ namespace rovane {
 // value is taken modulo 65536 however many digits it has.
 std::int16_t Atoi16(std::string_view text);
 
+// The whole number, saturated at the 32-bit limits as strtol saturates
+// (a stored message's number in its file name).
+std::int32_t LeadingNumber(std::string_view text);
+
 }  // namespace rovane

@@ -11,13 +11,19 @@ namespace {
 constexpr char kMagic[4] = {'R', 'K', 'E', 'Y'};
 constexpr std::uint16_t kVersion = 1;
 
-std::uint32_t Hash32(std::string_view bytes) {
-  std::uint32_t h = 2166136261u;
+// FNV-1a of the width of T.
+template <typename T>
+T Fnv1a(std::string_view bytes, T basis, T prime) {
+  T h = basis;
   for (char c : bytes) {
     h ^= static_cast<unsigned char>(c);
-    h *= 16777619u;
+    h *= prime;
   }
   return h;
+}
+
+std::uint32_t Hash32(std::string_view bytes) {
+  return Fnv1a<std::uint32_t>(bytes, 2166136261u, 16777619u);
 }
 
 void Put64(std::uint8_t* p, std::uint64_t v) {
@@ -37,12 +43,7 @@ bool Damaged(KeysDamage& d, std::int64_t at, std::string what) {
 }  // namespace
 
 std::uint64_t KeyHash64(std::string_view bytes) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  return h;
+  return Fnv1a<std::uint64_t>(bytes, 14695981039346656037ull, 1099511628211ull);
 }
 
 std::string EncodePostKeys(const std::vector<PostKey>& keys) {

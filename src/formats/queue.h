@@ -1,26 +1,21 @@
-// The WWIV queue s<node>.NET: network messages one after the other. Each
-// is a 24-byte header, then list_len 16-bit node numbers (WWIV 5 writes
-// them when the receiver routes the message on; not counted in `length`),
-// then `length` body bytes. The export pass reads every header once into
-// an index and marks each message it takes as consumed by writing FF FF
-// over its msg_type. The queue is read and written only at positions
-// (File::ReadAt, File::WriteAt), never through the stream's buffer.
+// The WWIV queue s<node>.NET: network messages one after the other, read
+// by the network file's reader (formats/net_file.h). The export pass reads
+// every header once into an index and marks each message it takes as
+// consumed by writing FF FF over its msg_type. The queue is read and
+// written only at positions (File::ReadAt, File::WriteAt), never through
+// the stream's buffer.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "formats/net_body.h"
+#include "formats/net_file.h"
 #include "formats/net_header.h"
 #include "platform/file.h"
 
 namespace rovane {
-
-// The longest sub type text of a type 26 post that the index looks for;
-// a longer one names no sub the configuration can hold.
-inline constexpr std::size_t kSubTextMax = 31;
 
 struct QueueEntry {
   std::int64_t offset = 0;  // of the header
@@ -34,16 +29,10 @@ struct QueueEntry {
   bool whole = true;
 
   bool consumed() const { return header.msg_type == kMsgConsumed; }
-  std::int64_t body_offset() const {
-    return offset + static_cast<std::int64_t>(kNetHeaderSize) + 2 * std::int64_t{header.list_len};
-  }
-  std::int64_t end() const { return body_offset() + header.length; }
+  NetFrame frame() const { return {offset, header, NetCut::None}; }
+  std::int64_t body_offset() const { return frame().body_at(); }
+  std::int64_t end() const { return frame().end(); }
 };
-
-// The sub type text of a type 26 body as the index reads it: the text
-// before the first NUL, when that NUL lies within the body's first
-// kSubTextMax + 1 bytes (those of `body` that the file holds).
-std::optional<std::string> SubTextOf(std::string_view body);
 
 // Where an index stopped.
 struct QueueScan {

@@ -8,6 +8,7 @@
 #include "import/import_listing.h"
 #include "import/import_message.h"
 #include "import/packet_file.h"
+#include "formats/stored_names.h"
 #include "platform/clock.h"
 #include "platform/dir_handle.h"
 #include "platform/fs.h"
@@ -42,6 +43,7 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   std::uint32_t msgs = 0, bytes = 0;
   FileReplacer marker(dir, listing);
   marker.set_batched(Syncing());
+  marker.set_pool(&s.spares);
   try {
     try {
       for (const std::string& name : StoredMessageNames(listing)) {

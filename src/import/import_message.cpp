@@ -64,7 +64,7 @@ void StartMessage(RunState& rs, const FidoMsgHeader& h) {
   rs.header = NetHeader{};
   rs.header.to_system = static_cast<std::uint16_t>(rs.host_system);
   rs.header.from_system = static_cast<std::uint16_t>(rs.MyNode);
-  rs.header.msg_type = IsWwiv5Post(rs) ? kMsgWwiv5Post : kMsgPostToHost;
+  rs.header.msg_type = IsWwiv5Post(rs) ? kMsgNewPost : kMsgPostToHost;
   rs.header.msg_subtype = IsWwiv5Post(rs) ? 0 : rs.sub_type;
   rs.header.list_len = static_cast<std::uint16_t>(rs.list_len);
   rs.header.date = rs.timep;

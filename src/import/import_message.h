@@ -19,10 +19,6 @@ namespace rovane {
 // Stored messages of this size or more are never imported.
 inline constexpr std::int64_t kMaxStoredMessage = 28000;
 
-// The post of a WWIV 5 board: main type 26, minor type 0, the sub type as
-// a text ahead of the title.
-inline constexpr std::uint16_t kMsgWwiv5Post = 26;
-
 // A message of the batch in work: where its record starts in the packet,
 // and its path.
 struct Marking {
@@ -49,6 +45,8 @@ struct ImportScratch {
   PostKeyTable keys;
   // The batch in work: records written, marked copies prepared.
   std::vector<Marking> batch;
+  // Replaced files handed on from area to area as temporaries.
+  SparePool spares;
 };
 
 // Imports the stored message `name` of the open area directory `dir` when

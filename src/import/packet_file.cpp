@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "formats/net_header.h"
+#include "formats/net_file.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
 #include "platform/raw_io.h"
@@ -107,15 +107,11 @@ void RecoverOne(RunState& rs, const std::string& datadir, const std::string& pat
 }  // namespace
 
 std::int64_t WholeRecordsLength(File& f, std::int64_t size) {
-  std::int64_t pos = 0;
-  std::uint8_t raw[kNetHeaderSize];
-  while (size - pos >= static_cast<std::int64_t>(kNetHeaderSize)) {
-    if (!f.Seek(pos) || !f.ReadExact(raw, sizeof raw)) return -1;
-    const std::int64_t body = DecodeNetHeader(raw).length;
-    if (body > size - pos - static_cast<std::int64_t>(kNetHeaderSize)) break;
-    pos += static_cast<std::int64_t>(kNetHeaderSize) + body;
+  NetFileReader reader(f, size);
+  NetFrame frame;
+  while (reader.Next(frame) && frame.whole()) {
   }
-  return pos;
+  return reader.failed() ? -1 : reader.pos();
 }
 
 void RecoverPackets(RunState& rs, const std::string& datadir,

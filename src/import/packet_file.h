@@ -1,5 +1,5 @@
-// The packet that one import pass writes: a plain run of records (24-byte
-// header + body, see formats/net_header.h) for the board's network
+// The packet that one import pass writes: a plain run of records
+// (formats/net_file.h) for the board's network
 // software, published as P1.NET .. P10.NET in the data directory.
 //
 // The board must never see a record in part. So the records go into a

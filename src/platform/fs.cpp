@@ -1,6 +1,7 @@
 #include "platform/fs.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,54 +190,12 @@ bool PathExists(const std::string& path) {
   return fsys::exists(fsys::symlink_status(fsys::path(path), ec));
 }
 
-std::int32_t LeadingNumber(std::string_view name) {
-  std::size_t i = 0;
-  while (i < name.size() && (name[i] == ' ' || (name[i] >= '\t' && name[i] <= '\r'))) ++i;
-  bool neg = false;
-  if (i < name.size() && (name[i] == '+' || name[i] == '-')) neg = name[i++] == '-';
-  // Saturate, as strtol does, at the 32-bit limits.
-  const std::int64_t limit = neg ? -std::int64_t{INT32_MIN} : INT32_MAX;
-  std::int64_t v = 0;
-  for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
-    v = v * 10 + (name[i] - '0');
-    if (v > limit) v = limit;
-  }
-  return static_cast<std::int32_t>(neg ? -v : v);
-}
-
-bool IsStoredMessageName(std::string_view name) {
-  return name.size() >= 5 && name[0] != '.' && EqualNoCase(name.substr(name.size() - 4), ".msg");
-}
-
-std::vector<std::string> StoredMessageNames(const std::vector<NameEntry>& listing) {
-  struct Numbered {
-    std::int32_t n;
-    const std::string* name;
-  };
-  std::vector<Numbered> found;
-  for (const NameEntry& e : listing) {
-    if (e.file && IsStoredMessageName(e.name)) found.push_back({LeadingNumber(e.name), &e.name});
-  }
-  std::sort(found.begin(), found.end(), [](const Numbered& a, const Numbered& b) {
-    if (a.n != b.n) return a.n < b.n;
-    return *a.name < *b.name;
-  });
-  std::vector<std::string> names;
-  names.reserve(found.size());
-  for (const Numbered& f : found) names.push_back(*f.name);
-  return names;
-}
-
-std::vector<DirEntry> FindStoredMessages(const std::string& dir, int* errnum) {
+std::vector<DirEntry> SizesIn(const DirHandle& dir, std::vector<std::string> names) {
   std::vector<DirEntry> found;
-  DirHandle d;
-  std::vector<NameEntry> listing;
-  const bool listed = d.Open(dir) && d.List(listing);
-  if (errnum) *errnum = listed ? 0 : errno;
-  if (!listed) return found;
-  for (std::string& name : StoredMessageNames(listing)) {
+  found.reserve(names.size());
+  for (std::string& name : names) {
     struct stat st;
-    if (::fstatat(d.fd(), name.c_str(), &st, 0) != 0) continue;
+    if (::fstatat(dir.fd(), name.c_str(), &st, 0) != 0) continue;
     found.push_back({std::move(name), static_cast<std::int64_t>(st.st_size)});
   }
   return found;
@@ -266,6 +225,20 @@ bool TruncateFile(const std::string& path, std::int64_t size) {
   std::error_code ec;
   fsys::resize_file(fsys::path(path), static_cast<std::uintmax_t>(size), ec);
   return !ec;
+}
+
+std::size_t OpenFilesAllowed() {
+  static const std::size_t allowed = [] {
+    struct rlimit r;
+    if (::getrlimit(RLIMIT_NOFILE, &r) != 0) return std::size_t{256};
+    if (r.rlim_cur != r.rlim_max) {
+      struct rlimit raised = r;
+      raised.rlim_cur = r.rlim_max;
+      if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) r = raised;
+    }
+    return r.rlim_cur == RLIM_INFINITY ? std::size_t{1} << 20 : static_cast<std::size_t>(r.rlim_cur);
+  }();
+  return allowed;
 }
 
 bool NamesAreCaseSensitive(const std::string& /*dir*/) {

@@ -74,27 +74,14 @@ struct DirEntry {
   std::int64_t size = 0;
 };
 
-// A stored message's name: "<something>.msg", the suffix in any case, not
-// hidden (a leading "." is how this system hides its own temporaries).
-bool IsStoredMessageName(std::string_view name);
-
-// The stored messages of a listing: ordinary, non-hidden files whose name
-// ends in ".msg" in any case, in ascending message number (the leading
-// decimal number, leniently read), then by name.
-std::vector<std::string> StoredMessageNames(const std::vector<NameEntry>& listing);
-
-// The stored messages of `dir` with their sizes, in that order. A
-// directory that does not exist or cannot be read gives none; `errnum`,
-// when given, then tells why (and is 0 otherwise).
-std::vector<DirEntry> FindStoredMessages(const std::string& dir, int* errnum = nullptr);
+// Each of `names` in the open directory `dir` that can be looked at, with
+// its size, in the order given.
+std::vector<DirEntry> SizesIn(const DirHandle& dir, std::vector<std::string> names);
 
 // Every entry of `dir` (files, folders, links), in no order, with whether
 // it is an ordinary file, as cheaply as the directory tells it; none when
 // the directory cannot be read.
 std::vector<NameEntry> ListNames(const std::string& dir);
-
-// Leading decimal number of a file name, as atol reads it (32 bits).
-std::int32_t LeadingNumber(std::string_view name);
 
 // Writes `bytes` to a temporary file beside `path` (a hidden name that no
 // "*.MSG" search matches) and renames it over `path` (see FileReplacer for
@@ -105,6 +92,10 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, Failure& err
 bool RemoveFile(const std::string& path);
 // Cuts (or extends) an existing file to `size` bytes.
 bool TruncateFile(const std::string& path, std::int64_t size);
+
+// How many descriptors this process may hold open at once, the soft limit
+// raised to the hard one the first time it is asked.
+std::size_t OpenFilesAllowed();
 
 // True on file systems where two names differing in case are two files.
 bool NamesAreCaseSensitive(const std::string& dir);

@@ -190,13 +190,4 @@ std::optional<std::string> PublishNewFile(const std::string& dir, const char* ki
   return name;
 }
 
-const std::vector<std::string>& PacketNames() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> v;
-    for (int n = 1; n <= 10; ++n) v.push_back(Format("P%d.NET", n));
-    return v;
-  }();
-  return names;
-}
-
 }  // namespace rovane

@@ -78,8 +78,4 @@ std::optional<std::string> PublishNewFile(const std::string& dir, const char* ki
                                           const std::string& bytes,
                                           const std::vector<std::string>& names, Failure& error);
 
-// The names under which the board's network software takes packets:
-// "P1.NET" .. "P10.NET", in the order they are given out.
-const std::vector<std::string>& PacketNames();
-
 }  // namespace rovane

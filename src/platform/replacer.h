@@ -32,6 +32,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,32 @@ struct FileFacts {
 // The facts of a file from its status; `linked` when it was reached
 // through a symbolic link.
 FileFacts FactsOf(const struct stat& st, bool linked);
+
+// The spares that the replacers of one pass hand on from directory to
+// directory: a replaced file whose swap is durable, written in place as a
+// temporary of the next replacer that needs one and swapped with that
+// directory's file across the two directories (of one file system), frees
+// nothing, where a file removed at the end of each directory would wait
+// for the disk once per message. What is left at the end is removed.
+class SparePool {
+ public:
+  SparePool() = default;
+  SparePool(const SparePool&) = delete;
+  SparePool& operator=(const SparePool&) = delete;
+  ~SparePool();
+
+ private:
+  friend class FileReplacer;
+  struct Spare {
+    std::shared_ptr<DirHandle> dir;  // where it is, kept open
+    std::string name;
+    std::int64_t size = 0;
+    mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+  };
+  std::vector<Spare> spares_;
+};
 
 class FileReplacer {
  public:
@@ -108,6 +135,9 @@ class FileReplacer {
   // Temporaries are left to one SyncTemporaries of the file system rather
   // than synced one by one; only where FileSystemSyncs() (platform/sync.h).
   void set_batched(bool on);
+  // Spares come from `pool` when this directory has none, and go to it
+  // when the replacer ends; the pool must outlive the replacer.
+  void set_pool(SparePool* pool) { pool_ = pool; }
   // Whether SyncTemporaries syncs the whole file system that holds `fd`
   // too (it is batched, and `fd` is on the directory's file system).
   bool SyncsFileSystemOf(int fd) const;
@@ -123,6 +153,9 @@ class FileReplacer {
     std::string name;      // hidden name in the directory
     bool present = false;  // something may have that name now
     Held held;             // when it is a spare
+    // A spare from the pool stays in the directory it came from (one of
+    // the same file system): a swap moves names across directories.
+    std::shared_ptr<DirHandle> home;
   };
   // One prepared replace: the file's name in the directory and its path,
   // the slot of its temporary, and the slot the file is kept under (-1
@@ -147,6 +180,10 @@ class FileReplacer {
   int SwapOrRename(Pending& p, bool& swapped);
   void SparesReusable();
   bool KeepOwner(int fd, bool reused, const Held& held, const FileFacts& facts);
+  int SpareFromPool(std::int64_t size);
+  int SlotDir(int slot) const;
+  std::string SlotPath(int slot) const;
+  void SparesToPool();
 
   DirHandle own_;
   const DirHandle* dir_ = nullptr;
@@ -158,6 +195,7 @@ class FileReplacer {
   std::size_t committed_ = 0;
   bool exchange_ = true;  // the file system swaps two names in one step
   bool batched_ = false;
+  SparePool* pool_ = nullptr;
   // The last owner and group this process was refused, not asked again
   // for every file of the same owner.
   bool refused_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "export/msg_dir.h"
+#include "formats/stored_names.h"
 #include "platform/ascii.h"
 #include "platform/fs.h"
 

@@ -50,12 +50,9 @@ void PrintEnd(CheckReport& r) {
 
 }  // namespace
 
-int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) {
-  RunState rs;
-  rs.out = &out;
-  rs.err = &err;
+int RunCheck(RunState& rs, const std::string& datapath) {
   CheckReport r;
-  r.out = &out;
+  r.out = rs.out;
   r.rs = &rs;
   // Found in any case, once, as a run finds it.
   const std::string datadir = ResolveDir(datapath);
@@ -81,13 +78,13 @@ int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath) 
     PrintQueue(r, JoinPath(datadir, found ? found->name : QueueName(rs.MyNode)), rs.MyNode,
                nodes, have_nodes, imp, exp);
   }
-  else out << "\nQueue: without a NODE: line there is no queue to read\n";
+  else *rs.out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);
   PrintPostKeys(r, datadir, rs.WWIV_Version == 5);
   PrintLog(r, datadir);
   PrintEnd(r);
-  out.flush();
+  rs.out->flush();
   return r.problems > 0 ? 1 : 0;
 }
 

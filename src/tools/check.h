@@ -3,13 +3,14 @@
 // lock is taken, so it can run beside a live run.
 #pragma once
 
-#include <ostream>
 #include <string>
+
+#include "core/run_state.h"
 
 namespace rovane::tools {
 
-// Prints the listing to `out` (the system's reasons to `err`) and returns
+// Prints the listing to rs.out (the system's reasons to rs.err) and returns
 // 1 when something would make a run fail or lose mail, else 0.
-int RunCheck(std::ostream& out, std::ostream& err, const std::string& datapath);
+int RunCheck(RunState& rs, const std::string& datapath);
 
 }  // namespace rovane::tools

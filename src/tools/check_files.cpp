@@ -3,13 +3,14 @@
 #include <cerrno>
 
 #include "formats/net_header.h"
+#include "formats/net_file.h"
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
 #include "formats/post_keys.h"
 #include "stats/stats_file.h"
-#include "tools/net_body.h"
+#include "formats/net_body.h"
 #include "tools/net_walk.h"
 #include "tools/queue_view.h"
 #include "tools/show.h"

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "core/run_state.h"
+#include "export/msgid_serials.h"
 #include "platform/ascii.h"
 #include "platform/file.h"
 #include "platform/fs.h"
@@ -27,6 +28,10 @@ bool DumpBytes(std::ostream& out, DumpKind kind, std::string_view bytes, bool ut
       return DumpStatistics(out, bytes);
     case DumpKind::PostKeys:
       return DumpPostKeys(out, bytes);
+    case DumpKind::MsgIdSerial:
+      return DumpMsgIdSerial(out, bytes);
+    case DumpKind::Config:
+      return DumpConfig(out, bytes);
     case DumpKind::Unknown:
       break;
   }
@@ -71,22 +76,20 @@ DumpKind KindOfName(std::string_view path) {
   if (n == "BBSDATA.NET") return DumpKind::NodeList;
   if (n == "ROVANE.DAT") return DumpKind::Statistics;
   if (n == "ROVANE.KEY") return DumpKind::PostKeys;
+  if (n == kMsgIdFileName) return DumpKind::MsgIdSerial;
+  if (n == "FIDO.NET") return DumpKind::Config;
   if (n.size() > 5 && n.ends_with(".NET") && n[0] == 'P') return DumpKind::Packet;
   if (n.size() > 5 && n.ends_with(".NET") && n[0] == 'S') return DumpKind::Queue;
   return DumpKind::Unknown;
 }
 
-int RunDump(std::ostream& out, std::ostream& err, const std::vector<std::string>& files,
-            bool utf8) {
-  RunState rs;
-  rs.out = &out;
-  rs.err = &err;
+int RunDump(RunState& rs, const std::vector<std::string>& files, bool utf8) {
   bool ok = true;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (i > 0) out << "\n";
+    if (i > 0) *rs.out << "\n";
     ok = DumpOne(rs, files[i], utf8) && ok;
   }
-  out.flush();
+  rs.out->flush();
   return ok ? 0 : 1;
 }
 

@@ -7,26 +7,39 @@
 //   S*.NET         a WWIV queue
 //   BBSDATA.NET    the WWIV node list
 //   ROVANE.DAT     the traffic statistics
+//   ROVANE.KEY     the duplicate keys of WWIV 5 posts
+//   ROVANE.MID     the last MSGID serial reserved
+//   FIDO.NET       the configuration, line by line
 //   anything else  a packet or queue when its contents walk as one
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/run_state.h"
+
 namespace rovane::tools {
 
-enum class DumpKind { StoredMessage, Packet, Queue, NodeList, Statistics, PostKeys, Unknown };
+enum class DumpKind {
+  StoredMessage,
+  Packet,
+  Queue,
+  NodeList,
+  Statistics,
+  PostKeys,
+  MsgIdSerial,
+  Config,
+  Unknown
+};
 
 // The kind a file's name (its last component) says.
 DumpKind KindOfName(std::string_view path);
 
-// Prints each file to `out` (the system's reasons to `err`); 0 when every
+// Prints each file to rs.out (the system's reasons to rs.err); 0 when every
 // file could be read and was whole, else 1. With `utf8` a stored message's
 // names, subject and text are shown decoded from the set its CHRS kludge
 // names (CP437 without one), in UTF-8.
-int RunDump(std::ostream& out, std::ostream& err, const std::vector<std::string>& files,
-            bool utf8 = false);
+int RunDump(RunState& rs, const std::vector<std::string>& files, bool utf8 = false);
 
 }  // namespace rovane::tools

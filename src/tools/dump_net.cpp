@@ -1,12 +1,12 @@
 // A WWIV packet or queue, record by record: the header fields, the node
 // list of a record that goes to several nodes, and the body in its parts
-// (tools/net_body.h); the traffic report's body as its table.
+// (formats/net_body.h); the traffic report's body as its table.
 #include "formats/bytes.h"
 #include "formats/net_header.h"
 #include "platform/format.h"
 #include "stats/report.h"
 #include "tools/dump_parts.h"
-#include "tools/net_body.h"
+#include "formats/net_body.h"
 #include "tools/net_walk.h"
 #include "tools/show.h"
 
@@ -44,23 +44,23 @@ bool PrintParts(std::ostream& out, const NetRecord& r, std::int64_t body_at) {
   const NetBody b = SplitNetBody(t, r.body);
   struct Part {
     const char* label;
-    const char* name;
+    NetPart part;
     const std::string& value;
     bool used;
   };
   const Part parts[] = {
-      {"sub type ", "the sub type", b.sub_text, t == kMsgNewPost},
-      {"addressee", "the addressee", b.addressee, t == kMsgEmailByName},
-      {"title    ", "the title", b.title, true},
-      {"sender   ", "the sender line", b.sender, true},
-      {"date line", "the date line", b.date, true},
+      {"sub type ", NetPart::SubType, b.sub_text, t == kMsgNewPost},
+      {"addressee", NetPart::Addressee, b.addressee, t == kMsgEmailByName},
+      {"title    ", NetPart::Title, b.title, true},
+      {"sender   ", NetPart::Sender, b.sender, true},
+      {"date line", NetPart::Date, b.date, true},
   };
   for (const Part& p : parts) {
     if (!p.used) continue;
     out << "  " << p.label << "  " << Visible(p.value) << "\n";
-    if (b.cut != p.name) continue;
+    if (b.cut != p.part) continue;
     Damaged(out, body_at + static_cast<std::int64_t>(r.body.size()),
-            std::string("the body ends inside ") + p.name);
+            std::string("the body ends inside ") + PartName(p.part));
     return false;
   }
   PrintText(out, "text", b.text);
@@ -92,9 +92,8 @@ bool PrintReport(std::ostream& out, std::string_view body, std::int64_t body_at)
 }
 
 bool PrintRecord(std::ostream& out, const NetRecord& r, std::size_t number) {
-  const std::int64_t body_at =
-      r.offset + static_cast<std::int64_t>(kNetHeaderSize + 2 * r.nodes.size());
-  const std::uint64_t size = kNetHeaderSize + 2 * std::uint64_t{r.header.list_len} + r.header.length;
+  const std::int64_t body_at = r.frame().body_at();
+  const auto size = static_cast<std::uint64_t>(r.frame().end() - r.offset);
   out << Format("record %zu at offset %lld, %llu bytes\n", number, static_cast<long long>(r.offset),
                 static_cast<unsigned long long>(size));
   PrintHeader(out, r);

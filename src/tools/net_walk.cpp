@@ -1,58 +1,54 @@
 #include "tools/net_walk.h"
 
-#include "formats/bytes.h"
+#include "formats/net_file.h"
+
 #include "platform/format.h"
 
 namespace rovane::tools {
 namespace {
 
-const std::uint8_t* At(std::string_view bytes, std::size_t pos) {
-  return reinterpret_cast<const std::uint8_t*>(bytes.data()) + pos;
+// What is wrong with the record `r` (framed as `f`), the `number`th, that
+// the file cuts short, and the offset it is reported at.
+void CutShort(NetWalk& w, std::int64_t size, const NetFrame& f, const NetRecord& r,
+              std::size_t number) {
+  switch (f.cut) {
+    case NetCut::Header:
+      w.problem = Format("a record header cut short: %zu of %zu bytes",
+                         static_cast<std::size_t>(size - f.offset), kNetHeaderSize);
+      w.problem_at = r.offset;
+      break;
+    case NetCut::Nodes:
+      w.problem = Format("record %zu: its list of %u nodes runs past the end of the file", number,
+                         static_cast<unsigned>(r.header.list_len));
+      w.problem_at = f.nodes_at();
+      break;
+    case NetCut::Body:
+      w.problem =
+          Format("record %zu: its length %lu runs past the end of the file (%zu body bytes follow)",
+                 number, static_cast<unsigned long>(r.header.length), r.body.size());
+      w.problem_at = r.offset + 18;  // the length field
+      break;
+    case NetCut::None:
+      break;
+  }
 }
 
 }  // namespace
 
 NetWalk WalkNetFile(std::string_view bytes) {
   NetWalk w;
-  std::size_t pos = 0;
-  const std::size_t size = bytes.size();
-  while (pos < size) {
-    const std::size_t left = size - pos;
-    if (left < kNetHeaderSize) {
-      w.problem = Format("a record header cut short: %zu of %zu bytes", left, kNetHeaderSize);
-      w.problem_at = static_cast<std::int64_t>(pos);
-      return w;
-    }
+  NetFileReader reader(bytes);
+  NetFrame f;
+  while (reader.Next(f)) {
     NetRecord r;
-    r.offset = static_cast<std::int64_t>(pos);
-    r.header = DecodeNetHeader(At(bytes, pos));
-    std::size_t p = pos + kNetHeaderSize;
-    const std::size_t list_bytes = std::size_t{r.header.list_len} * 2;
-    if (size - p < list_bytes) {
-      w.problem = Format("record %zu: its list of %u nodes runs past the end of the file",
-                         w.records.size() + 1, static_cast<unsigned>(r.header.list_len));
-      w.problem_at = static_cast<std::int64_t>(p);
-      r.whole = false;
-      w.records.push_back(r);
-      return w;
-    }
-    for (std::size_t i = 0; i < r.header.list_len; ++i)
-      r.nodes.push_back(Get16(At(bytes, p + 2 * i)));
-    p += list_bytes;
-    const std::size_t there = size - p;
-    if (there < r.header.length) {
-      w.problem =
-          Format("record %zu: its length %lu runs past the end of the file (%zu body bytes follow)",
-                 w.records.size() + 1, static_cast<unsigned long>(r.header.length), there);
-      w.problem_at = r.offset + 18;  // the length field
-      r.body = bytes.substr(p);
-      r.whole = false;
-      w.records.push_back(r);
-      return w;
-    }
-    r.body = bytes.substr(p, r.header.length);
-    w.records.push_back(r);
-    pos = p + r.header.length;
+    r.offset = f.offset;
+    r.header = f.header;
+    r.whole = f.whole();
+    reader.Nodes(f, r.nodes);
+    reader.Body(f, bytes.size(), r.body);
+    if (!f.whole()) CutShort(w, reader.size(), f, r, w.records.size() + 1);
+    if (f.cut == NetCut::Header) break;
+    w.records.push_back(std::move(r));
   }
   return w;
 }

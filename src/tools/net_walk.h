@@ -1,14 +1,7 @@
-// A walk over the records of a WWIV packet or queue (P*.NET, s*.NET) that
-// checks the file as it goes. A record is
-//
-//   24-byte header (formats/net_header.h)
-//   list_len 16-bit node numbers      not counted in `length`; a board
-//                                     writes them when it routes one
-//                                     message to several nodes
-//   `length` body bytes
-//
-// The walk stops at the first record that the file cuts short and says
-// where; what came before stays usable.
+// A walk over the records of a WWIV packet or queue (P*.NET, s*.NET), with
+// the network file's reader (formats/net_file.h), that checks the file as
+// it goes. The walk stops at the first record that the file cuts short and
+// says where; what came before stays usable.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/net_header.h"
+#include "formats/net_file.h"
 
 namespace rovane::tools {
 
@@ -26,6 +19,9 @@ struct NetRecord {
   std::vector<std::uint16_t> nodes;  // the list_len node numbers
   std::string_view body;             // the body bytes present: fewer than length when cut
   bool whole = true;                 // the file holds all of the record
+
+  // Where its parts lie in the file, as its header says.
+  NetFrame frame() const { return {offset, header, NetCut::None}; }
 };
 
 struct NetWalk {

@@ -6,11 +6,11 @@
 
 #include "export/queue_route.h"
 #include "export/return_mail.h"
+#include "formats/net_body.h"
 #include "formats/number.h"
 #include "formats/queue.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
-#include "tools/net_body.h"
 #include "tools/show.h"
 
 namespace rovane::tools {

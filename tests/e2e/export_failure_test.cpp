@@ -11,6 +11,7 @@
 #include "export/export.h"
 #include "formats/bytes.h"
 #include "platform/fault.h"
+#include "formats/stored_names.h"
 #include "platform/fs.h"
 
 namespace rovane::test {

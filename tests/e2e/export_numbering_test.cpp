@@ -7,6 +7,7 @@
 #include <set>
 
 #include "e2e/export_fixture.h"
+#include "formats/stored_names.h"
 #include "platform/fs.h"
 
 namespace rovane::test {

@@ -4,6 +4,7 @@
 
 #include "e2e/export_fixture.h"
 #include "formats/bytes.h"
+#include "formats/stored_names.h"
 #include "platform/fs.h"
 #include "formats/area_stats.h"
 

@@ -11,6 +11,7 @@
 
 #include "e2e/export_fixture.h"
 #include "export/export.h"
+#include "formats/stored_names.h"
 #include "platform/fs.h"
 
 namespace rovane::test {

@@ -5,6 +5,7 @@
 #include "config/config_text.h"
 #include "platform/ascii.h"
 #include "config_fixture.h"
+#include "platform/sync.h"
 
 namespace rovane {
 namespace {
@@ -97,6 +98,20 @@ TEST_F(ConfigTest, NumberKeywords) {
   }
 }
 
+// SYNC: turns the platform's syncing off and on from its line on; a
+// pass starts from what the run read last.
+TEST_F(ConfigTest, SyncSwitchesTheRunsSyncing) {
+  Walk("SYNC: N\n", kImport);
+  EXPECT_EQ(rs_.SYNC_FLAG, 0);
+  EXPECT_FALSE(Syncing());
+  EXPECT_EQ(SyncBatch(), 1u);  // each message marked as soon as it is written
+  Walk("sync: y\n", kImport);
+  EXPECT_EQ(rs_.SYNC_FLAG, 1);
+  EXPECT_TRUE(Syncing());
+  EXPECT_EQ(SyncBatch(), kSyncBatch);
+  EXPECT_EQ(out_.str(), "");
+}
+
 TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
   struct Case {
     std::string line, rest;
@@ -112,7 +127,7 @@ TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
       {"COORDINATOR: -1\n", rest}, {"COORDINATOR: 32768\n", rest}, {"SUB: 1 0 DIR AREA Y\n", rest},
       {"SUB: 1 40000 DIR AREA Y\n", rest}, {"SUB: GENCHAT 1 DIR AREA Y\n", rest},
       {"SUB: 12x 1 DIR AREA Y\n", rest}, {"MAIL: \n", rest}, {"MAIL:   \n", rest},
-      {"WWIV: 6\n", rest},         {"FTS: maybe\n", rest},
+      {"WWIV: 6\n", rest},         {"FTS: maybe\n", rest},   {"SYNC: 0\n", rest},
       {"CHARSET: \n", rest},       {"FIDO_CHARSET: CP 437\n", rest},
       {"LOGLEVEL: 4\n", rest},     {"LOGLEVEL: 0\n", rest}, {"LOGLEVEL: 2x\n", rest},
       {"LOGFILE: \n", rest},

@@ -45,6 +45,24 @@ TEST(WholeRecordsLength, StopsBeforeTheFirstRecordCutShort) {
   }
 }
 
+TEST(WholeRecordsLength, CountsANodeListOutsideTheLength) {
+  NetHeader h;
+  h.msg_type = 2;
+  h.list_len = 2;
+  h.length = 3;
+  const std::string routed = test::BuildNetMessage(h, "\x07\x00\x08\x00Hi\0"s);
+  const std::string bytes = routed + Record("x");
+  test::TempDir t;
+  for (std::size_t size : {bytes.size(), routed.size(), routed.size() - 1}) {
+    test::WriteFile(t / "p", bytes.substr(0, size));
+    File f;
+    ASSERT_TRUE(f.Open(t / "p", OpenMode::Read));
+    EXPECT_EQ(WholeRecordsLength(f, static_cast<std::int64_t>(size)),
+              static_cast<std::int64_t>(size == routed.size() - 1 ? 0 : size))
+        << size;
+  }
+}
+
 TEST(PublishPacket, KeepsTheRecordsWhenEveryNameWasTakenMeanwhile) {
   test::TempDir t;
   RunState rs;

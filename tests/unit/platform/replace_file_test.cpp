@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fault.h"
+#include "formats/stored_names.h"
 #include "platform/fs.h"
 #include "support/temp_dir.h"
 

@@ -64,6 +64,18 @@ TEST_F(StatsFileTest, ShortAndRaggedFiles) {
   }
 }
 
+TEST_F(StatsFileTest, ANameFillingItsWholeFieldKeepsItsCountsInOneRecord) {
+  const std::string name(39, 'A');
+  Gateway g;
+  WriteFile(g / "ROVANE.DAT", Le32(kMonday) + Rec(name + "B", 7, 3, 1, 2, 3, 4));
+  Load_Log(g.rs, g.data(), kMonday + 1);
+  ASSERT_EQ(g.rs.Ldata.size(), 1u);
+  EXPECT_EQ(g.rs.Ldata[0].area, name);
+  g.Count(name + "BC", 7, 3, 1, 10, Direction::In);  // a longer name counts as its first 39
+  Save_Log(g.rs, g.data(), kMonday + 2);
+  EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kMonday) + Rec(name, 7, 3, 2, 2, 13, 4));
+}
+
 TEST_F(StatsFileTest, ExistingNamesInAnyCaseAreUsed) {
   Gateway g;
   WriteFile(g / "rovane.dat", Le32(kMonday - kWeek) + Rec("GENERAL", 7, 3, 1, 2, 3, 4));

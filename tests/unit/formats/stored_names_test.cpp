@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fs.h"
+#include "formats/stored_names.h"
 #include "support/temp_dir.h"
 
 namespace rovane {

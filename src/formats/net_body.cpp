@@ -1,8 +1,6 @@
-#include "tools/net_body.h"
+#include "formats/net_body.h"
 
-#include "formats/net_header.h"
-
-namespace rovane::tools {
+namespace rovane {
 namespace {
 
 // Takes the text up to `end` from `rest` into `part`; false when it is not
@@ -47,20 +45,40 @@ bool HasTextParts(std::uint16_t t) {
          t == kMsgNewPost;
 }
 
+const char* PartName(NetPart part) {
+  switch (part) {
+    case NetPart::SubType: return "the sub type";
+    case NetPart::Addressee: return "the addressee";
+    case NetPart::Title: return "the title";
+    case NetPart::Sender: return "the sender line";
+    case NetPart::Date: return "the date line";
+    case NetPart::None: break;
+  }
+  return "";
+}
+
 NetBody SplitNetBody(std::uint16_t msg_type, std::string_view body) {
   using namespace std::string_view_literals;
   NetBody b;
   std::string_view rest = body;
   const std::string_view nul("\0", 1);
-  if (msg_type == kMsgNewPost && !Take(rest, nul, b.sub_text)) b.cut = "the sub type";
-  if (b.cut.empty() && msg_type == kMsgEmailByName && !Take(rest, nul, b.addressee)) {
-    b.cut = "the addressee";
-  }
-  if (b.cut.empty() && !Take(rest, nul, b.title)) b.cut = "the title";
-  if (b.cut.empty() && !Take(rest, "\r\n"sv, b.sender)) b.cut = "the sender line";
-  if (b.cut.empty() && !Take(rest, "\r\n"sv, b.date)) b.cut = "the date line";
+  auto take = [&](NetPart part, std::string_view end, std::string& into) {
+    if (b.cut == NetPart::None && !Take(rest, end, into)) b.cut = part;
+  };
+  if (msg_type == kMsgNewPost) take(NetPart::SubType, nul, b.sub_text);
+  if (msg_type == kMsgEmailByName) take(NetPart::Addressee, nul, b.addressee);
+  take(NetPart::Title, nul, b.title);
+  take(NetPart::Sender, "\r\n"sv, b.sender);
+  take(NetPart::Date, "\r\n"sv, b.date);
   b.text = rest;
   return b;
 }
 
-}  // namespace rovane::tools
+std::optional<std::string> SubTextOf(std::string_view body) {
+  std::string text;
+  std::string_view start = body.substr(0, kSubTextMax + 1);
+  if (!Take(start, std::string_view("\0", 1), text)) return std::nullopt;
+  return text;
+}
+
+}  // namespace rovane
