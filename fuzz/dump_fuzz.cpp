@@ -1,7 +1,7 @@
 // --dump over one file of any contents, its name (and so the reader)
 // picked by the first byte: a stored message, a packet, a queue, the node
-// list, ROVANE.DAT, the post keys, or a name of no kind. It must end with
-// 0 or 1, also with --utf8.
+// list, ROVANE.DAT, the post keys, a name of no kind, ROVANE.MID or
+// FIDO.NET. It must end with 0 or 1, also with --utf8.
 #include <ostream>
 
 #include "fuzz_support.h"
@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace rovane;
   fuzz::Input in(data, size);
   static const char* const kNames[] = {"2.MSG", "P1.NET", "S7.NET", "BBSDATA.NET",
-                                       "ROVANE.DAT", "ROVANE.KEY", "OTHER.BIN"};
+                                       "ROVANE.DAT", "ROVANE.KEY", "OTHER.BIN", "ROVANE.MID",
+                                       "FIDO.NET"};
   const std::uint8_t pick = in.Byte();
   const std::string name = kNames[(pick & 0x7f) % (sizeof kNames / sizeof *kNames)];
   fuzz::ScratchSite site;

@@ -54,4 +54,6 @@ done
 { printf '\002'; cat "$src/examples/data/s7.NET"; } | seed dump_fuzz queue
 { printf '\003'; cat "$d/BBSDATA.NET"; } | seed dump_fuzz node-list
 { printf '\004'; cat "$d/ROVANE.DAT"; } | seed dump_fuzz statistics
+{ printf '\007'; cat "$d/ROVANE.MID"; } | seed dump_fuzz msgid-serials
+{ printf '\010'; cat "$d/FIDO.NET"; } | seed dump_fuzz configuration
 exit 0

@@ -48,8 +48,9 @@ bool DumpMsgIdSerial(std::ostream& out, std::string_view bytes) {
                          "run's serials then start from the clock)"));
     return false;
   }
+  const std::uint32_t next = reserved + 1;  // as a run counts: 32 bits
   out << Format("  last reserved %08lx: the next run's serials start at %08lx\n",
-                static_cast<unsigned long>(reserved), static_cast<unsigned long>(reserved + 1));
+                static_cast<unsigned long>(reserved), static_cast<unsigned long>(next));
   return true;
 }
 
