@@ -35,7 +35,7 @@ bool DecodeRange(std::string_view line, SerialRange& r) {
   }
   if (f[0].size() < 2 || f[0][0] != 's') return false;
   int node = 0;
-  if (!Decimal(f[0].substr(1), node) || node > 32767) return false;
+  if (!Decimal(f[0].substr(1), node) || node < -32768 || node > 32767) return false;
   r.node = static_cast<std::int16_t>(node);
   return Decimal(f[1], r.first) && Decimal(f[2], r.count) && r.count > 0 && Hex8(f[3], r.base);
 }

@@ -18,7 +18,7 @@
 
 namespace rovane::tools {
 
-enum class DumpKind { StoredMessage, Packet, Queue, NodeList, Statistics, PostKeys, Unknown };
+enum class DumpKind { StoredMessage, Packet, Queue, NodeList, Statistics, PostKeys, MsgIds, Unknown };
 
 // The kind a file's name (its last component) says.
 DumpKind KindOfName(std::string_view path);
