@@ -22,7 +22,7 @@ namespace rovane {
 namespace {
 
 LineResult ApplyLine(RunState& rs, const std::string& line, const std::string& upper) {
-  if (const ConfigKeyword* k = KeywordOf(upper)) return k->apply(rs, line, upper);
+  if (const ConfigKeyword* k = KeywordOf(upper)) return k->apply(rs, LineOf(*k, line, upper));
   if (upper.starts_with(";") || upper == "\n") return LineResult::Next;
   LineError(rs);
   return LineResult::Error;
