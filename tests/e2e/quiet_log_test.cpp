@@ -167,10 +167,18 @@ TEST_F(QuietLogRun, ALogThatCannotBeOpenedIsSaidAndTheRunGoesOn) {
   EXPECT_NE(r.errors.find("No such file or directory"), std::string::npos) << r.errors;
   EXPECT_NE(r.output.find("Total time: "), std::string::npos);
   EXPECT_TRUE(Exists(At("data/P1.NET")));
-  // A log that is not an ordinary file is refused, not written through.
-  const RunResult dir = Rovane({"-q", "--log", At("data"), "data"});
-  EXPECT_EQ(dir.status, 1);
-  EXPECT_EQ(dir.output, "Can't open log file " + At("data") + "\n");
+  // A log that is not an ordinary file is refused, not written through,
+  // and the reason says what it is.
+  ASSERT_EQ(::mkfifo(At("fifo").c_str(), 0644), 0);
+  using Refused = std::pair<std::string, const char*>;
+  for (const auto& [path, reason] : {Refused{At("data"), "Is a directory"},
+                                     {"/dev/full", "not a regular file"},
+                                     {At("fifo"), "not a regular file"}}) {
+    const RunResult r = Rovane({"-q", "--log", path, "data"});
+    EXPECT_EQ(r.status, 1) << path;
+    EXPECT_EQ(r.output, "Can't open log file " + path + "\n");
+    EXPECT_EQ(r.errors, "rovane: " + path + ": " + reason + "\n");
+  }
 }
 
 }  // namespace
