@@ -74,7 +74,9 @@ std::optional<QueueFile> FindQueue(const std::string& dir, std::int16_t node);
 // Takes the queue of `node` from `rs.wwivpath`: a work file an earlier run
 // left first, else s<node>.NET in any case. No queue leaves the file
 // closed; a queue that cannot be taken is reported (status 1) and left
-// alone. Fatal (255): the taken queue cannot be read.
+// alone. A fresh queue first has the MSGID ranges of its node's last work
+// file dropped (export/msgid_serials). Fatal (255): the taken queue cannot
+// be read, or ROVANE.MID cannot be written.
 void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node);
 
 // Indexes what was added to the work file since the last index, and what
