@@ -1,7 +1,12 @@
-// ROVANE.MID of any contents, read as the export pass reads it: the
-// serials handed out are all different, across a block's end too, and a
-// later run (a new reading of the file written) gives none of them again.
-// The first bytes are the clock and how many serials to draw.
+// ROVANE.MID of any contents, read as the export pass reads it, for the
+// records of node 7's work file: the serials of its records are all
+// different; a later run (a new reading of the file written) gives the
+// same records the same serials, as after a cut; and once that queue is
+// done and a fresh one takes its place, no serial of the old one comes
+// again. The first bytes are the clock and how many records there are.
+// The last two hold for a file the gateway could have written: its ranges
+// below its last serial and apart. (A range above it, as only a hand or a
+// damaged disk makes, would have its serials handed out again.)
 #include <algorithm>
 #include <vector>
 
@@ -10,29 +15,63 @@
 #include "fuzz_support.h"
 #include "site.h"
 
+namespace {
+
+constexpr std::int16_t kNode = 7;
+
+std::vector<std::uint32_t> Serials(std::size_t records, std::uint32_t now, bool fresh_queue) {
+  using namespace rovane;
+  RunState rs = fuzz::QuietRunState();
+  rs.wwivpath = "data";
+  MsgIdSerials s;
+  if (fresh_queue) ForgetRanges(rs, s, kNode);
+  std::vector<std::uint32_t> out;
+  for (std::size_t i = 0; i < records; ++i) out.push_back(SerialOf(rs, s, kNode, i, records, now));
+  return out;
+}
+
+bool Plausible(std::string_view text) {
+  rovane::MsgIdFile f;
+  std::size_t bad_line = 0;
+  if (!rovane::DecodeMsgIdFile(text, f, bad_line)) return true;  // not read: the clock
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+  for (const rovane::SerialRange& r : f.ranges) {
+    const std::uint64_t end = std::uint64_t{r.base} + r.count;
+    if (r.count == 0 || end - 1 > f.last) return false;
+    spans.emplace_back(r.base, end);
+  }
+  std::sort(spans.begin(), spans.end());
+  for (std::size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].first < spans[i - 1].second) return false;
+  }
+  return true;
+}
+
+bool AllDifferent(std::vector<std::uint32_t> v) {
+  std::sort(v.begin(), v.end());
+  return std::adjacent_find(v.begin(), v.end()) == v.end();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace rovane;
   fuzz::Input in(data, size);
   const std::uint32_t now = in.Word() | (static_cast<std::uint32_t>(in.Word()) << 16);
-  const int draws = 1 + in.Word() % (2 * kMsgIdBlock + 8);
+  const std::size_t records = 1 + in.Word() % 600;
   fuzz::ScratchSite site;
   site.Write(std::string("data/") + kMsgIdFileName, in.rest());
-  std::vector<std::uint32_t> given;
+  const bool plausible = Plausible(in.rest());
   try {
-    RunState rs = fuzz::QuietRunState();
-    rs.wwivpath = "data";
-    MsgIdSerials s;
-    for (int i = 0; i < draws; ++i) given.push_back(NextSerial(rs, s, now));
-    RunState later = fuzz::QuietRunState();
-    later.wwivpath = "data";
-    MsgIdSerials t;
-    const std::uint32_t next = NextSerial(later, t, now);
-    if (later.failed) __builtin_trap();  // what this run wrote reads back
-    given.push_back(next);
+    const std::vector<std::uint32_t> first = Serials(records, now, false);
+    if (plausible && !AllDifferent(first)) __builtin_trap();
+    if (Serials(records, now, false) != first) __builtin_trap();  // the same records again
+    std::vector<std::uint32_t> both = first;
+    const std::vector<std::uint32_t> fresh = Serials(records, now, true);
+    both.insert(both.end(), fresh.begin(), fresh.end());
+    if (plausible && !AllDifferent(both)) __builtin_trap();
   } catch (const Fatal&) {
     __builtin_trap();  // the file can always be written here
   }
-  std::sort(given.begin(), given.end());
-  if (std::adjacent_find(given.begin(), given.end()) != given.end()) __builtin_trap();
   return 0;
 }

@@ -180,6 +180,7 @@ PassView WalkPass(RunState& rs, const std::string& datadir, std::uint8_t export_
   v.config = DataFile(datadir, "FIDO.NET");
   try {
     StartConfigPass(rs);
+    rs.Net.warn_lenient = false;  // the check names such lines as problems
     v.opened = true;
     for (std::int32_t number = 1; ReadOneLine(rs, said, v, number); ++number) {
     }

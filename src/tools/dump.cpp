@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "core/run_state.h"
-#include "export/msgid_serials.h"
 #include "platform/ascii.h"
 #include "platform/file.h"
 #include "platform/fs.h"
@@ -76,7 +75,7 @@ DumpKind KindOfName(std::string_view path) {
   if (n == "BBSDATA.NET") return DumpKind::NodeList;
   if (n == "ROVANE.DAT") return DumpKind::Statistics;
   if (n == "ROVANE.KEY") return DumpKind::PostKeys;
-  if (n == kMsgIdFileName) return DumpKind::MsgIdSerial;
+  if (n == "ROVANE.MID") return DumpKind::MsgIdSerial;
   if (n == "FIDO.NET") return DumpKind::Config;
   if (n.size() > 5 && n.ends_with(".NET") && n[0] == 'P') return DumpKind::Packet;
   if (n.size() > 5 && n.ends_with(".NET") && n[0] == 'S') return DumpKind::Queue;

@@ -8,7 +8,7 @@
 //   BBSDATA.NET    the WWIV node list
 //   ROVANE.DAT     the traffic statistics
 //   ROVANE.KEY     the duplicate keys of WWIV 5 posts
-//   ROVANE.MID     the last MSGID serial reserved
+//   ROVANE.MID     the MSGID serials: the last reserved, each queue's ranges
 //   FIDO.NET       the configuration, line by line
 //   anything else  a packet or queue when its contents walk as one
 #pragma once

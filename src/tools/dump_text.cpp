@@ -1,7 +1,9 @@
 // The gateway's own text files in the data directory: FIDO.NET, line by
 // line with the numbers a run's messages give them, and ROVANE.MID, the
-// last MSGID serial reserved.
-#include "export/msgid_serials.h"
+// MSGID serials.
+#include <cctype>
+
+#include "formats/msgid_file.h"
 #include "platform/format.h"
 #include "tools/dump_parts.h"
 #include "tools/show.h"
@@ -34,23 +36,46 @@ bool DumpConfig(std::ostream& out, std::string_view bytes) {
   return true;
 }
 
+// The first line as a run reads it, its damage named as for a file of
+// earlier versions; then each range of the queue in work.
 bool DumpMsgIdSerial(std::ostream& out, std::string_view bytes) {
   out << Format("MSGID serials, %zu bytes\n", bytes.size());
-  std::uint32_t reserved = 0;
-  std::size_t bad_at = 0;
-  if (!ParseReservedSerial(bytes, reserved, &bad_at)) {
+  MsgIdFile f;
+  std::size_t bad_line = 0;
+  if (!DecodeMsgIdFile(bytes, f, bad_line)) {
+    const std::string then = " (a run's serials then start from the clock)";
+    std::size_t bad_at = 0;
+    while (bad_at < 8 && bad_at < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[bad_at]))) {
+      ++bad_at;
+    }
+    if (bad_at < 8) {
+      Damaged(out, static_cast<std::int64_t>(bad_at),
+              bad_at < bytes.size()
+                  ? Format("\"%s\" where the last reserved serial has 8 hex digits",
+                           Visible(bytes.substr(bad_at, 1)).c_str()) + then
+                  : "the file ends inside the 8 hex digits of the last reserved serial" + then);
+      return false;
+    }
+    for (std::size_t line = 1; line < bad_line && bad_at < bytes.size(); ++line) {
+      const std::size_t end = bytes.find('\n', bad_at);
+      bad_at = end == std::string_view::npos ? bytes.size() : end + 1;
+    }
+    if (bad_line == 1) bad_at = 8;
     Damaged(out, static_cast<std::int64_t>(bad_at),
-            bad_at < bytes.size()
-                ? Format("\"%s\" where the last reserved serial has 8 hex digits (a run's serials "
-                         "then start from the clock)",
-                         Visible(bytes.substr(bad_at, 1)).c_str())
-                : Format("the file ends inside the 8 hex digits of the last reserved serial (a "
-                         "run's serials then start from the clock)"));
+            Format("line %zu is no line of the file (a range of serials: s<node> <first record> "
+                   "<records> <serial>)", bad_line) + then);
     return false;
   }
-  const std::uint32_t next = reserved + 1;  // as a run counts: 32 bits
+  const std::uint32_t next = f.last + 1;  // as a run counts: 32 bits
   out << Format("  last reserved %08lx: the next run's serials start at %08lx\n",
-                static_cast<unsigned long>(reserved), static_cast<unsigned long>(next));
+                static_cast<unsigned long>(f.last), static_cast<unsigned long>(next));
+  for (const SerialRange& r : f.ranges) {
+    out << Format("  s%d.NET (its work file) records %lu-%lu: serials %08lx-%08lx\n", r.node,
+                  static_cast<unsigned long>(r.first),
+                  static_cast<unsigned long>(r.first + r.count - 1),
+                  static_cast<unsigned long>(r.base),
+                  static_cast<unsigned long>(r.base + (r.count - 1)));
+  }
   return true;
 }
 
