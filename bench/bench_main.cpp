@@ -15,6 +15,7 @@
 // Each setup is run once untimed first, to check that the gateway moves
 // every message it should and to learn what it writes.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "export_setup.h"
@@ -113,6 +115,14 @@ void Remove(const std::string& path) {
   if (ec) throw std::runtime_error("cannot remove " + path + ": " + ec.message());
 }
 
+// After a synced run: on a disk mounted with online discard, its journal
+// commits leave the disk trimming the blocks it freed for a while after it
+// ended, and whatever runs next would wait for that.
+void Settle() {
+  SyncDisks();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+}
+
 // <to>/<sub> for each of `subs`, copied anew from <from>, and on disk.
 void FreshCopy(const std::string& from, const std::string& to, const std::vector<std::string>& subs) {
   Remove(to);
@@ -147,7 +157,9 @@ Timing TimeCopy(const std::vector<std::string>& sources, const std::string& to, 
   std::vector<std::string> argv = {"cp", "-r"};
   argv.insert(argv.end(), sources.begin(), sources.end());
   argv.push_back(to);
-  return Expect(RunTimed(durable ? ThenSync(argv, to) : argv, "."), "cp -r");
+  const Timing t = Expect(RunTimed(durable ? ThenSync(argv, to) : argv, "."), "cp -r");
+  if (durable) Settle();
+  return t;
 }
 
 // Messages in a packet file, read as the gateway reads one.
@@ -194,6 +206,7 @@ Timing TimeToss(const Bench& b, const std::string& setup, int r, bool durable) {
   const Timing t = Expect(RunTimed(durable ? ThenSync(toss, home + "/fido") : toss, home),
                           "crashmail TOSS");
   CheckToss(node);
+  if (durable) Settle();
   return t;
 }
 
@@ -216,10 +229,11 @@ struct GatewayRows {
 
 void TimeGateway(const Bench& b, const std::string& setup, const std::string& fast, const char* mode,
                  int r, GatewayRows& rows) {
-  FreshCopy(setup, RunDir(b, "work", r), {"data", "fido"});
-  rows.durable.runs.push_back(RunGateway(b, RunDir(b, "work", r), mode));
   FreshCopy(fast, RunDir(b, "fast", r), {"data", "fido"});
   rows.fast.runs.push_back(RunGateway(b, RunDir(b, "fast", r), mode));
+  FreshCopy(setup, RunDir(b, "work", r), {"data", "fido"});
+  rows.durable.runs.push_back(RunGateway(b, RunDir(b, "work", r), mode));
+  Settle();
 }
 
 // Each run of both setups once, untimed, to check what it writes.

@@ -31,9 +31,8 @@ constexpr long kMaxNode = 32767;
 
 // The whole number at `pos`, read as atol reads it, before its low 16 bits
 // are taken: a range check must see 99999 as it was written.
-long WholeNumberAt(std::string_view upper, std::size_t pos) {
-  std::string text(pos < upper.size() ? upper.substr(pos) : std::string_view{});
-  return std::strtol(text.c_str(), nullptr, 10);
+long WholeNumber(std::string_view text) {
+  return std::strtol(std::string(text).c_str(), nullptr, 10);
 }
 
 bool IsDigits(std::string_view t) {
@@ -69,10 +68,6 @@ std::string_view FieldAt(std::string_view text, std::size_t pos) {
 
 bool ImportPass(const RunState& rs) { return rs.export_flag == 0; }
 
-std::int16_t NumberAt(std::string_view upper, std::size_t pos) {
-  return Atoi16(pos < upper.size() ? upper.substr(pos) : std::string_view{});
-}
-
 LineResult Checked(RunState& rs, bool ok) {
   if (ok) return LineResult::Next;
   LineError(rs);
@@ -80,7 +75,9 @@ LineResult Checked(RunState& rs, bool ok) {
 }
 
 // The five fields of a SUB: line, each stored as soon as it is known.
-LineResult SubLine(RunState& rs, const std::string& line, const std::string& upper) {
+LineResult SubLine(RunState& rs, const KeywordLine& l) {
+  const std::string& line = l.line;
+  const std::string& upper = l.upper;
   std::int32_t type = Parse(rs, 3, upper);
   if (type < 0) return LineResult::Error;
   const auto type_at = static_cast<std::size_t>(type);
@@ -90,7 +87,7 @@ LineResult SubLine(RunState& rs, const std::string& line, const std::string& upp
   }
   std::int32_t host = Parse(rs, type, upper);
   if (host < 0) return LineResult::Error;
-  const long host_number = WholeNumberAt(upper, static_cast<std::size_t>(host));
+  const long host_number = WholeNumber(std::string_view(upper).substr(static_cast<std::size_t>(host)));
   if (host_number < 1 || host_number > kMaxNode) {
     LineError(rs);
     return LineResult::Error;
@@ -115,8 +112,8 @@ LineResult SubLine(RunState& rs, const std::string& line, const std::string& upp
   return LineResult::Next;
 }
 
-LineResult MailLine(RunState& rs, const std::string& /*line*/, const std::string& upper) {
-  rs.MailDir = WithoutLineEnd(std::string_view(upper).substr(6));
+LineResult MailLine(RunState& rs, const KeywordLine& l) {
+  rs.MailDir = WithoutLineEnd(l.UpperValue());
   if (TrimTrailingBlanks(rs.MailDir).empty()) {
     rs.MailDir.clear();
     LineError(rs);
@@ -133,13 +130,12 @@ LineResult MailLine(RunState& rs, const std::string& /*line*/, const std::string
 }
 
 // An alias line of the pass `import` names; the other pass ignores it.
-LineResult AliasLine(RunState& rs, const std::string& line, const std::string& upper,
-                     bool import, std::size_t name_start) {
+LineResult AliasLine(RunState& rs, const KeywordLine& l, bool import) {
   if (ImportPass(rs) != import) return LineResult::Next;
-  std::optional<AliasPair> pair = SplitAliasLine(line, upper, name_start);
+  std::optional<AliasPair> pair = SplitAliasLine(l.line, l.upper, l.at);
   if (!pair) {
     Die(rs, 255, "Error in ALIAS Command Line%d\n%s\n", static_cast<int>(rs.LineCount),
-        upper.c_str());
+        l.upper.c_str());
   }
   SetAlias(rs, pair->name, pair->alias);
   return LineResult::Next;
@@ -147,51 +143,51 @@ LineResult AliasLine(RunState& rs, const std::string& line, const std::string& u
 
 // A keyword whose value is one number; `min` and `max` both 0: any number,
 // its low 16 bits. A required keyword is marked seen in ConfigSeen.
-LineResult NumberLine(RunState& rs, std::string_view upper, std::string_view keyword,
-                      std::int16_t RunState::*member, long min = 0, long max = 0) {
+LineResult NumberLine(RunState& rs, const KeywordLine& l, std::int16_t RunState::*member,
+                      long min = 0, long max = 0) {
   if (max != 0) {
-    const long v = WholeNumberAt(upper, keyword.size());
+    const long v = WholeNumber(l.UpperValue());
     if (v < min || v > max) return Checked(rs, false);
   }
-  rs.*member = NumberAt(upper, keyword.size());
+  rs.*member = Atoi16(l.UpperValue());
   for (const RequiredKeyword& r : RequiredKeywords()) {
-    if (keyword.starts_with(r.name)) rs.ConfigSeen |= r.bit;
+    if (l.upper.starts_with(r.name)) rs.ConfigSeen |= r.bit;
   }
   return LineResult::Next;
 }
 
 // The value of a Y|N (or 4|5) keyword, without the line end and blanks.
-std::string_view ChoiceValue(std::string_view upper, std::size_t skip) {
-  return TrimTrailingBlanks(WithoutLineEnd(upper.substr(skip)));
+std::string_view ChoiceValue(const KeywordLine& l) {
+  return TrimTrailingBlanks(WithoutLineEnd(l.UpperValue()));
 }
 
-LineResult WwivLine(RunState& rs, const std::string& /*line*/, const std::string& upper) {
-  const std::string_view v = ChoiceValue(upper, 6);
+LineResult WwivLine(RunState& rs, const KeywordLine& l) {
+  const std::string_view v = ChoiceValue(l);
   if (v != "4" && v != "5") return Checked(rs, false);
   rs.WWIV_Version = static_cast<std::int16_t>(v[0] - '0');
   return LineResult::Next;
 }
 
-LineResult FtsLine(RunState& rs, const std::string& /*line*/, const std::string& upper) {
-  const std::string_view v = ChoiceValue(upper, 5);
+LineResult FtsLine(RunState& rs, const KeywordLine& l) {
+  const std::string_view v = ChoiceValue(l);
   if (v != "Y" && v != "N") return Checked(rs, false);
   rs.FTS_FLAG = v == "Y" ? 1 : 0;
   return LineResult::Next;
 }
 
-LineResult SyncLine(RunState& rs, const std::string& /*line*/, const std::string& upper) {
-  const std::string_view v = ChoiceValue(upper, 6);
+LineResult SyncLine(RunState& rs, const KeywordLine& l) {
+  const std::string_view v = ChoiceValue(l);
   if (v != "Y" && v != "N") return Checked(rs, false);
   rs.SYNC_FLAG = v == "Y" ? 1 : 0;
   SetSyncing(rs.SYNC_FLAG != 0);
   return LineResult::Next;
 }
 
-LineResult CharsetValue(RunState& rs, const std::string& /*line*/, const std::string& upper) {
-  return Checked(rs, CharsetLine(rs, upper) == CharsetKeyword::Taken);
+LineResult CharsetValue(RunState& rs, const KeywordLine& l) {
+  return Checked(rs, CharsetLine(rs, l.upper) == CharsetKeyword::Taken);
 }
 
-using Line = const std::string&;
+using Line = const KeywordLine&;
 
 constexpr ConfigKeyword kKeywords[] = {
     {"SUB: ", "SUB:", "SUB: <sub type> <host node> <directory> <area name> <Y|N>",
@@ -202,43 +198,37 @@ constexpr ConfigKeyword kKeywords[] = {
      SubLine},
     {"IN_ALIA", "IN_ALIAS:", "IN_ALIAS: <name>=<replacement>",
      "import: a netmail addressee <name> becomes <replacement>",
-     [](RunState& rs, Line l, Line u) { return AliasLine(rs, l, u, true, 10); }},
+     [](RunState& rs, Line l) { return AliasLine(rs, l, true); }},
     {"OUT_ALIA", "OUT_ALIAS:", "OUT_ALIAS: <name>=<replacement>",
      "export: the sender text N<node> U<user> becomes <replacement>",
-     [](RunState& rs, Line l, Line u) { return AliasLine(rs, l, u, false, 11); }},
+     [](RunState& rs, Line l) { return AliasLine(rs, l, false); }},
     {"BANNER: ", "BANNER:", "BANNER: <text>", "appended to every imported message, 80 characters",
-     [](RunState& rs, Line l, Line) {
-       rs.Banner = CutBanner(std::string_view(l).substr(8));
+     [](RunState& rs, Line l) {
+       rs.Banner = CutBanner(l.Value());
        return LineResult::Next;
      }},
     {"NODE: ", "NODE:", "NODE: <n>", "the gateway's own WWIV node, 1..32767",
-     [](RunState& rs, Line, Line u) {
-       return NumberLine(rs, u, "NODE: ", &RunState::MyNode, 1, kMaxNode);
-     }},
+     [](RunState& rs, Line l) { return NumberLine(rs, l, &RunState::MyNode, 1, kMaxNode); }},
     {"FNODE: ", "FNODE:", "FNODE: <n>", "the gateway's FidoNet node",
-     [](RunState& rs, Line, Line u) { return NumberLine(rs, u, "FNODE: ", &RunState::FidoNode); }},
+     [](RunState& rs, Line l) { return NumberLine(rs, l, &RunState::FidoNode); }},
     {"FNET: ", "FNET:", "FNET: <n>", "the gateway's FidoNet net",
-     [](RunState& rs, Line, Line u) { return NumberLine(rs, u, "FNET: ", &RunState::FidoNet); }},
+     [](RunState& rs, Line l) { return NumberLine(rs, l, &RunState::FidoNet); }},
     {"FZONE: ", "FZONE:", "FZONE: <n>", "the gateway's FidoNet zone",
-     [](RunState& rs, Line, Line u) { return NumberLine(rs, u, "FZONE: ", &RunState::FidoZone); }},
+     [](RunState& rs, Line l) { return NumberLine(rs, l, &RunState::FidoZone); }},
     {"LOCAL: ", "LOCAL:", "LOCAL: <n>", "the local board's WWIV node, 1..32767",
-     [](RunState& rs, Line, Line u) {
-       return NumberLine(rs, u, "LOCAL: ", &RunState::LocalNode, 1, kMaxNode);
-     }},
+     [](RunState& rs, Line l) { return NumberLine(rs, l, &RunState::LocalNode, 1, kMaxNode); }},
     {"MAIL: ", "MAIL:", "MAIL: <directory>", "the netmail directory", MailLine},
     {"COORDINATOR: ", "COORDINATOR:", "COORDINATOR: <n>",
      "WWIV node of the weekly traffic report, 0..32767 (0: no report)",
-     [](RunState& rs, Line, Line u) {
-       return NumberLine(rs, u, "COORDINATOR: ", &RunState::CNode, 0, kMaxNode);
-     }},
+     [](RunState& rs, Line l) { return NumberLine(rs, l, &RunState::CNode, 0, kMaxNode); }},
     {"NETWORK: ", "NETWORK:", "NETWORK: <name>", "network name, 10 characters",
-     [](RunState& rs, Line l, Line) {
-       rs.NetString = NetworkName(std::string_view(l).substr(9));
+     [](RunState& rs, Line l) {
+       rs.NetString = NetworkName(l.Value());
        return LineResult::Next;
      }},
     {"NETID: ", "NETID:", "NETID: TOP|BOTTOM|OFF", "where exported mail gets its origin line",
-     [](RunState& rs, Line, Line u) {
-       rs.NETID_FLAG = NetIdFlag(std::string_view(u).substr(7), rs.NETID_FLAG);
+     [](RunState& rs, Line l) {
+       rs.NETID_FLAG = NetIdFlag(l.UpperValue(), rs.NETID_FLAG);
        return LineResult::Next;
      }},
     {"WWIV: ", "WWIV:", "WWIV: 4|5", "the board's WWIV version", WwivLine},
@@ -252,14 +242,10 @@ constexpr ConfigKeyword kKeywords[] = {
     // The log's lines are taken at the run's start (config/log_settings);
     // the pass only checks them.
     {"LOGFILE: ", "LOGFILE:", "LOGFILE: <path>", "the run's log, appended to with time stamps",
-     [](RunState& rs, Line l, Line) {
-       return Checked(rs, !LogFileValue(std::string_view(l).substr(9)).empty());
-     }},
+     [](RunState& rs, Line l) { return Checked(rs, !LogFileValue(l.Value()).empty()); }},
     {"LOGLEVEL: ", "LOGLEVEL:", "LOGLEVEL: 1|2|3",
      "what the log keeps: 1 errors, 2 also totals, 3 every line",
-     [](RunState& rs, Line, Line u) {
-       return Checked(rs, LogLevelValue(std::string_view(u).substr(10)).has_value());
-     }},
+     [](RunState& rs, Line l) { return Checked(rs, LogLevelValue(l.UpperValue()).has_value()); }},
 };
 
 constexpr RequiredKeyword kRequired[] = {
@@ -270,6 +256,10 @@ constexpr RequiredKeyword kRequired[] = {
 std::span<const ConfigKeyword> ConfigKeywords() { return kKeywords; }
 
 std::span<const RequiredKeyword> RequiredKeywords() { return kRequired; }
+
+KeywordLine LineOf(const ConfigKeyword& k, const std::string& line, const std::string& upper) {
+  return {line, upper, k.name.size() + 1};
+}
 
 const ConfigKeyword* KeywordOf(std::string_view upper) {
   for (const ConfigKeyword& k : kKeywords) {

@@ -15,15 +15,32 @@ namespace rovane {
 
 enum class LineResult { Next, Entry, Error };
 
+// A line of one keyword, as the reader hands it to the keyword.
+struct KeywordLine {
+  const std::string& line;   // as written
+  const std::string& upper;  // its upper-cased copy
+  std::size_t at = 0;        // where the value starts: after the keyword's name and a blank
+
+  std::string_view Value() const { return Rest(line); }  // as written
+  std::string_view UpperValue() const { return Rest(upper); }
+
+ private:
+  std::string_view Rest(std::string_view text) const {
+    return at < text.size() ? text.substr(at) : std::string_view{};
+  }
+};
+
 struct ConfigKeyword {
   std::string_view prefix;  // as the reader matches it on the upper-cased line
   std::string_view name;    // "NODE:"
   std::string_view form;    // "NODE: <n>"
   std::string_view means;   // what it sets
-  // Applies the line (`upper` is its upper-cased copy); a line error has
-  // been printed when it returns Error.
-  LineResult (*apply)(RunState& rs, const std::string& line, const std::string& upper);
+  // Applies the line; a line error has been printed when it returns Error.
+  LineResult (*apply)(RunState& rs, const KeywordLine& l);
 };
+
+// The line `line` (`upper` its upper-cased copy) of the keyword `k`.
+KeywordLine LineOf(const ConfigKeyword& k, const std::string& line, const std::string& upper);
 
 // Every keyword, in the order the reader tries them (the first that
 // matches decides); alias lines are known by their first seven or eight

@@ -13,6 +13,7 @@
 
 #include "config/config_keywords.h"
 #include "config/config_text.h"
+#include "config/lenient_lines.h"
 #include "platform/ascii.h"
 #include "platform/file.h"
 #include "platform/fs.h"
@@ -22,10 +23,21 @@ namespace rovane {
 namespace {
 
 LineResult ApplyLine(RunState& rs, const std::string& line, const std::string& upper) {
-  if (const ConfigKeyword* k = KeywordOf(upper)) return k->apply(rs, line, upper);
+  if (const ConfigKeyword* k = KeywordOf(upper)) return k->apply(rs, LineOf(*k, line, upper));
   if (upper.starts_with(";") || upper == "\n") return LineResult::Next;
   LineError(rs);
   return LineResult::Error;
+}
+
+// A line that a run reads only in part, as it always has (FNET: 1O0 is
+// net 1), where a typo would go unseen: said as a warning, and the run
+// ends with 1, as --check names it a problem.
+void WarnLenient(RunState& rs, const std::string& line) {
+  for (const std::string& reading : LenientReadings(WithoutLineEnd(line))) {
+    Warn(rs, "Warning in FIDO.NET file Line %d: %s\n", static_cast<int>(rs.LineCount),
+         reading.c_str());
+    rs.failed = true;
+  }
 }
 
 }  // namespace
@@ -55,12 +67,15 @@ void StartConfigPass(RunState& rs) {
   const std::string path = DataFile(rs.wwivpath, "FIDO.NET");
   if (!OpenConfig(rs, path)) Die(rs, 255, "Can't Find %s\n", path.c_str());
   rs.Net.check_required = true;
+  rs.Net.warn_lenient = true;
 }
 
 LineRead ReadConfigLine(RunState& rs, std::string& line) {
   if (rs.LineCount < INT32_MAX) ++rs.LineCount;
   if (!NextPiece(rs.Net, line)) return LineRead::End;
-  switch (ApplyLine(rs, line, UpperAscii(line))) {
+  const LineResult result = ApplyLine(rs, line, UpperAscii(line));
+  if (result != LineResult::Error && rs.Net.warn_lenient) WarnLenient(rs, line);
+  switch (result) {
     case LineResult::Next: return LineRead::Next;
     case LineResult::Error: return LineRead::Error;
     case LineResult::Entry: break;

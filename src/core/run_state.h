@@ -34,6 +34,9 @@ struct ConfigFile {
   // still checks the required keywords, at the first entry or at the end
   // of a file without one.
   bool check_required = false;
+  // A pass's reading warns of a line it reads only in part (a number
+  // followed by other text); --check, which names those lines itself, not.
+  bool warn_lenient = false;
 };
 
 struct RunState {

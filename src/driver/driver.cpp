@@ -171,6 +171,17 @@ int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOpt
   if (mode != Mode::Usage) args[1] = ResolveDir(args[1]);
   const int log_errno = StartLog(rs, mode != Mode::Usage ? args[1] : std::string(), opts);
   int status = RunFrom(rs, mode, args, start, log_errno);
+  // The listing is the sysop's record of the run: one that did not reach
+  // its file (a full disk) is a failure, though the mail moved. It is said
+  // on standard error, and in the log while that can still be written.
+  if (!rs.out->flush()) {
+    const std::string said = (raw_args.empty() ? std::string("rovane") : raw_args[0]) +
+                             ": the listing could not be written\n";
+    *rs.err << said;
+    rs.err->flush();
+    LogText(rs, kLogErrors, said);
+    rs.failed = true;
+  }
   CloseRunLog(rs);
   // A log that could not be written is a failure of its own.
   if (status == 0 && rs.failed) status = 1;

@@ -54,12 +54,6 @@ int main(int argc, char** argv) {
   // then the usage line.
   const std::vector<std::string> run_args =
       c.command == rovane::Command::Run ? c.args : std::vector<std::string>{program};
-  int status = rovane::RunMain(rs, run_args, c.options);
-  // The listing is the sysop's record of the run: one that did not reach
-  // its file (a full disk) is a failure, though the mail moved.
-  if (!std::cout.flush()) {
-    std::cerr << program << ": the listing could not be written\n";
-    if (status == 0) status = 1;
-  }
-  return status;
+  // A listing that could not be written is RunMain's to say and log.
+  return rovane::RunMain(rs, run_args, c.options);
 }

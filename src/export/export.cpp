@@ -35,7 +35,6 @@ struct ExportPass {
   PassQueue q;
   FidoMsgHeader h;
   std::string body;
-  MsgIdSerials serials;
   ExportBatch batch;
   Unexported unexported;  // deleted with the queues this pass finished
   // The FIDO.NET lines of the entries passed over: their messages stay
@@ -109,7 +108,9 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
     p.h.destNet = static_cast<std::uint16_t>(rs.FidoZone);
   }
   p.h.Attribute |= kAttrLocal;  // scanners export only local messages
-  const std::uint32_t serial = rs.FTS_FLAG ? NextSerial(rs, p.serials, Now()) : 0;
+  // The same record of the same work file gets the same serial in any run.
+  const std::uint32_t serial =
+      rs.FTS_FLAG ? SerialOf(rs, q.serials, q.node, i, q.entries.size(), Now()) : 0;
   const std::string bytes = ComposeStoredMessage(rs, p.h, rs.MBuf, serial);
   // Synced, a message is numbered with its batch once its data is durable.
   ExportBatch::Item item;

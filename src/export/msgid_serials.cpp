@@ -1,7 +1,7 @@
 #include "export/msgid_serials.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/file.h"
 #include "platform/fs.h"
@@ -9,52 +9,72 @@
 namespace rovane {
 namespace {
 
-// The last reserved serial, from the file's eight hex digits.
-bool ParseReserved(const std::string& text, std::uint32_t& reserved) {
-  if (text.size() < 8) return false;
-  for (std::size_t i = 0; i < 8; ++i) {
-    const char c = text[i];
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
-  }
-  reserved = static_cast<std::uint32_t>(std::strtoul(text.substr(0, 8).c_str(), nullptr, 16));
-  return true;
-}
-
-void Load(RunState& rs, MsgIdSerials& s, std::uint32_t now) {
+// Read once a run; `report` says a damaged file (it only matters where
+// serials are given).
+void Load(RunState& rs, MsgIdSerials& s, bool report) {
+  if (s.loaded) return;
   s.loaded = true;
   s.path = DataFile(rs.wwivpath, kMsgIdFileName);
-  const std::string& path = s.path;
-  s.next = now;
-  s.left = 0;
-  if (!PathExists(path)) return;
+  if (!PathExists(s.path)) return;
   std::string text;
-  std::uint32_t reserved = 0;
-  const bool read = ReadWholeFile(path, text);
-  if (read && ParseReserved(text, reserved)) {
-    s.next = reserved + 1;
+  std::size_t bad_line = 0;
+  const bool read = ReadWholeFile(s.path, text);
+  if (read && DecodeMsgIdFile(text, s.file, bad_line)) {
+    s.known = true;
     return;
   }
-  if (!read) Reason(rs, path, errno);
-  Warn(rs, "Error reading %s, serials start from the clock\n", path.c_str());
+  s.file = MsgIdFile{};
+  if (!report) {
+    s.loaded = false;  // said when a serial is wanted
+    return;
+  }
+  if (!read) Reason(rs, s.path, errno);
+  Warn(rs, "Error reading %s, serials start from the clock\n", s.path.c_str());
   rs.failed = true;
+}
+
+void Write(RunState& rs, const MsgIdSerials& s) {
+  Failure error;
+  if (!ReplaceFile(s.path, EncodeMsgIdFile(s.file), error)) {
+    Reason(rs, s.path, error.errnum);
+    Die(rs, 255, "Can't write to %s (%s)\n", s.path.c_str(), error.what.c_str());
+  }
 }
 
 }  // namespace
 
-std::uint32_t NextSerial(RunState& rs, MsgIdSerials& s, std::uint32_t now) {
-  if (!s.loaded) Load(rs, s, now);
-  const std::string& path = s.path;
-  if (s.left == 0) {
-    const std::uint32_t last = s.next + (kMsgIdBlock - 1);
-    Failure error;
-    if (!ReplaceFile(path, Format("%08lx\n", static_cast<unsigned long>(last)), error)) {
-      Reason(rs, path, error.errnum);
-      Die(rs, 255, "Can't write to %s (%s)\n", path.c_str(), error.what.c_str());
+std::uint32_t SerialOf(RunState& rs, MsgIdSerials& s, std::int16_t node, std::size_t index,
+                       std::size_t indexed, std::uint32_t now) {
+  Load(rs, s, true);
+  std::uint32_t covered = 0;
+  for (const SerialRange& r : s.file.ranges) {
+    if (r.node != node) continue;
+    if (index >= r.first && index - r.first < r.count) {
+      return r.base + static_cast<std::uint32_t>(index - r.first);
     }
-    s.left = kMsgIdBlock;
+    covered = std::max(covered, r.first + r.count);
   }
-  --s.left;
-  return s.next++;
+  // Every record indexed so far beyond the ranges, in one reservation.
+  SerialRange r;
+  r.node = node;
+  r.first = covered;
+  r.count = static_cast<std::uint32_t>(std::max(indexed, index + 1) - covered);
+  r.base = s.known ? s.file.last + 1 : now;
+  s.file.last = r.base + (r.count - 1);
+  s.file.ranges.push_back(r);
+  s.known = true;
+  Write(rs, s);
+  return r.base + static_cast<std::uint32_t>(index - r.first);
+}
+
+void ForgetRanges(RunState& rs, MsgIdSerials& s, std::int16_t node) {
+  Load(rs, s, false);
+  auto& ranges = s.file.ranges;
+  const auto gone = std::remove_if(ranges.begin(), ranges.end(),
+                                   [&](const SerialRange& r) { return r.node == node; });
+  if (gone == ranges.end()) return;
+  ranges.erase(gone, ranges.end());
+  Write(rs, s);
 }
 
 }  // namespace rovane

@@ -1,33 +1,47 @@
 // Serial numbers of the MSGID kludges that the export pass writes with
-// FTS: Y, never handed out twice by this gateway, also across runs.
+// FTS: Y, never handed out twice by this gateway to different messages,
+// also across runs, and the same again for a message that a killed run (or
+// a power cut) had exported already and the next run exports again.
 //
-// "ROVANE.MID" in the data directory holds, as eight hex digits and a line
-// end, the last serial that is reserved. A run reserves a block above it,
-// writes the file (replaced whole) and only then hands those serials out,
-// so a run killed at any point cannot give a serial that another run gives
-// too; the serials it did not get to are skipped. Without the file the
-// serials start from the clock.
+// "ROVANE.MID" in the data directory (formats/msgid_file.h) holds the last
+// serial reserved and, for each queue in work, ranges of serials for its
+// records: record i of the work file gets the serial of its range plus its
+// place in it. The first time a record beyond the ranges needs a serial, a
+// range is reserved above the last serial for every record indexed so
+// far, and the file is replaced whole and durably before any of them goes
+// into a stored message. A run that finishes a work file an earlier run
+// left reads its ranges back. Before a fresh queue becomes the work file,
+// its node's ranges, which belonged to a work file that is gone, are
+// dropped, durably. Without the file the serials start from the clock.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "core/run_state.h"
+#include "formats/msgid_file.h"
 
 namespace rovane {
 
 inline constexpr const char* kMsgIdFileName = "ROVANE.MID";
-inline constexpr std::uint32_t kMsgIdBlock = 256;
 
 struct MsgIdSerials {
   bool loaded = false;
-  std::string path;        // the file, found once in any case
-  std::uint32_t next = 0;  // the next serial to hand out
-  std::uint32_t left = 0;  // serials reserved from `next` on
+  bool known = false;  // `file` was read, or has been written
+  std::string path;    // the file, found once in any case
+  MsgIdFile file;
 };
 
-// The next serial. A file that cannot be read is reported (status 1) and
-// the clock used instead; fatal (255): the reservation cannot be written.
-std::uint32_t NextSerial(RunState& rs, MsgIdSerials& s, std::uint32_t now);
+// The serial of record `index` of the work file of `node`'s queue, which
+// holds `indexed` records now. A file that cannot be read is reported
+// (status 1) and the clock used instead; fatal (255): a reservation cannot
+// be written.
+std::uint32_t SerialOf(RunState& rs, MsgIdSerials& s, std::int16_t node, std::size_t index,
+                       std::size_t indexed, std::uint32_t now);
+
+// The queue of `node` is about to become its work file: the ranges of an
+// earlier work file of that node are dropped, durably. Fatal (255): the
+// file cannot be written.
+void ForgetRanges(RunState& rs, MsgIdSerials& s, std::int16_t node);
 
 }  // namespace rovane

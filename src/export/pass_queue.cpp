@@ -104,6 +104,8 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
     q.work = JoinPath(q.dir, found->name);
   } else {
     q.own = found->name;
+    // The ranges of serials left belong to a work file that is gone.
+    ForgetRanges(rs, q.serials, node);
     const std::string work = JoinPath(q.dir, std::string(kWorkPrefix) + q.own);
     const Published p = PublishNoReplace(OwnPath(q), work);
     if (p != Published::Done) {
@@ -163,8 +165,17 @@ std::vector<std::size_t> EntryMessages(const RunState& rs, const PassQueue& q) {
 
 void KeepQueue(RunState& rs, PassQueue& q) {
   if (q.work.empty()) return;
+  // A fresh take of the queue under its own name gives new serials: no
+  // message of it may come back unmarked after a power cut.
+  bool marks_durable = true;
+  if (q.file.IsOpen() && Syncing() && !q.file.Sync()) {
+    Reason(rs, q.work, errno);
+    Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
+    rs.failed = true;
+    marks_durable = false;
+  }
   CloseWork(rs, q);
-  PutBack(rs, q);
+  if (marks_durable) PutBack(rs, q);
   Drop(q);
 }
 

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "export/msgid_serials.h"
 #include "export/queue_route.h"
 #include "formats/queue.h"
 #include "platform/file.h"
@@ -51,6 +52,9 @@ struct PassQueue {
   std::unordered_map<std::uint16_t, std::vector<std::size_t>> posts;   // type 3, by sub type
   std::unordered_map<std::string, std::vector<std::size_t>> new_posts;  // type 26, by upper-case text
   std::vector<std::size_t> mail;
+
+  // The MSGID serials of the work file's records; kept from queue to queue.
+  MsgIdSerials serials;
 };
 
 // The route of a message of the queue of `node` (export/queue_route).
@@ -70,7 +74,9 @@ std::optional<QueueFile> FindQueue(const std::string& dir, std::int16_t node);
 // Takes the queue of `node` from `rs.wwivpath`: a work file an earlier run
 // left first, else s<node>.NET in any case. No queue leaves the file
 // closed; a queue that cannot be taken is reported (status 1) and left
-// alone. Fatal (255): the taken queue cannot be read.
+// alone. A fresh queue first has the MSGID ranges of its node's last work
+// file dropped (export/msgid_serials). Fatal (255): the taken queue cannot
+// be read, or ROVANE.MID cannot be written.
 void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node);
 
 // Indexes what was added to the work file since the last index, and what
@@ -84,9 +90,11 @@ void RoundDone(PassQueue& q);
 // queue order, consumed ones included.
 std::vector<std::size_t> EntryMessages(const RunState& rs, const PassQueue& q);
 
-// The queue is kept for the next run: the work file goes back to the
-// queue's own name unless the board has written a new queue. Never
-// throws; a failure is reported (status 1).
+// The queue is kept for the next run: its marks synced, the work file goes
+// back to the queue's own name unless the board has written a new queue
+// (or the marks could not be synced: a message exported again keeps its
+// MSGID only under the work name). Never throws; a failure is reported
+// (status 1).
 void KeepQueue(RunState& rs, PassQueue& q);
 // Every message is done: the work file is deleted. A failure is reported
 // (status 1), the work file stays for the next run, and false.

@@ -121,12 +121,21 @@ int OpenToAppend(const std::string& path) {
     errno = EIO;
     return -1;
   }
-  const int fd = OpenAt(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return -1;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const int fd = OpenAt(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    // A FIFO without a reader refuses a non-blocking open (ENXIO): it is
+    // no regular file, and that is the reason to give.
+    const int err = errno;
+    const bool fifo = err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+    errno = fifo ? kNotRegularFile : err;
+    return -1;
+  }
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int err = stated ? NotRegularErrno(st.st_mode) : errno;
     ::close(fd);
-    errno = EINVAL;
+    errno = err;
     return -1;
   }
   return fd;

@@ -43,7 +43,8 @@ int OpenToWriteAt(int dirfd, const std::string& name);
 
 // Opens `path` (relative to the working directory) to append to it,
 // creating it when missing: an ordinary file only, never through a link at
-// its last component. -1, with errno, on failure.
+// its last component. -1, with errno, on failure: EISDIR for a folder,
+// kNotRegularFile for a FIFO or a device.
 int OpenToAppend(const std::string& path);
 
 // Writes all of `n` bytes at the current offset, or at `at` (positioned,

@@ -30,6 +30,24 @@ bool MayReuse(const struct stat& st) {
   return uid == 0 || (st.st_uid == uid && (st.st_mode & S_IWUSR) != 0);
 }
 
+// Of spares of these sizes, the one to hold `size` bytes: the largest that
+// is no longer (it grows, nothing is cut), else the shortest (cut least).
+template <typename SizeOf>
+std::size_t BestFit(std::size_t count, std::int64_t size, SizeOf size_of) {
+  std::size_t best = count;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int64_t s = size_of(i);
+    if (best == count) {
+      best = i;
+      continue;
+    }
+    const std::int64_t b = size_of(best);
+    const bool fits = s <= size, best_fits = b <= size;
+    if (fits != best_fits ? fits : (fits ? s > b : s < b)) best = i;
+  }
+  return best;
+}
+
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -82,30 +100,28 @@ void FileReplacer::SparesToPool() {
   for (int slot : spares_) {
     Slot& s = slots_[slot];
     if (!s.present) continue;
-    pool_->spares_.push_back({here, s.name, s.held.size, s.held.mode, s.held.uid, s.held.gid});
+    pool_->spares_.push_back(
+        {s.home ? s.home : here, s.name, s.held.size, s.held.mode, s.held.uid, s.held.gid});
     s.present = false;  // the pool's now
   }
   spares_.clear();
 }
 
-// A spare of the pool moved into this directory; its slot, or -1 when
-// there is none or it cannot be moved (another file system: then it goes).
-int FileReplacer::SpareFromPool() {
+// A spare of the pool, left where it is; its slot, or -1 when there is
+// none of this directory's file system (one of another goes).
+int FileReplacer::SpareFromPool(std::int64_t size) {
   while (pool_ && !pool_->spares_.empty() && dir_->IsOpen()) {
-    SparePool::Spare s = std::move(pool_->spares_.back());
-    pool_->spares_.pop_back();
-    const int slot = FreeSlot();
-    Slot& to = slots_[slot];
-    crash::Point();
-    power::BeforeDirChange(s.dir->fd(), s.name.c_str());
-    power::BeforeDirChange(dir_->fd(), to.name.c_str());
-    if (::renameat(s.dir->fd(), s.name.c_str(), dir_->fd(), to.name.c_str()) != 0) {
+    std::vector<SparePool::Spare>& all = pool_->spares_;
+    const std::size_t pick = BestFit(all.size(), size, [&](std::size_t i) { return all[i].size; });
+    std::swap(all[pick], all.back());
+    SparePool::Spare s = std::move(all.back());
+    all.pop_back();
+    if (FileSystemOf(s.dir->fd()) != FileSystemOf(dir_->fd())) {
       UnlinkAt(s.dir->fd(), s.name);
       continue;
     }
-    to.present = true;
-    to.held = {s.size, s.mode, s.uid, s.gid};
-    return slot;
+    slots_.push_back(Slot{s.name, true, {s.size, s.mode, s.uid, s.gid}, s.dir});
+    return static_cast<int>(slots_.size() - 1);
   }
   return -1;
 }
@@ -118,10 +134,20 @@ bool FileReplacer::SyncsFileSystemOf(int fd) const {
 
 std::string FileReplacer::PathOf(const std::string& name) const { return JoinPath(dir_->path(), name); }
 
+int FileReplacer::SlotDir(int slot) const {
+  const Slot& s = slots_[slot];
+  return s.home ? s.home->fd() : dir_->fd();
+}
+
+std::string FileReplacer::SlotPath(int slot) const {
+  const Slot& s = slots_[slot];
+  return s.home ? s.home->PathOf(s.name) : PathOf(s.name);
+}
+
 void FileReplacer::Remove(int slot) {
   Slot& s = slots_[slot];
   if (!s.present) return;
-  if (UnlinkAt(dir_->fd(), s.name) || errno == ENOENT) s.present = false;
+  if (UnlinkAt(SlotDir(slot), s.name) || errno == ENOENT) s.present = false;
 }
 
 // A slot whose name nothing has, a new one when all are in use.
@@ -129,7 +155,7 @@ int FileReplacer::FreeSlot() {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     if (!slots_[i].present) return static_cast<int>(i);
   }
-  slots_.push_back(Slot{HiddenRunName(kSpareKind), false, {}});
+  slots_.push_back(Slot{HiddenRunName(kSpareKind), false, {}, nullptr});
   return static_cast<int>(slots_.size() - 1);
 }
 
@@ -164,15 +190,19 @@ int FileReplacer::OpenTemporary(int slot, bool& reused, Failure& error) {
     return -1;
   }
   if (reused) {
-    const int fd = OpenToWriteAt(dir_->fd(), s.name);
+    const int fd = OpenToWriteAt(SlotDir(slot), s.name);
     if (fd >= 0) return fd;
     if (errno != EACCES && errno != EPERM) {
-      error = Failed("can't create " + PathOf(s.name), errno);
+      error = Failed("can't create " + SlotPath(slot), errno);
       return -1;
     }
     reused = false;  // its permissions were not what they seemed
   }
   Remove(slot);  // whatever a failed replace may have left
+  if (s.home) {  // a new file is made here, under a name of this directory
+    s.home.reset();
+    s.name = HiddenRunName(kSpareKind);
+  }
   int fd = CreateAt(dir_->fd(), s.name);
   if (fd < 0 && errno == EEXIST && UnlinkAt(dir_->fd(), s.name)) fd = CreateAt(dir_->fd(), s.name);
   if (fd < 0) {
@@ -228,7 +258,7 @@ bool FileReplacer::WriteTemporary(int slot, bool reused, const std::string& byte
     ok = false;
     errnum = errno;
   }
-  if (!ok) error = Failed("can't write " + PathOf(slots_[slot].name), errnum);
+  if (!ok) error = Failed("can't write " + SlotPath(slot), errnum);
   return ok;
 }
 
@@ -247,10 +277,16 @@ int FileReplacer::KeepAsSpare(const std::string& target, const FileFacts& facts)
 
 bool FileReplacer::Prepare(const std::string& path, const std::string& bytes,
                            const FileFacts& facts, Failure& error) {
+  const auto size = static_cast<std::int64_t>(bytes.size());
   if (spares_.empty()) {
-    if (const int moved = SpareFromPool(); moved >= 0) spares_.push_back(moved);
+    if (const int moved = SpareFromPool(size); moved >= 0) spares_.push_back(moved);
   }
   const bool reused = !spares_.empty();
+  if (reused) {
+    const std::size_t pick =
+        BestFit(spares_.size(), size, [&](std::size_t i) { return slots_[spares_[i]].held.size; });
+    std::swap(spares_[pick], spares_.back());
+  }
   const int slot = reused ? spares_.back() : FreeSlot();
   if (reused) spares_.pop_back();
   if (!WriteTemporary(slot, reused, bytes, facts, error)) {
@@ -267,7 +303,7 @@ bool FileReplacer::Prepare(const std::string& path, const std::string& bytes,
 bool FileReplacer::SyncTemporaries(Failure& error) {
   if (!batched_ || pending_.empty()) return true;
   if (SyncFileSystem(dir_->fd())) return true;
-  error = Failed("can't write " + PathOf(slots_[pending_.front().tmp].name), errno);
+  error = Failed("can't write " + SlotPath(pending_.front().tmp), errno);
   return false;
 }
 
@@ -278,6 +314,7 @@ bool FileReplacer::SyncTemporaries(Failure& error) {
 // renamed over it. Returns 0 or the reason of the failure.
 int FileReplacer::SwapOrRename(Pending& p, bool& swapped) {
   const int fd = dir_->fd();
+  const int tmp_fd = SlotDir(p.tmp);
   const Slot& tmp = slots_[p.tmp];
   swapped = false;
   crash::Point();
@@ -285,7 +322,8 @@ int FileReplacer::SwapOrRename(Pending& p, bool& swapped) {
   power::BeforeDirChange(fd, p.target.c_str());
   // Only a file is swapped: a rename over anything else fails as it should.
   if (exchange_ && p.facts.file) {
-    if (::renameat2(fd, tmp.name.c_str(), fd, p.target.c_str(), RENAME_EXCHANGE) == 0) {
+    power::BeforeDirChange(tmp_fd, tmp.name.c_str());
+    if (::renameat2(tmp_fd, tmp.name.c_str(), fd, p.target.c_str(), RENAME_EXCHANGE) == 0) {
       swapped = true;
       return 0;
     }
@@ -296,7 +334,8 @@ int FileReplacer::SwapOrRename(Pending& p, bool& swapped) {
       return errno;
     }
   }
-  return ::renameat(fd, tmp.name.c_str(), fd, p.target.c_str()) == 0 ? 0 : errno;
+  power::BeforeDirChange(tmp_fd, tmp.name.c_str());
+  return ::renameat(tmp_fd, tmp.name.c_str(), fd, p.target.c_str()) == 0 ? 0 : errno;
 }
 
 void FileReplacer::Drop(Pending& p) {
@@ -314,7 +353,7 @@ bool FileReplacer::Commit(Failure& error) {
     Pending& p = pending_[i];
     bool swapped = false;
     if (const int errnum = SwapOrRename(p, swapped); errnum != 0) {
-      error = Failed("can't rename " + PathOf(slots_[p.tmp].name) + " to " + p.target_path, errnum);
+      error = Failed("can't rename " + SlotPath(p.tmp) + " to " + p.target_path, errnum);
       for (std::size_t j = i; j < pending_.size(); ++j) Drop(pending_[j]);
       pending_.clear();
       if (!Syncing()) SparesReusable();

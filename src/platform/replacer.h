@@ -61,8 +61,9 @@ struct FileFacts {
 FileFacts FactsOf(const struct stat& st, bool linked);
 
 // The spares that the replacers of one pass hand on from directory to
-// directory: a replaced file whose swap is durable, moved by one rename
-// into the directory of the next replacer that needs a temporary, frees
+// directory: a replaced file whose swap is durable, written in place as a
+// temporary of the next replacer that needs one and swapped with that
+// directory's file across the two directories (of one file system), frees
 // nothing, where a file removed at the end of each directory would wait
 // for the disk once per message. What is left at the end is removed.
 class SparePool {
@@ -152,6 +153,9 @@ class FileReplacer {
     std::string name;      // hidden name in the directory
     bool present = false;  // something may have that name now
     Held held;             // when it is a spare
+    // A spare from the pool stays in the directory it came from (one of
+    // the same file system): a swap moves names across directories.
+    std::shared_ptr<DirHandle> home;
   };
   // One prepared replace: the file's name in the directory and its path,
   // the slot of its temporary, and the slot the file is kept under (-1
@@ -176,7 +180,9 @@ class FileReplacer {
   int SwapOrRename(Pending& p, bool& swapped);
   void SparesReusable();
   bool KeepOwner(int fd, bool reused, const Held& held, const FileFacts& facts);
-  int SpareFromPool();
+  int SpareFromPool(std::int64_t size);
+  int SlotDir(int slot) const;
+  std::string SlotPath(int slot) const;
   void SparesToPool();
 
   DirHandle own_;

@@ -1,5 +1,6 @@
 #include "stats/report.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 
@@ -29,8 +30,17 @@ std::string Body(const RunState& rs, std::uint32_t now) {
   return AsEmail(rs) ? ReportEmailBody(rs, now) : EncodeReportBody(rs);
 }
 
-std::string AreaLine(const AreaStats& a) {
-  return Format("%-20s %5s %5u %8lu %10lu %8lu %10lu\r\n", a.area.c_str(),
+// The Sub column is 5 wide, as it always was for numbers; a longer text
+// sub type (WWIV 5's 7 letters) widens it for the whole table, so that
+// the columns after it stay in line.
+int SubWidth(const std::vector<AreaStats>& table) {
+  std::size_t width = 5;
+  for (const AreaStats& a : table) width = std::max(width, SubTypeText(a).size());
+  return static_cast<int>(width);
+}
+
+std::string AreaLine(const AreaStats& a, int sub_width) {
+  return Format("%-20s %*s %5u %8lu %10lu %8lu %10lu\r\n", a.area.c_str(), sub_width,
                 SubTypeText(a).c_str(), static_cast<unsigned>(a.host_system),
                 static_cast<unsigned long>(a.msgs_in), static_cast<unsigned long>(a.bytes_in),
                 static_cast<unsigned long>(a.msgs_out), static_cast<unsigned long>(a.bytes_out));
@@ -80,9 +90,10 @@ std::string ReportEmailBody(const RunState& rs, std::uint32_t now) {
   out += Format("Gateway node %d for board %d, FidoNet %d:%d/%d\r\n", rs.MyNode, rs.LocalNode,
                 rs.FidoZone, rs.FidoNet, rs.FidoNode);
   out += "From " + CalendarText(rs.Ltime) + " to " + CalendarText(now) + "\r\n\r\n";
-  out += Format("%-20s %5s %5s %8s %10s %8s %10s\r\n", "Area", "Sub", "Host", "Msgs in",
-                "Bytes in", "Msgs out", "Bytes out");
-  for (const AreaStats& a : rs.Ldata) out += AreaLine(a);
+  const int sub_width = SubWidth(rs.Ldata);
+  out += Format("%-20s %*s %5s %8s %10s %8s %10s\r\n", "Area", sub_width, "Sub", "Host",
+                "Msgs in", "Bytes in", "Msgs out", "Bytes out");
+  for (const AreaStats& a : rs.Ldata) out += AreaLine(a, sub_width);
   return out;
 }
 

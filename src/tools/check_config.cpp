@@ -2,12 +2,12 @@
 
 #include <map>
 
+#include "config/lenient_lines.h"
 #include "formats/charset.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
 #include "tools/area_facts.h"
 #include "tools/config_forms.h"
-#include "tools/lenient_lines.h"
 #include "tools/show.h"
 
 namespace rovane::tools {

@@ -28,8 +28,7 @@ const char* NetIdName(std::int16_t flag) {
 
 std::string AliasValue(const RunState& rs, const ConfigKeyword& k, const std::string& line,
                        const std::string& upper) {
-  const std::size_t start = k.name.size() + 1;
-  const auto pair = SplitAliasLine(line, upper, start);
+  const auto pair = SplitAliasLine(line, upper, LineOf(k, line, upper).at);
   if (!pair) return std::string(k.name);
   // The table keeps 36 characters of a name.
   const std::string* alias = FindAlias(rs, pair->name.substr(0, 36));
@@ -60,7 +59,7 @@ std::string SettingValue(const RunState& rs, const ConfigKeyword& k, const std::
   if (n == "NETWORK:") return "NETWORK: " + Visible(rs.NetString);
   if (n == "NETID:") {
     std::string v = std::string("NETID: ") + NetIdName(rs.NETID_FLAG);
-    if (NetIdFlag(std::string_view(upper).substr(7), -1) == -1) {
+    if (NetIdFlag(LineOf(k, line, upper).UpperValue(), -1) == -1) {
       v += " (the value is none of TOP, BOTTOM, OFF: the place stays as it was)";
     }
     return v;
@@ -77,9 +76,9 @@ std::string SettingValue(const RunState& rs, const ConfigKeyword& k, const std::
   if (n == "SYNC:") {
     return rs.SYNC_FLAG ? "SYNC: Y" : "SYNC: N (nothing synced: a power cut may lose mail)";
   }
-  if (n == "LOGFILE:") return "LOGFILE: " + Visible(LogFileValue(std::string_view(line).substr(9)));
+  if (n == "LOGFILE:") return "LOGFILE: " + Visible(LogFileValue(LineOf(k, line, upper).Value()));
   if (n == "LOGLEVEL:") {
-    const std::string_view value = WithoutLineEnd(std::string_view(upper).substr(10));
+    const std::string_view value = WithoutLineEnd(LineOf(k, line, upper).UpperValue());
     return "LOGLEVEL: " + Visible(TrimTrailingBlanks(value));
   }
   return AliasValue(rs, k, line, upper);
@@ -184,6 +183,7 @@ PassView WalkPass(RunState& rs, const std::string& datadir, std::uint8_t export_
   v.config = DataFile(datadir, "FIDO.NET");
   try {
     StartConfigPass(rs);
+    rs.Net.warn_lenient = false;  // the check names such lines as problems
     v.opened = true;
     for (std::int32_t number = 1; ReadOneLine(rs, said, v, number); ++number) {
     }

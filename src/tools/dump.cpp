@@ -27,6 +27,10 @@ bool DumpBytes(std::ostream& out, DumpKind kind, std::string_view bytes, bool ut
       return DumpStatistics(out, bytes);
     case DumpKind::PostKeys:
       return DumpPostKeys(out, bytes);
+    case DumpKind::MsgIdSerial:
+      return DumpMsgIdSerial(out, bytes);
+    case DumpKind::Config:
+      return DumpConfig(out, bytes);
     case DumpKind::Unknown:
       break;
   }
@@ -71,6 +75,8 @@ DumpKind KindOfName(std::string_view path) {
   if (n == "BBSDATA.NET") return DumpKind::NodeList;
   if (n == "ROVANE.DAT") return DumpKind::Statistics;
   if (n == "ROVANE.KEY") return DumpKind::PostKeys;
+  if (n == "ROVANE.MID") return DumpKind::MsgIdSerial;
+  if (n == "FIDO.NET") return DumpKind::Config;
   if (n.size() > 5 && n.ends_with(".NET") && n[0] == 'P') return DumpKind::Packet;
   if (n.size() > 5 && n.ends_with(".NET") && n[0] == 'S') return DumpKind::Queue;
   return DumpKind::Unknown;

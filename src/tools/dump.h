@@ -7,6 +7,9 @@
 //   S*.NET         a WWIV queue
 //   BBSDATA.NET    the WWIV node list
 //   ROVANE.DAT     the traffic statistics
+//   ROVANE.KEY     the duplicate keys of WWIV 5 posts
+//   ROVANE.MID     the MSGID serials: the last reserved, each queue's ranges
+//   FIDO.NET       the configuration, line by line
 //   anything else  a packet or queue when its contents walk as one
 #pragma once
 
@@ -18,7 +21,17 @@
 
 namespace rovane::tools {
 
-enum class DumpKind { StoredMessage, Packet, Queue, NodeList, Statistics, PostKeys, Unknown };
+enum class DumpKind {
+  StoredMessage,
+  Packet,
+  Queue,
+  NodeList,
+  Statistics,
+  PostKeys,
+  MsgIdSerial,
+  Config,
+  Unknown
+};
 
 // The kind a file's name (its last component) says.
 DumpKind KindOfName(std::string_view path);

@@ -25,6 +25,8 @@ bool DumpNetFile(std::ostream& out, std::string_view bytes, const char* kind);
 bool DumpNodeList(std::ostream& out, std::string_view bytes);
 bool DumpStatistics(std::ostream& out, std::string_view bytes);
 bool DumpPostKeys(std::ostream& out, std::string_view bytes);
+bool DumpConfig(std::ostream& out, std::string_view bytes);
+bool DumpMsgIdSerial(std::ostream& out, std::string_view bytes);
 
 // The per-area table of ROVANE.DAT and of the traffic report.
 void PrintAreaTable(std::ostream& out, const std::vector<AreaStats>& records);

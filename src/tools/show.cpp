@@ -5,25 +5,6 @@
 
 namespace rovane::tools {
 
-std::string Visible(std::string_view bytes, bool keep_8bit) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20) {
-      out += '^';
-      out += static_cast<char>('@' + c);
-    } else if (c == 0x7F) {
-      out += "^?";
-    } else if (c >= 0x80 && !keep_8bit) {
-      out += Format("\\x%02X", c);
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
 std::vector<std::string> VisibleLines(std::string_view text, LineEnd natural, bool keep_8bit) {
   std::vector<std::string> lines;
   std::size_t start = 0;

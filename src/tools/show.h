@@ -1,9 +1,5 @@
-// The bytes of the network files made readable for the sysop's tools:
-// every control byte visible, so that a stray CR or a kludge shows.
-//
-//   byte 0..31      ^@ .. ^_      (byte 1, the kludge mark, is ^A)
-//   byte 127        ^?
-//   byte 128..255   \xNN          (an 8-bit character set is not guessed)
+// The bytes of the network files made readable for the sysop's tools,
+// every control byte visible (Visible, platform/ascii.h), line by line.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace rovane::tools {
+#include "platform/ascii.h"
 
-// `bytes` with every control and 8-bit byte shown; nothing else changes.
-// With `keep_8bit` (a text decoded into UTF-8) 8-bit bytes stay as they are.
-std::string Visible(std::string_view bytes, bool keep_8bit = false);
+namespace rovane::tools {
 
 // The line end a format writes itself: WWIV texts end their lines in CR LF,
 // stored messages in CR alone.

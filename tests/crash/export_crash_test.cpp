@@ -150,10 +150,18 @@ TEST(ExportCrash, AKilledRunLosesNothingAndDamagesNothing) {
       ASSERT_TRUE(kExported.count(k)) << "a stored message of no exported message: " << k;
       EXPECT_LE(files.size(), 2u) << k;
       if (files.size() == 2) ++twice;
-      for (const std::string& f : files) {
+      std::string first_serial;
+      for (std::size_t c = 0; c < files.size(); ++c) {
         std::string serial;
-        EXPECT_EQ(WithoutSerial(f, &serial), want[k]) << "message " << k << " damaged";
-        EXPECT_TRUE(serials.insert(serial).second) << "MSGID serial " << serial << " twice";
+        EXPECT_EQ(WithoutSerial(files[c], &serial), want[k]) << "message " << k << " damaged";
+        // A copy has the MSGID of the first, so duplicate checks drop it;
+        // different messages never share one.
+        if (c == 0) {
+          first_serial = serial;
+          EXPECT_TRUE(serials.insert(serial).second) << "MSGID serial " << serial << " twice";
+        } else {
+          EXPECT_EQ(serial, first_serial) << "the copies of message " << k << " differ in MSGID";
+        }
       }
     }
     EXPECT_EQ(StoredByMarker(dir).size(), kExported.size()) << "a message lost";

@@ -243,10 +243,18 @@ void CheckExport(const TempDir& dir, const std::map<int, std::string>& want, int
     EXPECT_TRUE(want.count(k)) << "a stored message of no queued message (or damaged): " << k;
     EXPECT_LE(files.size(), 2u) << k;
     if (files.size() == 2) ++twice;
-    for (const std::string& f : files) {
+    std::string first_serial;
+    for (std::size_t c = 0; c < files.size(); ++c) {
       std::string serial;
-      EXPECT_EQ(WithoutSerial(f, serial), want.at(k)) << "message " << k << " damaged";
-      EXPECT_TRUE(serials.insert(serial).second) << "MSGID serial " << serial << " twice";
+      EXPECT_EQ(WithoutSerial(files[c], serial), want.at(k)) << "message " << k << " damaged";
+      // A copy has the MSGID of the first, so duplicate checks drop it;
+      // different messages never share one.
+      if (c == 0) {
+        first_serial = serial;
+        EXPECT_TRUE(serials.insert(serial).second) << "MSGID serial " << serial << " twice";
+      } else {
+        EXPECT_EQ(serial, first_serial) << "the copies of message " << k << " differ in MSGID";
+      }
     }
   }
   EXPECT_EQ(stored.size(), want.size()) << "a message lost";
@@ -263,7 +271,13 @@ void CheckExport(const TempDir& dir, const std::map<int, std::string>& want, int
   }
 }
 
-Figures ExportCuts(const std::string& cut) {
+// A reading of FIDO.NET that stops after every entry: the queue, all of it
+// exported, is kept for the next run under its own name.
+const std::string kStops = "what is this\n";
+
+// With `kept`, the run cut is one whose reading stops, and the next run,
+// the configuration mended, finishes the queue.
+Figures ExportCuts(const std::string& cut, bool kept = false) {
   Figures f;
   TempDir reference;
   LayExport(reference);
@@ -278,11 +292,25 @@ Figures ExportCuts(const std::string& cut) {
   }
   EXPECT_EQ(want.size(), static_cast<std::size_t>(kQueued));
   f.points = PointsOf(whole);
+  const std::string config = ReadFile(reference / "data/FIDO.NET");
+  if (kept) {
+    TempDir stops;
+    LayExport(stops);
+    WriteFile(stops / "data/FIDO.NET", config + kStops);
+    const RunResult r = RunProgram(ROVANE_CRASH_BINARY, {kBatchEnv, "ROVANE_POWER_CUT=" + cut},
+                                   kExportArgs, stops.path(), kExportNow);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(fs::exists(stops / "data/s7.NET"));
+    f.points = PointsOf(r);
+  }
   for (long k = 1; k <= f.points; ++k) {
-    SCOPED_TRACE(cut + " cut at point " + std::to_string(k));
+    SCOPED_TRACE(cut + (kept ? " cut of a run that keeps the queue" : " cut") + " at point " +
+                 std::to_string(k));
     TempDir dir;
     LayExport(dir);
+    if (kept) WriteFile(dir / "data/FIDO.NET", config + kStops);
     CutAt(cut, k, kExportArgs, dir.path(), kExportNow);
+    if (kept) WriteFile(dir / "data/FIDO.NET", config);
     const RunResult again = RunProgram(ROVANE_BINARY, {}, kExportArgs, dir.path(), kExportNow);
     EXPECT_EQ(again.status, 0) << again.output;
     int twice = 0;
@@ -313,6 +341,14 @@ TEST_P(PowerCut, AnExportLosesAndDamagesNothing) {
   const Figures f = ExportCuts(GetParam());
   EXPECT_GT(f.points, 0);
   Report("export", GetParam(), f);
+}
+
+// The marks of a kept queue are durable before it goes back under its own
+// name, where the next run takes it afresh with new MSGID serials.
+TEST_P(PowerCut, AKeptQueueLosesAndDamagesNothing) {
+  const Figures f = ExportCuts(GetParam(), true);
+  EXPECT_GT(f.points, 0);
+  Report("kept export", GetParam(), f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PowerCut, ::testing::Values("drop", "torn"),

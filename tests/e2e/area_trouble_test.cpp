@@ -60,7 +60,9 @@ TEST_F(AreaTrouble, AnEchoDirectoryThatCannotBeWrittenStopsOnlyItsArea) {
   RunResult r = Run();
   EXPECT_EQ(r.status, 1) << r.output;
   // Named in each pass, with the reason; the listing ends as usual.
-  EXPECT_NE(r.output.find("Error marking fido/echo/2.msg as gated: can't create "), std::string::npos)
+  // Refused where the marked copy is made, or (a spare from another area
+  // holding it) where it is renamed in.
+  EXPECT_NE(r.output.find("Error marking fido/echo/2.msg as gated: can't "), std::string::npos)
       << r.output;
   EXPECT_EQ(Count(r.output, ": Permission denied; area ECHO_ONE passed over\n"), 2u) << r.output;
   EXPECT_NE(r.output.find("Total time"), std::string::npos);

@@ -11,6 +11,7 @@
 
 #include "e2e/export_fixture.h"
 #include "export/export.h"
+#include "formats/msgid_file.h"
 #include "formats/stored_names.h"
 #include "platform/fs.h"
 
@@ -194,6 +195,31 @@ TEST_F(ExportWhileTheBoardWrites, ARecordAppendedToTheTakenQueueGoesOutToo) {
   EXPECT_TRUE(Exists(dir_ / "fido/netmail/2.msg"));
   EXPECT_FALSE(PathExists(Work()));
   EXPECT_FALSE(PathExists(Queue()));
+}
+
+TEST_F(ExportWhileTheBoardWrites, RecordsAppendedGetAFurtherRangeOfSerials) {
+  Config("FTS: Y\n");
+  WriteFile(Queue(), QueuedPost(12, "first\r\n"));
+  const std::string late = QueuedMail("SYSOP OF 2/3", "late\r\n") + QueuedPost(12, "late\r\n");
+  Run([&] { WriteFile(Work(), ReadFile(Work()) + late); });
+  MsgIdFile f;
+  std::size_t bad_line = 0;
+  ASSERT_TRUE(DecodeMsgIdFile(ReadFile(dir_ / "data/ROVANE.MID"), f, bad_line));
+  ASSERT_EQ(f.ranges.size(), 2u);
+  EXPECT_EQ(f.ranges[0].first, 0u);
+  EXPECT_EQ(f.ranges[0].count, 1u);
+  EXPECT_EQ(f.ranges[1].first, 1u);
+  EXPECT_EQ(f.ranges[1].count, 2u);
+  EXPECT_EQ(f.ranges[1].base, f.ranges[0].base + 1);
+  EXPECT_EQ(f.last, f.ranges[1].base + 1);
+  // Record i of the work file has the serial of its range plus its place.
+  const auto has = [&](const std::string& msg, std::uint32_t serial) {
+    const std::string id = Format("\x01MSGID: 1:100/1 %08lx\r", static_cast<unsigned long>(serial));
+    return ReadStoredMessage(dir_ / msg).text.find(id) != std::string::npos;
+  };
+  EXPECT_TRUE(has("fido/echo/2.msg", f.ranges[0].base));
+  EXPECT_TRUE(has("fido/netmail/2.msg", f.ranges[1].base));
+  EXPECT_TRUE(has("fido/echo/3.msg", f.ranges[1].base + 1));
 }
 
 TEST_F(ExportWhileTheBoardWrites, ANewQueueIsLeftForTheNextRun) {

@@ -92,10 +92,17 @@ TEST(IoFailures, ListingThatCannotBeWrittenEndsOne) {
   MakeDirs(dir / "fido/netmail");
   WriteFile(dir / "data/s2.NET", QueuedPost(12));
   const RunResult r =
-      RunProgram("/bin/sh", {}, {"-c", "exec \"$0\" data /F >/dev/full", ROVANE_BINARY}, dir.path());
+      RunProgram("/bin/sh", {}, {"-c", "exec \"$0\" --log run.log data /F >/dev/full", ROVANE_BINARY},
+                 dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.errors.find("the listing could not be written"), std::string::npos) << r.errors;
   EXPECT_TRUE(Exists(dir / "fido/echo/2.msg"));  // the mail moved all the same
+  // The log, which can still be written, has the whole listing and says so.
+  const std::string log = ReadFile(dir / "run.log");
+  EXPECT_NE(log.find("Total time: "), std::string::npos) << log;
+  EXPECT_NE(log.find(" " + std::string(ROVANE_BINARY) + ": the listing could not be written\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST(IoFailures, FifoForADataFileIsNotARegularFile) {

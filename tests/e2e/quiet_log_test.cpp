@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -81,6 +82,25 @@ TEST_F(QuietLogRun, QuietCleanRunPrintsNothingAndATypoPrintsTheErrorAndEnds1) {
   EXPECT_EQ(typo.status, 1);
   // One line per pass: each pass reads FIDO.NET and stops at the line.
   EXPECT_EQ(typo.output, "Error in FIDO.NET file Line 13\nError in FIDO.NET file Line 13\n");
+}
+
+TEST_F(QuietLogRun, ANumberReadInPartIsWarnedOncePerPassAndTheRunGoesOn) {
+  std::string text = config_;
+  text.replace(text.find("FNET: 100"), 9, "FNET: 1O0");  // letter O
+  Config(text);
+  const RunResult r = Rovane({"-q", "--log", At("run.log"), "data"});
+  EXPECT_EQ(r.status, 1);
+  const std::string warning =
+      "Warning in FIDO.NET file Line 17: \"FNET: 1O0\" reads as FNET: 1 (the text after the "
+      "number, \"O0\", is not read)\n";
+  EXPECT_EQ(r.output, warning + warning);
+  const std::vector<std::string> log = Unstamped(ReadFile(At("run.log")));
+  EXPECT_EQ(std::count(log.begin(), log.end(), NonEmpty(warning)[0]), 2);
+  // The run read the number as it always has: the netmail went out as 1:1/5.
+  EXPECT_TRUE(ReadFile(At("fido/netmail/5.msg")).find("\x01INTL 2:240/500 1:1/5\r") !=
+              std::string::npos);
+  EXPECT_TRUE(Exists(At("data/P1.NET")));
+  EXPECT_FALSE(Exists(At("data/s7.NET")));
 }
 
 TEST_F(QuietLogRun, TheListingWithoutTheOptionsStaysAsItIs) {
@@ -167,10 +187,18 @@ TEST_F(QuietLogRun, ALogThatCannotBeOpenedIsSaidAndTheRunGoesOn) {
   EXPECT_NE(r.errors.find("No such file or directory"), std::string::npos) << r.errors;
   EXPECT_NE(r.output.find("Total time: "), std::string::npos);
   EXPECT_TRUE(Exists(At("data/P1.NET")));
-  // A log that is not an ordinary file is refused, not written through.
-  const RunResult dir = Rovane({"-q", "--log", At("data"), "data"});
-  EXPECT_EQ(dir.status, 1);
-  EXPECT_EQ(dir.output, "Can't open log file " + At("data") + "\n");
+  // A log that is not an ordinary file is refused, not written through,
+  // and the reason says what it is.
+  ASSERT_EQ(::mkfifo(At("fifo").c_str(), 0644), 0);
+  using Refused = std::pair<std::string, const char*>;
+  for (const auto& [path, reason] : {Refused{At("data"), "Is a directory"},
+                                     {"/dev/full", "not a regular file"},
+                                     {At("fifo"), "not a regular file"}}) {
+    const RunResult r = Rovane({"-q", "--log", path, "data"});
+    EXPECT_EQ(r.status, 1) << path;
+    EXPECT_EQ(r.output, "Can't open log file " + path + "\n");
+    EXPECT_EQ(r.errors, "rovane: " + path + ": " + reason + "\n");
+  }
 }
 
 }  // namespace

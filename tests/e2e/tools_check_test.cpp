@@ -209,6 +209,13 @@ TEST_F(ToolsRun, CheckNamesWhatARunWouldReadPastAsAProblem) {
        }) {
     EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
   }
+  EXPECT_FALSE(Has(r.output, "Warning in FIDO.NET")) << "said once, as a problem\n" << r.output;
+  // Also on the first entry's line, where the reader names what is missing.
+  WriteFile(At("data/FIDO.NET"), "NODE: 7\nSUB: 12 1x fido/chat BBS.CHAT Y\n");
+  const RunResult first = Rovane({"--check", "data"});
+  EXPECT_TRUE(Has(first.output, "PROBLEM: the host node \"1x\" reads as 1")) << first.output;
+  EXPECT_TRUE(Has(first.output, "PROBLEM: Error in FIDO.NET file: no LOCAL: line")) << first.output;
+  EXPECT_FALSE(Has(first.output, "Warning in FIDO.NET")) << first.output;
 }
 
 // What a run must write to: the data directory and each area directory,

@@ -46,6 +46,42 @@ TEST_F(ToolsRun, DumpShowsEachFormatOfTheExamples) {
   }
 }
 
+TEST_F(ToolsRun, DumpShowsTheGatewaysOwnTextFiles) {
+  WriteFile(At("data/ROVANE.MID"), "0000017f\n");
+  // A DOS-style configuration with a byte 26 at its end, as an old editor saves it.
+  WriteFile(At("data/dos/fido.net"), "NODE: 7\r\n; \x01 a comment\r\nFNET: 100\x1a\x1a");
+  WriteFile(At("data/bad/ROVANE.MID"), "00001z7f\n");
+  struct Case {
+    const char* file;
+    int status;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"data/ROVANE.MID", 0,
+       {"data/ROVANE.MID: MSGID serials, 9 bytes\n"
+        "  last reserved 0000017f: the next run's serials start at 00000180\n"}},
+      {"data/FIDO.NET", 0,
+       {"data/FIDO.NET: gateway configuration, ", " lines (--check shows how a run reads them)\n",
+        "     9  NODE: 7\n", "    17  FNET: 100\n"}},
+      {"data/dos/fido.net", 0,
+       {"data/dos/fido.net: gateway configuration, 35 bytes, 3 lines (--check shows how a run "
+        "reads them)\n"
+        "     1  NODE: 7\n"
+        "     2  ; ^A a comment\n"
+        "     3  FNET: 100\n"
+        "  a byte 26 at offset 33 ends the file for a run: the 1 bytes after it are not read\n"}},
+      {"data/bad/ROVANE.MID", 1,
+       {"data/bad/ROVANE.MID: MSGID serials, 9 bytes\n"
+        "  DAMAGED at offset 5: \"z\" where the last reserved serial has 8 hex digits"}},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Rovane({"--dump", c.file});
+    EXPECT_EQ(r.status, c.status) << c.file << "\n" << r.output;
+    for (const std::string& part : c.parts) {
+      EXPECT_TRUE(Has(r.output, part)) << c.file << ": " << part << "\n" << r.output;
+    }
+  }
+}
+
 TEST_F(ToolsRun, DumpUtf8ShowsAStoredMessageDecoded) {
   const RunResult r = Rovane({"--dump", "--utf8", "fido/netmail/2.msg"});
   EXPECT_EQ(r.status, 0) << r.output;

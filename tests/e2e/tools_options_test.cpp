@@ -26,6 +26,14 @@ TEST(ToolsOptions, HelpAndVersionSayWhatTheyShould) {
                              "  3    another run holds the data directory", "ROVANE_LOCK_WAIT"}) {
       EXPECT_TRUE(Has(r.output, part)) << opt << ": " << part << "\n" << r.output;
     }
+    // Every file --dump knows by its name is in its paragraph.
+    const std::size_t dump = r.output.find("  --dump ");
+    ASSERT_NE(dump, std::string::npos) << r.output;
+    const std::string paragraph = r.output.substr(dump, r.output.find("  -h, --help", dump) - dump);
+    for (const char* name :
+         {"BBSDATA.NET", "ROVANE.DAT", "ROVANE.KEY", "ROVANE.MID", "FIDO.NET"}) {
+      EXPECT_TRUE(Has(paragraph, name)) << name << "\n" << paragraph;
+    }
   }
   const RunResult v = RunRovane({"--version"}, tmp.path());
   EXPECT_EQ(v.status, 0);

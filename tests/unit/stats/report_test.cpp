@@ -102,9 +102,17 @@ TEST_F(ReportTest, TextSubTypeIsKeptAfterTheNameAndShownAsText) {
   ASSERT_EQ(g.rs.Ldata.size(), 1u);
   EXPECT_EQ(g.rs.Ldata[0].area, "CHAT");
   EXPECT_EQ(g.rs.Ldata[0].sub_text, "GENCHAT");
+  // A numeric sub beside it: the Sub column widens for the text, and every
+  // column after it stays in line.
+  g.rs.Ldata.push_back({"GENERAL", 7, 3, 1, 2, 3, 4, ""});
   Save_Log(g.rs, g.data(), kMonday + kWeek);
-  EXPECT_NE(ReadFile(g / "P1.NET").find("\r\nCHAT                 GENCHAT     1        2"),
-            std::string::npos);
+  const std::string p = ReadFile(g / "P1.NET");
+  EXPECT_NE(p.find("\r\n"
+                   "Area                     Sub  Host  Msgs in   Bytes in Msgs out  Bytes out\r\n"
+                   "CHAT                 GENCHAT     1        2         30        0          0\r\n"
+                   "GENERAL                    7     3        1          3        2          4\r\n"),
+            std::string::npos)
+      << p.substr(24);
 
   // No room after a 39-character name: the record stays as it was.
   AreaStats full;

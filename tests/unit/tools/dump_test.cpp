@@ -65,6 +65,16 @@ TEST(Dump, TextSubTypeOfAStatisticsRecordShownAsText) {
       << out.str();
 }
 
+TEST(Dump, MsgIdSerialsByQueueRecord) {
+  std::ostringstream out;
+  EXPECT_TRUE(DumpMsgIdSerial(out, "386d4390\ns7 0 16 386d4380\ns7 16 1 386d4390\n"));
+  EXPECT_EQ(out.str(),
+            "MSGID serials, 43 bytes\n"
+            "  last reserved 386d4390: the next run's serials start at 386d4391\n"
+            "  s7.NET (its work file) records 0-15: serials 386d4380-386d438f\n"
+            "  s7.NET (its work file) records 16-16: serials 386d4390-386d4390\n");
+}
+
 TEST(Dump, DamageIsReportedWithItsOffset) {
   const std::string msg = test::BuildStoredMessage({test::MakeFidoHeader("a", "b", "c"), "x"});
   const std::string stats(4 + 60 + 7, '\0');
@@ -95,6 +105,8 @@ TEST(Dump, DamageIsReportedWithItsOffset) {
        "DAMAGED at offset 136: 5 bytes after the last whole record"},
       {"statistics with a remainder", DumpStatistics, stats,
        "DAMAGED at offset 64: 7 bytes after the last whole 60-byte record"},
+      {"MSGID range out of order", DumpMsgIdSerial, "386d4390\ns7 1 16 386d4380\n",
+       "DAMAGED at offset 9: line 2 is no line of the file"},
       {"statistics without a period", DumpStatistics, "abc",
        "DAMAGED at offset 0: 3 bytes are too few"},
       {"title without its NUL",

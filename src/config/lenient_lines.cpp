@@ -1,4 +1,4 @@
-#include "tools/lenient_lines.h"
+#include "config/lenient_lines.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,9 +6,8 @@
 #include "config/config_values.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
-#include "tools/show.h"
 
-namespace rovane::tools {
+namespace rovane {
 namespace {
 
 constexpr std::string_view kNumberKeywords[] = {"NODE: ", "LOCAL: ", "FZONE: ",
@@ -93,4 +92,4 @@ std::vector<std::string> LenientReadings(std::string_view text) {
   return {};
 }
 
-}  // namespace rovane::tools
+}  // namespace rovane

@@ -1,10 +1,10 @@
 // The lines a run reads leniently, where --check names a likely typo with
 // what the run makes of it; lines read as written pass.
-#include "tools/lenient_lines.h"
+#include "config/lenient_lines.h"
 
 #include <gtest/gtest.h>
 
-namespace rovane::tools {
+namespace rovane {
 namespace {
 
 TEST(LenientLines, ANumberWithOtherTextOrASubLineSplitAtABlankIsNamed) {
@@ -42,4 +42,4 @@ TEST(LenientLines, ANumberWithOtherTextOrASubLineSplitAtABlankIsNamed) {
 }
 
 }  // namespace
-}  // namespace rovane::tools
+}  // namespace rovane

@@ -1,0 +1,82 @@
+#include "formats/msgid_file.h"
+
+#include <charconv>
+#include <map>
+
+#include "platform/format.h"
+
+namespace rovane {
+namespace {
+
+bool Hex8(std::string_view s, std::uint32_t& v) {
+  if (s.size() != 8) return false;
+  for (char c : s) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  std::from_chars(s.data(), s.data() + s.size(), v, 16);
+  return true;
+}
+
+template <typename T>
+bool Decimal(std::string_view s, T& v) {
+  if (s.empty() || s.size() > 10) return false;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// "s7 0 1200 386d4400"
+bool DecodeRange(std::string_view line, SerialRange& r) {
+  std::string_view f[4];
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t sp = line.find(' ');
+    if ((sp == std::string_view::npos) != (i == 3)) return false;
+    f[i] = line.substr(0, sp);
+    if (i < 3) line.remove_prefix(sp + 1);
+  }
+  if (f[0].size() < 2 || f[0][0] != 's') return false;
+  int node = 0;
+  if (!Decimal(f[0].substr(1), node) || node < -32768 || node > 32767) return false;
+  r.node = static_cast<std::int16_t>(node);
+  return Decimal(f[1], r.first) && Decimal(f[2], r.count) && r.count > 0 && Hex8(f[3], r.base);
+}
+
+}  // namespace
+
+bool DecodeMsgIdFile(std::string_view text, MsgIdFile& out, std::size_t& bad_line) {
+  out = MsgIdFile{};
+  bad_line = 1;
+  // The first line as every version wrote it; its line end may be missing.
+  if (text.size() < 8 || !Hex8(text.substr(0, 8), out.last)) return false;
+  text.remove_prefix(8);
+  if (text.empty()) {
+    bad_line = 0;
+    return true;
+  }
+  if (text[0] != '\n') return false;
+  text.remove_prefix(1);
+  std::map<std::int16_t, std::uint32_t> next;  // per node, the record after its ranges
+  while (!text.empty()) {
+    ++bad_line;
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return false;
+    SerialRange r;
+    if (!DecodeRange(text.substr(0, end), r) || r.first != next[r.node]) return false;
+    if (r.first + static_cast<std::uint64_t>(r.count) > 0xffffffffu) return false;
+    next[r.node] = r.first + r.count;
+    out.ranges.push_back(r);
+    text.remove_prefix(end + 1);
+  }
+  bad_line = 0;
+  return true;
+}
+
+std::string EncodeMsgIdFile(const MsgIdFile& f) {
+  std::string out = Format("%08lx\n", static_cast<unsigned long>(f.last));
+  for (const SerialRange& r : f.ranges) {
+    out += Format("s%d %lu %lu %08lx\n", r.node, static_cast<unsigned long>(r.first),
+                  static_cast<unsigned long>(r.count), static_cast<unsigned long>(r.base));
+  }
+  return out;
+}
+
+}  // namespace rovane

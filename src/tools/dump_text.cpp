@@ -1,0 +1,81 @@
+// The gateway's own text files in the data directory: FIDO.NET, line by
+// line with the numbers a run's messages give them, and ROVANE.MID, the
+// MSGID serials.
+#include <cctype>
+
+#include "formats/msgid_file.h"
+#include "platform/format.h"
+#include "tools/dump_parts.h"
+#include "tools/show.h"
+
+namespace rovane::tools {
+
+bool DumpConfig(std::ostream& out, std::string_view bytes) {
+  // A run reads up to a byte 26 and drops every CR, so a DOS line end is
+  // as good as a Unix one; what follows the byte 26 is never read.
+  const std::size_t eof = bytes.find('\x1a');
+  std::string_view text = bytes.substr(0, eof);
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(Visible(line));
+    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+  }
+  out << Format("gateway configuration, %zu bytes, %zu line%s (--check shows how a run reads them)\n",
+                bytes.size(), lines.size(), lines.size() == 1 ? "" : "s");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    out << Format("  %4zu  %s\n", i + 1, lines[i].c_str());
+  }
+  if (eof != std::string_view::npos) {
+    out << Format("  a byte 26 at offset %zu ends the file for a run: the %zu bytes after it are "
+                  "not read\n",
+                  eof, bytes.size() - eof - 1);
+  }
+  return true;
+}
+
+// The first line as a run reads it, its damage named as for a file of
+// earlier versions; then each range of the queue in work.
+bool DumpMsgIdSerial(std::ostream& out, std::string_view bytes) {
+  out << Format("MSGID serials, %zu bytes\n", bytes.size());
+  MsgIdFile f;
+  std::size_t bad_line = 0;
+  if (!DecodeMsgIdFile(bytes, f, bad_line)) {
+    const std::string then = " (a run's serials then start from the clock)";
+    std::size_t bad_at = 0;
+    while (bad_at < 8 && bad_at < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[bad_at]))) {
+      ++bad_at;
+    }
+    if (bad_at < 8) {
+      Damaged(out, static_cast<std::int64_t>(bad_at),
+              bad_at < bytes.size()
+                  ? Format("\"%s\" where the last reserved serial has 8 hex digits",
+                           Visible(bytes.substr(bad_at, 1)).c_str()) + then
+                  : "the file ends inside the 8 hex digits of the last reserved serial" + then);
+      return false;
+    }
+    for (std::size_t line = 1; line < bad_line && bad_at < bytes.size(); ++line) {
+      const std::size_t end = bytes.find('\n', bad_at);
+      bad_at = end == std::string_view::npos ? bytes.size() : end + 1;
+    }
+    if (bad_line == 1) bad_at = 8;
+    Damaged(out, static_cast<std::int64_t>(bad_at),
+            Format("line %zu is no line of the file (a range of serials: s<node> <first record> "
+                   "<records> <serial>)", bad_line) + then);
+    return false;
+  }
+  out << Format("  last reserved %08lx: the next run's serials start at %08lx\n",
+                static_cast<unsigned long>(f.last), static_cast<unsigned long>(f.last + 1));
+  for (const SerialRange& r : f.ranges) {
+    out << Format("  s%d.NET (its work file) records %lu-%lu: serials %08lx-%08lx\n", r.node,
+                  static_cast<unsigned long>(r.first),
+                  static_cast<unsigned long>(r.first + r.count - 1),
+                  static_cast<unsigned long>(r.base),
+                  static_cast<unsigned long>(r.base + (r.count - 1)));
+  }
+  return true;
+}
+
+}  // namespace rovane::tools
