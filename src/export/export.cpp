@@ -66,18 +66,19 @@ void MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
 // An email without a FidoNet address goes back to its sender; it is
 // marked consumed once that email is published. One that cannot go back
 // stays in the queue, which is then kept for the next run.
-std::int32_t ReturnToSender(RunState& rs, ExportPass& p, QueueEntry& e) {
+std::int32_t ReturnToSender(RunState& rs, ExportPass& p, QueueEntry& e, ReturnWhy why) {
   const int node = static_cast<std::int16_t>(e.header.from_system);
   const int user = static_cast<std::int16_t>(e.header.from_user);
-  if (!SendBack(rs, ReturnedEmail(rs, e.header, p.body, Now()))) {
-    Warn(rs, "  no FidoNet address, not exported; it could not go back to N%d U%d and waits in "
-             "the queue\n", node, user);
+  const std::string note = ReturnedNote(rs, p.body, why);
+  if (!SendBack(rs, ReturnedEmail(rs, e.header, p.body, Now(), why))) {
+    Warn(rs, "  %s; it could not go back to N%d U%d and waits in the queue\n", note.c_str(), node,
+         user);
     rs.failed = true;
     p.held = true;
     return kNotExported;
   }
   MarkDone(rs, p.q, e);
-  Warn(rs, "  no FidoNet address, not exported: returned to its sender N%d U%d\n", node, user);
+  Warn(rs, "  %s: returned to its sender N%d U%d\n", note.c_str(), node, user);
   return kNotExported;
 }
 
@@ -97,7 +98,11 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   rs.Zone = rs.FidoZone;
   rs.Point = 0;
   const std::int32_t n = Fidoize(rs, p.body, p.h);
-  if (IsNetmailEntry(rs) && LacksFidoAddress(p.h)) return ReturnToSender(rs, p, e);
+  if (IsNetmailEntry(rs)) {
+    if (const ReturnWhy why = WhyReturned(rs, p.h); why != ReturnWhy::None) {
+      return ReturnToSender(rs, p, e, why);
+    }
+  }
   if (rs.Zone != rs.FidoZone) {  // to the zone gate; INTL carries the real address
     p.h.destNode = static_cast<std::uint16_t>(rs.Zone);
     p.h.destNet = static_cast<std::uint16_t>(rs.FidoZone);

@@ -61,12 +61,15 @@ std::string SenderName(std::string line) {
 }
 
 // "NAME OF zone:net/node.point": only the last 'O' of the name is tried. On
-// a hit the name ends before " OF " and the address goes into the header.
+// a hit the name ends before " OF " and the address goes into the header,
+// when it names a node: "JOE OF ABC" is left at 0/0, not sent to the own
+// net's host, and so goes back to its sender.
 void SplitAddress(RunState& rs, std::string& name, FidoMsgHeader& out) {
   std::size_t o = name.rfind('O');
   if (o == std::string::npos || o < 1 || name.compare(o - 1, 4, " OF ") != 0) return;
   std::string address = name.substr(o + 3);
   name.resize(o - 1);
+  if (!NamesNode(address)) return;
   Faddress(rs, address);
   out.destNode = static_cast<std::uint16_t>(rs.FNode);
   out.destNet = static_cast<std::uint16_t>(rs.FNet);

@@ -32,12 +32,34 @@ std::string Shown(std::string text) {
   return text;
 }
 
+// The gateway's own address as a FidoNet user writes it.
+std::string OwnAddressText(const RunState& rs) {
+  return Format("%d:%d/%d", rs.FidoZone, rs.FidoNet, rs.FidoNode);
+}
+
 }  // namespace
 
-bool LacksFidoAddress(const FidoMsgHeader& h) { return h.destNet == 0; }
+ReturnWhy WhyReturned(const RunState& rs, const FidoMsgHeader& h) {
+  if (h.destNet == 0) return ReturnWhy::NoAddress;
+  const bool own = rs.Zone == rs.FidoZone && rs.Point == 0 &&
+                   static_cast<std::int16_t>(h.destNet) == rs.FidoNet &&
+                   static_cast<std::int16_t>(h.destNode) == rs.FidoNode;
+  return own ? ReturnWhy::Gateway : ReturnWhy::None;
+}
+
+std::string ReturnedNote(const RunState& rs, std::string_view body, ReturnWhy why) {
+  std::size_t at = 0;
+  const std::string addressee = Shown(Field(body, at));
+  const std::string title = Shown(Field(body, at));
+  const std::string reason =
+      why == ReturnWhy::Gateway
+          ? "addressed to this gateway's own FidoNet address " + OwnAddressText(rs)
+          : std::string("no FidoNet address");
+  return "email \"" + title + "\" to \"" + addressee + "\": " + reason + ", not exported";
+}
 
 std::string ReturnedEmail(const RunState& rs, const NetHeader& original, std::string_view body,
-                          std::uint32_t now) {
+                          std::uint32_t now, ReturnWhy why) {
   std::size_t at = 0;
   const std::string addressee = Shown(Field(body, at));
   const std::string title = Shown(Field(body, at));
@@ -46,11 +68,20 @@ std::string ReturnedEmail(const RunState& rs, const NetHeader& original, std::st
   text += '\0';
   text += Format("FidoNet gateway @%d\r\n", rs.MyNode);
   text += CalendarText(now) + "\r\n";
-  const std::string name = addressee.empty() ? std::string("name") : addressee;
-  text += "Your email to \"" + addressee + "\" was not sent: the addressee has no FidoNet\r\n";
-  text += "address. To write to FidoNet, address the email as\r\n";
-  text += "  " + name + " OF zone:net/node\r\n";
-  text += "with the FidoNet address of the addressee's system, as 1:100/1.\r\n";
+  if (why == ReturnWhy::Gateway) {
+    text += "Your email to \"" + addressee + "\" was not sent: " + OwnAddressText(rs) +
+            " is the FidoNet\r\n";
+    text += "address of this gateway itself, whose FidoNet mail comes back to WWIV.\r\n";
+    text += "To write to a user of this board, send WWIV email (user number @node)\r\n";
+    text += "instead.\r\n";
+  } else {
+    const std::string name = addressee.empty() ? std::string("name") : addressee;
+    text += "Your email to \"" + addressee + "\" was not sent: the addressee has no FidoNet\r\n";
+    text += "address. To write to FidoNet, address the email as\r\n";
+    text += "  " + name + " OF zone:net/node\r\n";
+    text += Format("with the FidoNet address of the addressee's system, as %d:%d/1.\r\n",
+                   rs.FidoZone, rs.FidoNet);
+  }
   text += "\r\nThe email not sent:\r\n";
   text += "  To:    " + addressee + "\r\n";
   text += "  Title: " + title + "\r\n";
@@ -77,16 +108,21 @@ bool SendBack(RunState& rs, const std::string& record) {
   return false;
 }
 
-bool WouldReturn(const NetHeader& header, std::string_view body) {
+bool WouldReturn(const NetHeader& header, std::string_view body, const FidoAddress& own) {
   RunState rs;
   std::ostringstream sink;
   rs.out = &sink;
   rs.err = &sink;
   rs.header = header;
+  rs.FidoZone = own.zone;
+  rs.FidoNet = own.net;
+  rs.FidoNode = own.node;
+  rs.Zone = rs.FidoZone;  // as the export pass presets them
+  rs.Point = 0;
   try {
     FidoMsgHeader h;
     Fidoize(rs, body, h);
-    return LacksFidoAddress(h);
+    return WhyReturned(rs, h) != ReturnWhy::None;
   } catch (const Fatal&) {
     return false;  // cut short: the pass stops there, it returns nothing
   }

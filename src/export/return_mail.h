@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/run_state.h"
+#include "formats/address.h"
 #include "formats/fido_msg_header.h"
 
 namespace rovane {
@@ -20,23 +21,36 @@ namespace rovane {
 // The hidden name's kind of a returned email while it is written.
 inline constexpr const char* kReturnKind = "return";
 
-// After Fidoize of an email: it names no FidoNet address (neither the
-// addressee's "name OF zone:net/node" nor a FIDONET "To:" line gave a
-// net; FidoNet has no net 0).
-bool LacksFidoAddress(const FidoMsgHeader& h);
+// Why an email goes back instead of out.
+enum class ReturnWhy {
+  None,      // it is exported
+  NoAddress, // it names no FidoNet node: FidoNet has no net 0
+  Gateway,   // it is to this gateway's own address, whose mail comes back in
+};
+
+// After Fidoize of an email, with the run's own address: whether and why
+// it goes back. An address text that names no node (neither the
+// addressee's "name OF zone:net/node" nor a FIDONET "To:" line gave one)
+// leaves the header at net 0.
+ReturnWhy WhyReturned(const RunState& rs, const FidoMsgHeader& h);
+
+// What the listing's warning calls the email: its title and addressee as
+// queued, and why it is not exported.
+std::string ReturnedNote(const RunState& rs, std::string_view body, ReturnWhy why);
 
 // The record that goes back to the sender of the queued email whose header
 // is `original` and whose body is `body`: type 2 to (from_system,
 // from_user), from the gateway's node.
 std::string ReturnedEmail(const RunState& rs, const NetHeader& original, std::string_view body,
-                          std::uint32_t now);
+                          std::uint32_t now, ReturnWhy why);
 
 // Publishes it as a packet in the data directory. False, with the reason
 // printed (a warning), when it could not be.
 bool SendBack(RunState& rs, const std::string& record);
 
 // For --check: whether the queued email by name (`header`, `body`) would
-// go back to its sender, converted as the export pass converts it.
-bool WouldReturn(const NetHeader& header, std::string_view body);
+// go back to its sender, converted as the export pass converts it at an
+// entry where the gateway's own address is `own`.
+bool WouldReturn(const NetHeader& header, std::string_view body, const FidoAddress& own);
 
 }  // namespace rovane

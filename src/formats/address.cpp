@@ -33,6 +33,39 @@ FidoAddress Faddress(std::string& text, const FidoAddress& own) {
   }
 }
 
+namespace {
+
+// A piece read leniently has digits: after white space and a sign.
+bool HasDigits(std::string_view piece) {
+  std::size_t i = 0;
+  while (i < piece.size() && (piece[i] == ' ' || (piece[i] >= '\t' && piece[i] <= '\r'))) ++i;
+  if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) ++i;
+  return i < piece.size() && piece[i] >= '0' && piece[i] <= '9';
+}
+
+}  // namespace
+
+bool NamesNode(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  bool zone = false, net = false, point = false;
+  std::string_view node;  // the piece the node is taken from
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : '\0';
+    if (c != ':' && c != '/' && c != '.' && c != '\0') continue;
+    const std::string_view piece = text.substr(start, i - start);
+    if (c == ':') zone = true;
+    if (c == '/') net = true;
+    if (c == '.') {
+      point = true;
+      node = piece;
+    }
+    if (c == '\0' && !point) node = piece;
+    start = i + 1;
+  }
+  return HasDigits(node) && (net || !zone);
+}
+
 std::string Fname(const std::string& name, const FidoAddress& a, std::int16_t own_zone) {
   const bool own = a.zone == own_zone;
   if (own && a.point == 0) return Format("%s OF %d/%d", name.c_str(), a.net, a.node);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace rovane {
 
@@ -17,6 +18,12 @@ struct FidoAddress {
 // overwritten with a NUL, as callers of old expect. The text ends at its
 // first NUL.
 FidoAddress Faddress(std::string& text, const FidoAddress& own);
+
+// Whether an address text, read as Faddress reads it, names a node: the
+// piece that gives the node has digits ("abc", "100/" and an empty text do
+// not), and a zone comes with a net ("1:100" is a net, not a node). A bare
+// node number ("5") is a node of the own net.
+bool NamesNode(std::string_view text);
 
 // "name OF net/node", with ".point" when the point is not 0 and "zone:"
 // in front when the zone is not `own_zone`.

@@ -72,8 +72,9 @@ void NoteOwn(CheckReport& r, const QueueView& v, std::int16_t node) {
 void NoteReturned(CheckReport& r, const QueueView& v) {
   if (v.returned == 0) return;
   Note(r, Plural(v.returned, "email", "emails") +
-              " by name without a FidoNet address would go back to the sender, not exported: "
-              "the addressee is written as name OF zone:net/node");
+              " by name without a FidoNet address, or to this gateway's own, would go back "
+              "to the sender, not exported: the addressee is written as name OF "
+              "zone:net/node");
 }
 
 }  // namespace

@@ -105,6 +105,9 @@ ConfigEntry TakeEntry(const RunState& rs, std::int32_t line) {
   e.exported = rs.bd_flag == 1;
   e.host = rs.host_system;
   e.my_node = rs.MyNode;
+  e.fido_zone = rs.FidoZone;
+  e.fido_net = rs.FidoNet;
+  e.fido_node = rs.FidoNode;
   return e;
 }
 

@@ -41,6 +41,7 @@ struct ConfigEntry {
   bool exported = false;
   std::int16_t host = 0;
   std::int16_t my_node = 0;  // NODE: as it stood at the entry
+  std::int16_t fido_zone = 0, fido_net = 0, fido_node = 0;  // FZONE:, FNET:, FNODE: there
 };
 
 struct PassView {

@@ -95,8 +95,11 @@ QueueView ViewQueue(const NetWalk& walk, const std::vector<ConfigEntry>& exporte
       Decide(g, r, route, in);
     }
     ++v.by_fate[static_cast<int>(g.fate)];
-    if (g.fate == Fate::Taken && t == kMsgEmailByName && WouldReturn(r.header, r.body)) {
-      ++v.returned;
+    if (g.fate == Fate::Taken && t == kMsgEmailByName) {
+      const ConfigEntry* e = Taker(route, in.exported);  // as the run meets it
+      if (e && WouldReturn(r.header, r.body, {e->fido_zone, e->fido_net, e->fido_node, 0})) {
+        ++v.returned;
+      }
     }
     if (t != kMsgConsumed) v.senders.push_back(r.header.from_system);
   }

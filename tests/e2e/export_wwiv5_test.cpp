@@ -4,6 +4,8 @@
 // message is checked byte for byte.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "e2e/export_fixture.h"
 #include "platform/fs.h"
 
@@ -154,12 +156,14 @@ TEST_F(Wwiv5Export, EmailWithoutAFidoNetAddressGoesBackToItsSender) {
   EXPECT_FALSE(Exists(At("fido/netmail/3.msg")));
   EXPECT_FALSE(Exists(At("data/s7.net")));
   const std::string listing = Listing(r.output);
-  EXPECT_NE(listing.find("BOB FIDO of 0/0\n  no FidoNet address, not exported: returned to its "
-                         "sender N1 U1\n"),
+  EXPECT_NE(listing.find("BOB FIDO of 0/0\n  email \"Lunch on Friday?\" to \"bob fido\": no "
+                         "FidoNet address, not exported: returned to its sender N1 U1\n"),
             std::string::npos)
       << listing;
-  EXPECT_NE(listing.find("  no FidoNet address, not exported: returned to its sender N1 U3\n"),
-            std::string::npos);
+  EXPECT_NE(listing.find("  email \"Via To:\" to \"fidonet\": no FidoNet address, not exported: "
+                         "returned to its sender N1 U3\n"),
+            std::string::npos)
+      << listing;
   EXPECT_NE(listing.find("1 Messages, "), std::string::npos) << listing;
 
   const std::vector<std::string> packets = {"data/P1.NET", "data/P2.NET"};
@@ -185,6 +189,79 @@ TEST_F(Wwiv5Export, EmailWithoutAFidoNetAddressGoesBackToItsSender) {
   EXPECT_EQ(lunch.subject, "Not sent: Lunch on Friday?");
   EXPECT_NE(lunch.text.find("  bob fido OF zone:net/node\r\n"), std::string::npos) << lunch.text;
   EXPECT_NE(lunch.text.find("  Title: Lunch on Friday?\r\n"), std::string::npos) << lunch.text;
+}
+
+// The returned emails the run published, by title.
+std::map<std::string, std::string> ReturnedTexts(const std::string& data) {
+  std::map<std::string, std::string> back;
+  for (int n = 1; n <= 10; ++n) {
+    const std::string name = data + "/P" + std::to_string(n) + ".NET";
+    if (!Exists(name)) continue;
+    for (const NetRecord& rec : ReadPacketFile(name)) {
+      const BodyParts parts = SplitBody(rec.header.msg_type, rec.body);
+      back[parts.subject] = parts.text;
+    }
+  }
+  return back;
+}
+
+// --check and the run read an addressee's address by one rule, with the
+// gateway's own zone and net: a text without node digits, or a zone with
+// no net, names no node and goes back; a bare node number is a node of the
+// own net; the gateway's own address goes back too, since its mail would
+// come straight back in. Under --quiet each warning names the email.
+TEST_F(Wwiv5Export, CheckAndRunSendBackTheSameEmails) {
+  WriteFile(At("data/s7.net"),
+            Email("x of 1:100", "Net only", "a\r\n") + Email("u of abc", "No digits", "b\r\n") +
+                Email("v of ", "Empty", "c\r\n") + Email("w of 100/", "Net slash", "d\r\n") +
+                Email("z of 1", "Bare node", "e\r\n") +
+                Email("joe user of 1:100/5", "To the gate", "f\r\n") +
+                Email("ann of 2:5/6", "Other zone", "g\r\n"));
+  const RunResult check = RunRovane({"--check", "data"}, tmp_->path(), kExportNow);
+  EXPECT_NE(check.output.find("note: 5 emails by name without a FidoNet address, or to this "
+                              "gateway's own, would go back to the sender"),
+            std::string::npos)
+      << check.output;
+
+  const RunResult r = RunRovane({"--quiet", "data", "/F"}, tmp_->path(), kExportNow);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(Stored("fido/netmail/2.msg").header.toUserName, "Z");
+  EXPECT_EQ(Stored("fido/netmail/2.msg").header.destNet, 100);
+  EXPECT_EQ(Stored("fido/netmail/2.msg").header.destNode, 1);
+  EXPECT_EQ(Stored("fido/netmail/3.msg").header.toUserName, "ANN");
+  EXPECT_FALSE(Exists(At("fido/netmail/4.msg")));
+  for (const char* line : {
+           "  email \"Net only\" to \"x of 1:100\": no FidoNet address, not exported: returned "
+           "to its sender N1 U1\n",
+           "  email \"No digits\" to \"u of abc\": no FidoNet address",
+           "  email \"Empty\" to \"v of \": no FidoNet address",
+           "  email \"Net slash\" to \"w of 100/\": no FidoNet address",
+           "  email \"To the gate\" to \"joe user of 1:100/5\": addressed to this gateway's own "
+           "FidoNet address 1:100/5, not exported: returned to its sender N1 U1\n",
+       }) {
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  }
+  const auto back = ReturnedTexts(At("data"));
+  EXPECT_EQ(back.size(), 5u);
+  ASSERT_EQ(back.count("Not sent: To the gate"), 1u);
+  EXPECT_NE(back.at("Not sent: To the gate").find("1:100/5 is the FidoNet\r\naddress of this "
+                                                  "gateway itself"),
+            std::string::npos)
+      << back.at("Not sent: To the gate");
+  EXPECT_NE(back.at("Not sent: To the gate").find("WWIV email (user number @node)"),
+            std::string::npos);
+}
+
+// The returned email's example address is in the gateway's own zone and net.
+TEST_F(Wwiv5Export, TheReturnedEmailsExampleIsInTheGatewaysOwnNet) {
+  Config("NODE: 7\nLOCAL: 1\nFZONE: 2\nFNET: 250\nFNODE: 5\nNETWORK: WWIVnet\nWWIV: 5\n"
+         "MAIL: fido/netmail\n");
+  const RunResult r = RunQueue(Email("bob fido", "Lunch", "Hi\r\n"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto back = ReturnedTexts(At("data"));
+  ASSERT_EQ(back.count("Not sent: Lunch"), 1u);
+  EXPECT_NE(back.at("Not sent: Lunch").find(", as 2:250/1.\r\n"), std::string::npos)
+      << back.at("Not sent: Lunch");
 }
 
 // With no packet name free, nothing can go back: the email waits in the

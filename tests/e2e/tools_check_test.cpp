@@ -175,8 +175,9 @@ TEST_F(ToolsRun, CheckNotesTheQueuedMailThatIsNotExported) {
            "note: 1 message of this gateway's own node 7 would be deleted with the queue "
            "unexported: imported mail never goes back out\n",
            "type 7 email by name: 3 messages, taken by line 42, the netmail entry",
-           "note: 1 email by name without a FidoNet address would go back to the sender, not "
-           "exported: the addressee is written as name OF zone:net/node\n",
+           "note: 1 email by name without a FidoNet address, or to this gateway's own, would go "
+           "back to the sender, not exported: the addressee is written as name OF "
+           "zone:net/node\n",
        }) {
     EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
   }

@@ -105,5 +105,20 @@ TEST(Fname, PrintsNumbersSigned) {
   EXPECT_EQ(Fname(rs, "A B"), "A B OF -1/-2");
 }
 
+// Which address texts name a node, as the export pass decides whether an
+// email goes out or back to its sender.
+TEST(NamesNode, NodeDigitsAndANetWithAnyZone) {
+  const struct {
+    const char* text;
+    bool names;
+  } cases[] = {
+      {"1:100/5", true}, {"100/5", true}, {"5", true},      {" 1:2/3", true},
+      {"1:2/3.4", true}, {"1.2.3", true}, {"100/0", true},  {"2/3 and more", true},
+      {"1:100", false},  {"abc", false},  {"", false},      {"100/", false},
+      {".4", false},     {"1:", false},   {"x/y", false},   {"1:100/ 5", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NamesNode(c.text), c.names) << '"' << c.text << '"';
+}
+
 }  // namespace
 }  // namespace rovane
