@@ -73,7 +73,7 @@ bool ExportBatch::Full() const {
   // Room kept for the queue, the configuration, the listing and the like.
   static const std::size_t open_room =
       OpenFilesAllowed() > 128 ? OpenFilesAllowed() - 64 : OpenFilesAllowed() / 2;
-  return items.size() >= SyncBatch() || items.size() + dirs.size() >= open_room;
+  return items.size() >= ExportSyncBatch() || items.size() + dirs.size() >= open_room;
 }
 
 void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {  // NOLINT(misc-no-recursion)

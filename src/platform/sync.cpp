@@ -14,7 +14,7 @@ namespace rovane {
 namespace {
 
 bool syncing = true;
-unsigned batch = kSyncBatch;
+unsigned test_batch = 0;  // 0: the passes' own bounds
 
 // An injected failure of a sync reads as the disk's own would.
 bool Injected() {
@@ -36,9 +36,12 @@ bool Retried(Call call) {
 void SetSyncing(bool on) { syncing = on; }
 bool Syncing() { return syncing; }
 
-unsigned SyncBatch() { return syncing ? batch : 1; }
+unsigned SyncBatch() { return syncing ? (test_batch != 0 ? test_batch : kSyncBatch) : 1; }
+unsigned ExportSyncBatch() {
+  return syncing ? (test_batch != 0 ? test_batch : kExportSyncBatch) : 1;
+}
 #ifdef ROVANE_TEST_HOOKS
-void SetSyncBatch(unsigned n) { batch = n > 0 ? n : 1; }
+void SetSyncBatch(unsigned n) { test_batch = n > 0 ? n : 1; }
 #endif
 
 bool SyncData(int fd) {

@@ -27,10 +27,16 @@ bool SyncFileSystem(int fd);
 
 // The most messages one batch of a pass holds: written, synced together,
 // then marked. A power cut doubles at most the messages of one batch.
+// The export's is larger: a message it writes twice carries its first
+// copy's MSGID, which the duplicate checks downstream drop, and each batch
+// costs two syncs of the whole file system.
 inline constexpr unsigned kSyncBatch = 1000;
-// The batch a pass uses: kSyncBatch, 1 with syncing off (each message is
-// marked as soon as it is written), or what a test set.
+inline constexpr unsigned kExportSyncBatch = 4096;
+// The batch a pass uses: kSyncBatch (the import) or kExportSyncBatch (the
+// export), 1 with syncing off (each message is marked as soon as it is
+// written), or what a test set for both.
 unsigned SyncBatch();
+unsigned ExportSyncBatch();
 #ifdef ROVANE_TEST_HOOKS
 void SetSyncBatch(unsigned n);
 #endif

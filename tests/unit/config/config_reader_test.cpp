@@ -105,10 +105,12 @@ TEST_F(ConfigTest, SyncSwitchesTheRunsSyncing) {
   EXPECT_EQ(rs_.SYNC_FLAG, 0);
   EXPECT_FALSE(Syncing());
   EXPECT_EQ(SyncBatch(), 1u);  // each message marked as soon as it is written
+  EXPECT_EQ(ExportSyncBatch(), 1u);
   Walk("sync: y\n", kImport);
   EXPECT_EQ(rs_.SYNC_FLAG, 1);
   EXPECT_TRUE(Syncing());
   EXPECT_EQ(SyncBatch(), kSyncBatch);
+  EXPECT_EQ(ExportSyncBatch(), kExportSyncBatch);
   EXPECT_EQ(out_.str(), "");
 }
 
