@@ -5,6 +5,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/config_reader.h"
 #include "export/compose.h"
@@ -31,11 +33,24 @@ namespace {
 // time) are left for the next run after this many more readings.
 constexpr int kMaxRounds = 8;
 
+// The emails that go back to their senders, gathered for one packet.
+struct Returned {
+  struct Item {
+    std::size_t entry = 0;  // in the queue's index
+    std::string note;
+    int node = 0, user = 0;
+  };
+  std::vector<Item> items;
+  std::set<std::size_t> entries;  // of `items`
+  std::string records;            // the packet's bytes
+};
+
 struct ExportPass {
   PassQueue q;
   FidoMsgHeader h;
   std::string body;
   ExportBatch batch;
+  Returned returned;
   Unexported unexported;  // deleted with the queues this pass finished
   // The FIDO.NET lines of the entries passed over: their messages stay
   // queued, so the queue is kept for the next run.
@@ -63,22 +78,55 @@ void MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
   }
 }
 
-// An email without a FidoNet address goes back to its sender; it is
-// marked consumed once that email is published. One that cannot go back
-// stays in the queue, which is then kept for the next run.
-std::int32_t ReturnToSender(RunState& rs, ExportPass& p, QueueEntry& e, ReturnWhy why) {
-  const int node = static_cast<std::int16_t>(e.header.from_system);
-  const int user = static_cast<std::int16_t>(e.header.from_user);
-  const std::string note = ReturnedNote(rs, p.body, why);
-  if (!SendBack(rs, ReturnedEmail(rs, e.header, p.body, Now(), why))) {
-    Warn(rs, "  %s; it could not go back to N%d U%d and waits in the queue\n", note.c_str(), node,
-         user);
-    rs.failed = true;
-    p.held = true;
+// An email that cannot go back stays in the queue, which is then kept for
+// the next run.
+void Held(RunState& rs, ExportPass& p, const Returned::Item& it) {
+  Warn(rs, "  %s; it could not go back to N%d U%d and waits in the queue\n", it.note.c_str(),
+       it.node, it.user);
+  rs.failed = true;
+  p.held = true;
+}
+
+// The emails gathered go back in one packet; only once it is published
+// are their queued emails marked consumed (their marks made durable with
+// the batch's).
+void SendBackReturned(RunState& rs, ExportPass& p) {
+  if (p.returned.items.empty()) return;
+  const Returned r = std::exchange(p.returned, {});
+  if (!SendBack(rs, r.records)) {
+    for (const Returned::Item& it : r.items) Held(rs, p, it);
+    return;
+  }
+  for (const Returned::Item& it : r.items) MarkDone(rs, p.q, p.q.entries[it.entry]);
+}
+
+// Every message written since the last marks is marked: the stored
+// messages of the batch and, synced, the emails gathered to go back, so
+// that a cut doubles no more than the batch in work. Not synced, the
+// emails wait for the end of the reading: one packet, not one per message.
+void MarkWritten(RunState& rs, ExportPass& p, bool reading_done) {
+  if (reading_done || Syncing()) SendBackReturned(rs, p);
+  MarkBatch(rs, p.q, p.batch);
+}
+
+// An email without a FidoNet address goes back to its sender, in the
+// packet of the emails the batch returns.
+std::int32_t ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, ReturnWhy why) {
+  const QueueEntry& e = p.q.entries[i];
+  Returned::Item it;
+  it.entry = i;
+  it.note = ReturnedNote(rs, p.body, why);
+  it.node = static_cast<std::int16_t>(e.header.from_system);
+  it.user = static_cast<std::int16_t>(e.header.from_user);
+  if (p.returned.items.empty() && !CanSendBack(rs)) {
+    Held(rs, p, it);
     return kNotExported;
   }
-  MarkDone(rs, p.q, e);
-  Warn(rs, "  %s: returned to its sender N%d U%d\n", note.c_str(), node, user);
+  p.returned.records += ReturnedEmail(rs, e.header, p.body, Now(), why);
+  p.returned.entries.insert(i);
+  Warn(rs, "  %s: returned to its sender N%d U%d\n", it.note.c_str(), it.node, it.user);
+  p.returned.items.push_back(std::move(it));
+  if (p.returned.items.size() >= kSyncBatch) SendBackReturned(rs, p);
   return kNotExported;
 }
 
@@ -100,7 +148,7 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   const std::int32_t n = Fidoize(rs, p.body, p.h);
   if (IsNetmailEntry(rs)) {
     if (const ReturnWhy why = WhyReturned(rs, p.h); why != ReturnWhy::None) {
-      return ReturnToSender(rs, p, e, why);
+      return ReturnToSender(rs, p, i, why);
     }
   }
   if (rs.Zone != rs.FidoZone) {  // to the zone gate; INTL carries the real address
@@ -120,7 +168,7 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   else item.name = WriteNextMessage(rs, dir, bytes);
   p.batch.items.push_back(std::move(item));
   p.batch.written.insert(i);
-  if (p.batch.Full()) MarkBatch(rs, q, p.batch);
+  if (p.batch.Full()) MarkWritten(rs, p, false);
   return n;
 }
 
@@ -131,6 +179,7 @@ void ExportEntry(RunState& rs, ExportPass& p) {
   try {
     for (std::size_t i : EntryMessages(rs, p.q)) {
       if (p.q.entries[i].consumed() || p.batch.Written(i)) continue;
+      if (p.returned.entries.count(i)) continue;
       if (!dir) {
         PrintAreaHeading(rs, "From", "To");
         dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(rs.Path, &rs.folders)));
@@ -152,10 +201,11 @@ void ExportEntry(RunState& rs, ExportPass& p) {
 // The queue of this entry's MyNode in hand. Only the first reading of
 // FIDO.NET switches queues at a NODE: line between entries (the one left
 // is kept); later readings offer the queue in hand to its own entries.
-bool UseQueue(RunState& rs, PassQueue& q, ExportBatch& batch, bool first_reading) {
+bool UseQueue(RunState& rs, ExportPass& p, bool first_reading) {
+  PassQueue& q = p.q;
   if (q.taken && q.node == rs.MyNode) return true;
   if (!first_reading) return false;
-  MarkBatch(rs, q, batch);
+  MarkWritten(rs, p, true);
   KeepQueue(rs, q);
   TakeQueue(rs, q, rs.MyNode);
   return true;
@@ -170,11 +220,11 @@ bool ReadEntries(RunState& rs, ExportPass& p, bool first_reading) {
   // queue is then not touched.
   while (NextEnt(rs) == 0) {
     if (rs.bd_flag != 1) continue;
-    if (!UseQueue(rs, p.q, p.batch, first_reading)) continue;
+    if (!UseQueue(rs, p, first_reading)) continue;
     ExportEntry(rs, p);
   }
   CloseConfig(rs);
-  MarkBatch(rs, p.q, p.batch);
+  MarkWritten(rs, p, true);
   RoundDone(p.q);
   return !rs.ConfigStopped;
 }
@@ -243,6 +293,8 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
     RunPass(rs, p);
   } catch (...) {
     // What was written before the failure is marked before the run ends.
+    // The emails gathered to go back are not sent: unmarked, they go back
+    // with the next run.
     try {
       MarkBatch(rs, p.q, p.batch);
     } catch (const Fatal&) {

@@ -96,11 +96,21 @@ std::string ReturnedEmail(const RunState& rs, const NetHeader& original, std::st
   return EncodeNetMessage(h, text);
 }
 
-bool SendBack(RunState& rs, const std::string& record) {
+namespace {
+void NoPacketName(RunState& rs) { Warn(rs, "Error,  couldn't open a P*.NET FILE\n"); }
+}  // namespace
+
+bool CanSendBack(RunState& rs) {
+  if (AnyNameFree(rs.wwivpath, PacketNames())) return true;
+  NoPacketName(rs);
+  return false;
+}
+
+bool SendBack(RunState& rs, const std::string& records) {
   Failure error;
-  if (PublishNewFile(rs.wwivpath, kReturnKind, record, PacketNames(), error)) return true;
+  if (PublishNewFile(rs.wwivpath, kReturnKind, records, PacketNames(), error)) return true;
   if (error.errnum == 0) {
-    Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
+    NoPacketName(rs);
   } else {
     Warn(rs, "Can't write to %s (%s)\n", rs.wwivpath.c_str(), error.what.c_str());
     Reason(rs, rs.wwivpath, error.errnum);

@@ -44,9 +44,14 @@ std::string ReturnedNote(const RunState& rs, std::string_view body, ReturnWhy wh
 std::string ReturnedEmail(const RunState& rs, const NetHeader& original, std::string_view body,
                           std::uint32_t now, ReturnWhy why);
 
-// Publishes it as a packet in the data directory. False, with the reason
-// printed (a warning), when it could not be.
-bool SendBack(RunState& rs, const std::string& record);
+// Publishes such records, one after another, as one packet in the data
+// directory. False, with the reason printed (a warning), when it could
+// not be.
+bool SendBack(RunState& rs, const std::string& records);
+
+// Whether a packet name is free for SendBack now; when none is, false
+// with the warning SendBack gives.
+bool CanSendBack(RunState& rs);
 
 // For --check: whether the queued email by name (`header`, `body`) would
 // go back to its sender, converted as the export pass converts it at an

@@ -50,19 +50,35 @@ std::string Queued(int k, std::uint16_t type, std::uint16_t sub, const std::stri
   return BuildNetMessageWithLength(h, body + Marker(k) + "\r\n" + text);
 }
 
-// Netmail and echomail, one large post, a type 26 post and a post that no
-// entry takes.
+// Netmail and echomail, one large post, a type 26 post, a post that no
+// entry takes and two emails without a FidoNet address, which go back.
 std::string Queue() {
   std::string large;
   for (int i = 0; i < 4000; ++i) large += "A long line of the large message, number " + std::to_string(i) + "\r\n";
   return Queued(1, kMsgEmailByName, 0, "ANN OF 1:100/1", "Hello Ann\r\n") +
+         Queued(7, kMsgEmailByName, 0, "CARL FIDO", "No address\r\n") +
          Queued(2, kMsgPost, 12, "", "First post\r\n") +
          Queued(3, kMsgPost, 12, "", large) +
          Queued(4, kMsgPost, 99, "", "Nobody takes this\r\n") +
          Queued(5, kMsgNewPost, 0, "", "A WWIV 5 post\r\n") +
-         Queued(6, kMsgEmailByName, 0, "BOB OF 2:200/3", "Hello Bob\r\n");
+         Queued(6, kMsgEmailByName, 0, "BOB OF 2:200/3", "Hello Bob\r\n") +
+         Queued(8, kMsgEmailByName, 0, "DORA FIDO", "No address\r\n");
 }
 const std::set<int> kExported = {1, 2, 3, 5, 6};
+const std::set<std::string> kReturned = {"Not sent: Subject 7", "Not sent: Subject 8"};
+
+// The returned emails in the data directory's packets: how often each title.
+std::map<std::string, int> ReturnedTitles(const TempDir& dir) {
+  std::map<std::string, int> titles;
+  for (const auto& e : fs::directory_iterator(dir / "data")) {
+    const std::string name = e.path().filename().string();
+    if (name.size() < 5 || name[0] != 'P' || name.substr(name.size() - 4) != ".NET") continue;
+    for (const NetRecord& rec : ReadPacketFile(e.path().string())) {
+      ++titles[SplitBody(rec.header.msg_type, rec.body).subject];
+    }
+  }
+  return titles;
+}
 
 void LaySite(const TempDir& dir) {
   WriteFile(dir / "data/FIDO.NET", kConfig);
@@ -100,13 +116,16 @@ std::map<int, std::vector<std::string>> StoredByMarker(const TempDir& dir) {
 }
 
 // Names a run may leave: the configuration, the node list, the statistics,
-// the MSGID serials, the replaced files' hidden spares, and stored messages.
+// the MSGID serials, the replaced files' hidden spares, the returned
+// emails' packets, and stored messages.
 std::vector<std::string> Undocumented(const TempDir& dir) {
   std::vector<std::string> odd;
   const std::set<std::string> data = {"FIDO.NET", "BBSDATA.NET", "ROVANE.DAT", "ROVANE.MID",
                                       ".rovane-spare-0", ".rovane-spare-1"};
   for (const auto& e : fs::directory_iterator(dir / "data")) {
-    if (!data.count(e.path().filename().string())) odd.push_back(e.path().string());
+    const std::string name = e.path().filename().string();
+    if (name.size() >= 5 && name[0] == 'P' && name.substr(name.size() - 4) == ".NET") continue;
+    if (!data.count(name)) odd.push_back(e.path().string());
   }
   for (const char* area : {"fido/netmail", "fido/echo"}) {
     for (const auto& e : fs::directory_iterator(dir / area)) {
@@ -132,6 +151,10 @@ TEST(ExportCrash, AKilledRunLosesNothingAndDamagesNothing) {
     want[k] = WithoutSerial(files[0], nullptr);
   }
   ASSERT_EQ(want.size(), kExported.size());
+  ASSERT_EQ(ReturnedTitles(reference).size(), kReturned.size());
+  // One packet per batch of the returned emails' time: here two.
+  ASSERT_TRUE(fs::exists(reference / "data/P2.NET"));
+  ASSERT_FALSE(fs::exists(reference / "data/P3.NET"));
 
   int duplicates = 0;
   for (long n = 1; n <= points; ++n) {
@@ -166,6 +189,16 @@ TEST(ExportCrash, AKilledRunLosesNothingAndDamagesNothing) {
     }
     EXPECT_EQ(StoredByMarker(dir).size(), kExported.size()) << "a message lost";
     EXPECT_LE(twice, kBatch);
+    // Each returned email goes back; twice at most, when the kill fell
+    // between its packet and its mark.
+    const std::map<std::string, int> back = ReturnedTitles(dir);
+    for (const std::string& title : kReturned) {
+      EXPECT_TRUE(back.count(title)) << title << " lost";
+      if (back.count(title)) {
+        EXPECT_LE(back.at(title), 2) << title;
+      }
+    }
+    EXPECT_EQ(back.size(), kReturned.size());
     duplicates += twice;
     EXPECT_FALSE(fs::exists(dir / "data/s7.NET"));
     EXPECT_EQ(Undocumented(dir), std::vector<std::string>{});

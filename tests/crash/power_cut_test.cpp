@@ -170,7 +170,8 @@ Figures ImportCuts(const std::string& cut) {
   return f;
 }
 
-// ---- export: netmail and echomail, one post of about 200 KB.
+// ---- export: netmail and echomail, one post of about 200 KB, an email
+// without a FidoNet address (it goes back to its sender).
 
 constexpr unsigned long kExportNow = 1705320000;
 
@@ -200,6 +201,7 @@ void LayExport(const TempDir& dir) {
   WriteFile(dir / "data/BBSDATA.NET", BuildNodeList({{1, "555-0100", "Test BBS"}}));
   WriteFile(dir / "data/s7.NET", Queued(1, kMsgEmailByName, 0, "ANN OF 1:100/1", "Hello Ann\r\n") +
                                      Queued(2, kMsgPost, 12, "", "First post\r\n") +
+                                     Queued(kQueued + 1, kMsgEmailByName, 0, "CARL FIDO", "No address\r\n") +
                                      Queued(3, kMsgPost, 12, "", large) +
                                      Queued(4, kMsgPost, 12, "", "Third post\r\n") +
                                      Queued(5, kMsgEmailByName, 0, "BOB OF 2:200/3", "Hello Bob\r\n"));
@@ -261,9 +263,23 @@ void CheckExport(const TempDir& dir, const std::map<int, std::string>& want, int
   EXPECT_LE(twice, kBatch + 1) << "more than the batch in work arrived twice";
   EXPECT_FALSE(fs::exists(dir / "data/s7.NET"));
   const std::set<std::string> data = {"FIDO.NET", "BBSDATA.NET", "ROVANE.DAT", "ROVANE.MID"};
+  int returned = 0;  // the addressless email's, whole, in the packets
   for (const auto& e : fs::directory_iterator(dir / "data")) {
-    EXPECT_TRUE(data.count(e.path().filename().string())) << e.path() << " is left";
+    const std::string name = e.path().filename().string();
+    if (name.size() >= 5 && name[0] == 'P' && name.substr(name.size() - 4) == ".NET") {
+      const std::vector<NetRecord> back = ReadPacketFile(e.path().string());
+      EXPECT_FALSE(back.empty()) << e.path() << " is empty";
+      for (const NetRecord& rec : back) {
+        EXPECT_EQ(SplitBody(rec.header.msg_type, rec.body).subject,
+                  "Not sent: Subject " + std::to_string(kQueued + 1));
+        ++returned;
+      }
+      continue;
+    }
+    EXPECT_TRUE(data.count(name)) << e.path() << " is left";
   }
+  EXPECT_GE(returned, 1) << "the returned email lost";
+  EXPECT_LE(returned, 2);
   for (const char* area : {"fido/netmail", "fido/echo"}) {
     for (const auto& e : fs::directory_iterator(dir / area)) {
       EXPECT_EQ(e.path().extension(), ".msg") << e.path() << " is left";

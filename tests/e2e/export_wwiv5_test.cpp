@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "e2e/export_fixture.h"
 #include "platform/fs.h"
@@ -166,13 +167,12 @@ TEST_F(Wwiv5Export, EmailWithoutAFidoNetAddressGoesBackToItsSender) {
       << listing;
   EXPECT_NE(listing.find("1 Messages, "), std::string::npos) << listing;
 
-  const std::vector<std::string> packets = {"data/P1.NET", "data/P2.NET"};
+  // Both go back in one packet.
+  EXPECT_FALSE(Exists(At("data/P2.NET")));
   std::vector<std::pair<NetHeader, BodyParts>> back;
-  for (const std::string& name : packets) {
-    ASSERT_TRUE(Exists(At(name))) << name;
-    for (const NetRecord& rec : ReadPacketFile(At(name))) {
-      back.emplace_back(rec.header, SplitBody(rec.header.msg_type, rec.body));
-    }
+  ASSERT_TRUE(Exists(At("data/P1.NET")));
+  for (const NetRecord& rec : ReadPacketFile(At("data/P1.NET"))) {
+    back.emplace_back(rec.header, SplitBody(rec.header.msg_type, rec.body));
   }
   ASSERT_EQ(back.size(), 2u);
   for (const auto& [h, parts] : back) {
@@ -250,6 +250,40 @@ TEST_F(Wwiv5Export, CheckAndRunSendBackTheSameEmails) {
       << back.at("Not sent: To the gate");
   EXPECT_NE(back.at("Not sent: To the gate").find("WWIV email (user number @node)"),
             std::string::npos);
+}
+
+// More emails go back than there are packet names: they share one packet,
+// and every queued email is consumed; synced or not (a batch of one
+// stored message each).
+TEST_F(Wwiv5Export, ManyReturnedEmailsGoBackInOnePacket) {
+  std::string queue;
+  for (int n = 0; n < 25; ++n) {
+    queue += Email("bob fido", "Lunch " + std::to_string(n), "Hi\r\n");
+    if (n % 10 == 0) queue += Email("bob fido of 1:100/1", "Addressed " + std::to_string(n), "Hi\r\n");
+  }
+  for (const char* sync : {"", "SYNC: N\n"}) {
+    SCOPED_TRACE(sync);
+    Config(sync + kWwiv5Config);
+    RemoveFile(At("data/P1.NET"));
+    const RunResult r = RunQueue(queue);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(Exists(At("data/s7.net")));
+    EXPECT_FALSE(Exists(At("data/P2.NET")));
+    const std::vector<NetRecord> back = ReadPacketFile(At("data/P1.NET"));
+    std::set<std::string> titles;
+    for (const NetRecord& rec : back) titles.insert(SplitBody(rec.header.msg_type, rec.body).subject);
+    EXPECT_EQ(back.size(), 25u);
+    EXPECT_EQ(titles.size(), 25u);
+    EXPECT_EQ(titles.count("Not sent: Lunch 24"), 1u);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = r.output.find(": returned to its sender N1 U1\n", at)) !=
+                             std::string::npos;
+         ++at) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, 25u) << r.output;
+    EXPECT_NE(Listing(r.output).find("3 Messages, "), std::string::npos) << r.output;
+  }
 }
 
 // The returned email's example address is in the gateway's own zone and net.
