@@ -58,6 +58,19 @@ bool WritePieces(int fd, const void* src, std::size_t n, std::int64_t at) {
   return true;
 }
 
+// `fd` when it is an ordinary file (its facts in `st`); else it is closed
+// and -1 returned, errno saying what it is instead.
+int KeepIfRegular(int fd, struct stat& st) {
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int err = stated ? NotRegularErrno(st.st_mode) : errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& linked) {
@@ -76,14 +89,7 @@ int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& link
     fd = OpenAt(dirfd, name, flags);
   }
   if (fd < 0) return -1;
-  const bool stated = ::fstat(fd, &st) == 0;
-  if (!stated || !S_ISREG(st.st_mode)) {
-    const int err = stated ? NotRegularErrno(st.st_mode) : errno;
-    ::close(fd);
-    errno = err;
-    return -1;
-  }
-  return fd;
+  return KeepIfRegular(fd, st);
 }
 
 bool ReadFromStart(int fd, std::size_t size, std::string& out) {
@@ -131,14 +137,7 @@ int OpenToAppend(const std::string& path) {
     errno = fifo ? kNotRegularFile : err;
     return -1;
   }
-  const bool stated = ::fstat(fd, &st) == 0;
-  if (!stated || !S_ISREG(st.st_mode)) {
-    const int err = stated ? NotRegularErrno(st.st_mode) : errno;
-    ::close(fd);
-    errno = err;
-    return -1;
-  }
-  return fd;
+  return KeepIfRegular(fd, st);
 }
 
 bool WriteAll(int fd, const void* src, std::size_t n) { return WritePieces(fd, src, n, -1); }
