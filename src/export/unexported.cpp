@@ -39,27 +39,26 @@ void CountUnexported(const RunState& rs, const PassQueue& q, Unexported& n) {
 }
 
 void PrintUnexported(RunState& rs, const Unexported& n) {
-  static const char kLead[] = "Deleted with the queue, not exported:";
-  // Mail the gateway itself wrote, come back: passing it over is the rule.
-  if (n.own > 0) {
-    Say(rs, "%s %zu %s of this gateway's own node, never sent back out\n", kLead, n.own,
-        Plural(n.own, "message", "messages"));
-  }
-  if (n.no_entry > 0) {
-    Warn(rs, "%s %zu %s of subs without a SUB: line\n", kLead, n.no_entry,
-         Plural(n.no_entry, "post", "posts"));
-  }
-  if (n.not_flagged > 0) {
-    Say(rs, "%s %zu %s of subs not flagged Y\n", kLead, n.not_flagged,
-        Plural(n.not_flagged, "post", "posts"));
-  }
-  if (n.by_number > 0) {
-    Warn(rs, "%s %zu %s by user number\n", kLead, n.by_number,
-         Plural(n.by_number, "email", "emails"));
-  }
-  if (n.other > 0) {
-    Warn(rs, "%s %zu %s of a type no entry takes\n", kLead, n.other,
-         Plural(n.other, "message", "messages"));
+  // Mail the gateway itself wrote, come back, and subs the sysop chose not
+  // to export are the rule, so ordinary lines; the rest may be a mistake.
+  struct Line {
+    std::size_t count;
+    bool warn;
+    const char* one;
+    const char* many;
+    const char* what;
+  };
+  const Line lines[] = {
+      {n.own, false, "message", "messages", "of this gateway's own node, never sent back out"},
+      {n.no_entry, true, "post", "posts", "of subs without a SUB: line"},
+      {n.not_flagged, false, "post", "posts", "of subs not flagged Y"},
+      {n.by_number, true, "email", "emails", "by user number"},
+      {n.other, true, "message", "messages", "of a type no entry takes"},
+  };
+  for (const Line& l : lines) {
+    if (l.count == 0) continue;
+    (l.warn ? Warn : Say)(rs, "Deleted with the queue, not exported: %zu %s %s\n", l.count,
+                          Plural(l.count, l.one, l.many), l.what);
   }
 }
 
