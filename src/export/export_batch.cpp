@@ -48,7 +48,13 @@ void RemoveUnmarked(RunState& rs, std::vector<ExportBatch::Item>& items, std::si
     }
     dirs.insert(it.dir);
   }
-  for (const MsgDir* d : dirs) SyncDir(d->handle.fd());
+  for (const MsgDir* d : dirs) {
+    if (SyncDir(d->handle.fd())) continue;
+    // A cut may bring the removed messages back beside their unmarked
+    // queue entries: the next run would write them a second time.
+    Reason(rs, d->handle.path(), errno);
+    Warn(rs, "Can't sync %s\n", d->handle.path().c_str());
+  }
 }
 
 void DropMarkedDirs(ExportBatch& b) {
@@ -127,6 +133,7 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {  // NOLINT(misc-no-
   // Where a file system is synced whole, the next batch's first sync (or
   // the end of the queue) makes these marks durable.
   if (Syncing() && !FileSystemSyncs() && !q.file.Sync()) {
+    q.marks_unsynced = true;
     Reason(rs, q.work, errno);
     Die(rs, 255, "Can't write to %s\n", queue.c_str());
   }

@@ -167,8 +167,8 @@ void KeepQueue(RunState& rs, PassQueue& q) {
   if (q.work.empty()) return;
   // A fresh take of the queue under its own name gives new serials: no
   // message of it may come back unmarked after a power cut.
-  bool marks_durable = true;
-  if (q.file.IsOpen() && Syncing() && !q.file.Sync()) {
+  bool marks_durable = !q.marks_unsynced;
+  if (marks_durable && q.file.IsOpen() && Syncing() && !q.file.Sync()) {
     Reason(rs, q.work, errno);
     Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
     rs.failed = true;
@@ -185,8 +185,9 @@ bool FinishQueue(RunState& rs, PassQueue& q) {
   // a message returned to its sender is marked outside them).
   if (q.file.IsOpen() && Syncing() && !q.file.Sync()) {
     Reason(rs, q.work, errno);
-    Say(rs, "Can't write to %s\n", OwnPath(q).c_str());
+    Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
     rs.failed = true;
+    q.marks_unsynced = true;
     KeepQueue(rs, q);
     return false;
   }
@@ -202,7 +203,7 @@ bool FinishQueue(RunState& rs, PassQueue& q) {
     // The queue is gone, its marks durable already: a cut can only bring
     // it back with every message marked.
     Reason(rs, q.dir, errno);
-    Say(rs, "Can't delete %s\n", q.work.c_str());
+    Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
   }
   Drop(q);

@@ -45,6 +45,9 @@ struct PassQueue {
   std::string own;        // the queue's own name in `dir` ("s2.NET", "s2.net")
   std::string work;       // the work file's path
   File file;              // open while the queue is in hand
+  // A sync of its marks failed: a second sync may report success for
+  // what the first lost, so the queue is not given back under its name.
+  bool marks_unsynced = false;
 
   std::vector<QueueEntry> entries;
   QueueScan scan;

@@ -91,6 +91,7 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
   ImportScratch scratch;
   RecoverPackets(rs, rs.wwivpath, [&](const std::string& path) {
     AddPacketKeys(rs, scratch.keys, rs.wwivpath, path, Now());
+    SavePostKeys(rs, scratch.keys);  // before the board can see the packet
   });
   StartConfigPass(rs);
 

@@ -32,7 +32,7 @@ void Publish(RunState& rs, const std::string& datadir, const std::string& path,
     DirHandle d;
     if (Syncing() && (!d.Open(datadir) || !SyncDir(d.fd()))) {
       const int e = errno;
-      Say(rs, "Error, couldn't sync %s\n", datadir.c_str());
+      Warn(rs, "Error, couldn't sync %s\n", datadir.c_str());
       Reason(rs, datadir, e);
       rs.failed = true;
     }
@@ -175,7 +175,7 @@ bool SyncRecords(RunState& rs, Packet& packet, std::int64_t from) {
     return true;
   }
   const int e = errno;
-  Say(rs, "Error writing %s\n", packet.path.c_str());
+  Warn(rs, "Error writing %s\n", packet.path.c_str());
   Reason(rs, packet.path, e);
   TakeBackRecord(rs, packet, from);
   return false;

@@ -134,7 +134,12 @@ std::uint32_t PostKeyDate(PostKeyTable& t, const std::string& sub, std::uint16_t
 void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
                    const std::string& packet, std::uint32_t now) {
   std::string bytes;
-  if (!ReadWholeFile(packet, bytes)) return;  // its publishing says what is wrong
+  if (!ReadWholeFile(packet, bytes)) {
+    Reason(rs, packet, errno);
+    Warn(rs, "Error reading %s: the keys of its posts are not kept\n", packet.c_str());
+    rs.failed = true;
+    return;
+  }
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
   for (std::size_t at = 0; bytes.size() - at >= kNetHeaderSize;) {
     const NetHeader h = DecodeNetHeader(p + at);

@@ -79,8 +79,9 @@ std::vector<UnreadDir>& UnreadDirs() {
 bool ListFailed(const std::string& path) {
   const int err = errno;
   std::vector<UnreadDir>& dirs = UnreadDirs();
-  if (std::none_of(dirs.begin(), dirs.end(), [&](const UnreadDir& d) { return d.path == path; }))
-    dirs.push_back({path.empty() ? "." : path, err});
+  const std::string key = path.empty() ? "." : path;
+  if (std::none_of(dirs.begin(), dirs.end(), [&](const UnreadDir& d) { return d.path == key; }))
+    dirs.push_back({key, err});
   errno = err;
   return false;
 }
@@ -90,7 +91,8 @@ bool ListFailed(const std::string& path) {
 std::vector<UnreadDir> TakeUnreadDirs() { return std::exchange(UnreadDirs(), {}); }
 
 void ForgetUnreadDir(const std::string& path) {
-  std::erase_if(UnreadDirs(), [&](const UnreadDir& d) { return d.path == path; });
+  const std::string key = path.empty() ? "." : path;
+  std::erase_if(UnreadDirs(), [&](const UnreadDir& d) { return d.path == key; });
 }
 
 bool DirHandle::List(std::vector<NameEntry>& out) const {

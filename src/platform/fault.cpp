@@ -1,5 +1,7 @@
 #include "platform/fault.h"
 
+#include <iterator>
+
 #ifdef ROVANE_TEST_HOOKS
 namespace rovane::fault {
 namespace {
@@ -10,7 +12,7 @@ void FailNth(Op op, int nth) { armed[static_cast<int>(op)] = nth; }
 
 namespace {
 // Reasons armed with FailNth(op, nth, errnum), by Op; 0: the usual one.
-int reasons[8] = {};
+int reasons[std::size(armed)] = {};
 }  // namespace
 
 void FailNth(Op op, int nth, int errnum) {

@@ -65,13 +65,7 @@ bool File::Open(const std::string& path, OpenMode mode) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return false;
   struct stat st;
-  const bool stated = ::fstat(fd, &st) == 0;
-  if (!stated || !S_ISREG(st.st_mode)) {
-    const int err = stated ? NotRegularErrno(st.st_mode) : errno;
-    ::close(fd);
-    errno = err;
-    return false;
-  }
+  if (KeepIfRegular(fd, st) < 0) return false;
   fp_ = ::fdopen(fd, m);
   if (!fp_) {
     const int e = errno;

@@ -58,8 +58,8 @@ bool WritePieces(int fd, const void* src, std::size_t n, std::int64_t at) {
   return true;
 }
 
-// `fd` when it is an ordinary file (its facts in `st`); else it is closed
-// and -1 returned, errno saying what it is instead.
+}  // namespace
+
 int KeepIfRegular(int fd, struct stat& st) {
   const bool stated = ::fstat(fd, &st) == 0;
   if (!stated || !S_ISREG(st.st_mode)) {
@@ -70,8 +70,6 @@ int KeepIfRegular(int fd, struct stat& st) {
   }
   return fd;
 }
-
-}  // namespace
 
 int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& linked) {
   crash::Point();
@@ -124,7 +122,7 @@ int OpenToWriteAt(int dirfd, const std::string& name) {
 int OpenToAppend(const std::string& path) {
   crash::Point();
   if (fault::Hit(fault::Op::Create)) {
-    errno = EIO;
+    errno = fault::Errno(fault::Op::Create, EIO);
     return -1;
   }
   struct stat st;

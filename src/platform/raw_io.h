@@ -27,6 +27,10 @@ inline constexpr std::size_t kWritePiece = std::size_t{1} << 30;
 // FIFO under a message's name must not hang it); a link at the last
 // component is followed, and `linked` says so. `st` gets the file's facts.
 // -1, with errno, on failure.
+// `fd` when it is an ordinary file (its facts in `st`); else it is closed
+// and -1 returned, errno saying what it is instead.
+int KeepIfRegular(int fd, struct stat& st);
+
 int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& linked);
 
 // Reads `size` bytes from the start of `fd` into `out` (fewer when the

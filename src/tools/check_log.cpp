@@ -35,7 +35,7 @@ void PrintLog(CheckReport& r, const std::string& datadir) {
     Problem(r, "a run cannot append to it: it is " + kind);
   } else if (FileExists(s.file)) {
     if (!CanWriteFile(s.file)) Problem(r, "a run cannot append to it: it is not writable");
-  } else if (const std::string folder = FolderOf(s.file); NotAFileKind(folder) != "a directory") {
+  } else if (const std::string folder = FolderOf(s.file); !IsDirectory(folder)) {
     Problem(r, "a run cannot create it: its folder " + Visible(folder) + " does not exist");
   } else if (!CanCreateIn(folder)) {
     Problem(r, "a run cannot create it: its folder " + Visible(folder) + " is not writable");

@@ -3,6 +3,7 @@
 // MSGID serials.
 #include <cctype>
 
+#include "config/config_text.h"
 #include "formats/msgid_file.h"
 #include "platform/format.h"
 #include "tools/dump_parts.h"
@@ -11,18 +12,13 @@
 namespace rovane::tools {
 
 bool DumpConfig(std::ostream& out, std::string_view bytes) {
-  // A run reads up to a byte 26 and drops every CR, so a DOS line end is
-  // as good as a Unix one; what follows the byte 26 is never read.
+  // Read as a run reads it (up to a byte 26, every CR dropped, a long line
+  // in pieces), so each line carries the number a run's messages give it.
   const std::size_t eof = bytes.find('\x1a');
-  std::string_view text = bytes.substr(0, eof);
+  ConfigFile file{true, ToTextMode(bytes), 0};
   std::vector<std::string> lines;
-  while (!text.empty()) {
-    const std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(Visible(line));
-    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-  }
+  std::string piece;
+  while (NextPiece(file, piece)) lines.push_back(Visible(WithoutLineEnd(piece)));
   out << Format("gateway configuration, %zu bytes, %zu line%s (--check shows how a run reads them)\n",
                 bytes.size(), lines.size(), lines.size() == 1 ? "" : "s");
   for (std::size_t i = 0; i < lines.size(); ++i) {
