@@ -179,7 +179,7 @@ void KeepQueue(RunState& rs, PassQueue& q) {
   Drop(q);
 }
 
-bool FinishQueue(RunState& rs, PassQueue& q) {
+bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unmarked) {
   if (q.work.empty()) return true;
   // Every mark durable before the queue goes (the batches synced theirs;
   // a message returned to its sender is marked outside them).
@@ -191,17 +191,29 @@ bool FinishQueue(RunState& rs, PassQueue& q) {
     KeepQueue(rs, q);
     return false;
   }
-  bool ok = CloseWork(rs, q);
-  if (!ok) {
-    PutBack(rs, q);
-  } else if (!RemoveFile(q.work)) {
+  // Deleted while still open: where it cannot be, the messages left
+  // unmarked can still be marked, so that the next run, which finishes
+  // the work file, does not write them again.
+  if (!RemoveFile(q.work)) {
     Reason(rs, q.work, errno);
     Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
-    ok = false;
-  } else if (DirHandle d; Syncing() && (!d.Open(q.dir) || !SyncDir(d.fd()))) {
+    bool marked = true;
+    for (std::size_t i : unmarked) marked = marked && MarkConsumed(q.file, q.entries[i]);
+    if (!marked || (Syncing() && !unmarked.empty() && !q.file.Sync())) {
+      Reason(rs, q.work, errno);
+      Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
+    }
+    CloseWork(rs, q);
+    Drop(q);
+    return false;
+  }
+  // The queue is gone: a failure to close it loses nothing.
+  bool ok = CloseWork(rs, q);
+  if (DirHandle d; Syncing() && (!d.Open(q.dir) || !SyncDir(d.fd()))) {
     // The queue is gone, its marks durable already: a cut can only bring
-    // it back with every message marked.
+    // it back with every message marked but those left unmarked, which
+    // are then written once more.
     Reason(rs, q.dir, errno);
     Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
