@@ -30,23 +30,40 @@ bool MayReuse(const struct stat& st) {
   return uid == 0 || (st.st_uid == uid && (st.st_mode & S_IWUSR) != 0);
 }
 
-// Of spares of these sizes, the one to hold `size` bytes: the largest that
-// is no longer (it grows, nothing is cut), else the shortest (cut least).
+// How badly a spare of `has` bytes takes `size` bytes, worst class first:
+// cut by whole blocks of `block` bytes, which frees them (on a file system
+// mounted with online discard each free waits for the disk); grown by
+// whole blocks, which allocates them and spends a smaller spare that a
+// smaller message would have taken whole; cut within its last block (one
+// call more); neither. Within a class, the fewer bytes changed the better.
+constexpr std::int64_t kTrims = std::int64_t{1} << 40, kGrows = kTrims * 2, kCuts = kTrims * 3;
+
+std::int64_t Misfit(std::int64_t has, std::int64_t size, std::int64_t block) {
+  const std::int64_t have = (has + block - 1) / block, need = (size + block - 1) / block;
+  if (have > need) return kCuts + (has - size);
+  if (have < need) return kGrows + (size - has);
+  return has > size ? kTrims + (has - size) : size - has;
+}
+
+// Of spares of these sizes, the one to hold `size` bytes: the least misfit.
 template <typename SizeOf>
-std::size_t BestFit(std::size_t count, std::int64_t size, SizeOf size_of) {
+std::size_t BestFit(std::size_t count, std::int64_t size, std::int64_t block, SizeOf size_of) {
   std::size_t best = count;
+  std::int64_t least = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::int64_t s = size_of(i);
-    if (best == count) {
+    const std::int64_t m = Misfit(size_of(i), size, block);
+    if (best == count || m < least) {
       best = i;
-      continue;
+      least = m;
+      if (m == 0) break;
     }
-    const std::int64_t b = size_of(best);
-    const bool fits = s <= size, best_fits = b <= size;
-    if (fits != best_fits ? fits : (fits ? s > b : s < b)) best = i;
   }
   return best;
 }
+
+// Spares kept at most, in one directory and the pool, rather than cutting
+// one: a few of each size of the messages.
+constexpr std::size_t kMaxSpares = 32;
 
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -74,11 +91,18 @@ FileReplacer::FileReplacer(const std::string& dir) : dir_(&own_) {
     return;
   }
   if (own_.List(listing)) RemoveStaleHiddenFiles(own_, listing, kSpareKind);
+  LearnBlockSize();
 }
 
 FileReplacer::FileReplacer(const DirHandle& dir, const std::vector<NameEntry>& listing)
     : dir_(&dir) {
   RemoveStaleHiddenFiles(dir, listing, kSpareKind);
+  LearnBlockSize();
+}
+
+void FileReplacer::LearnBlockSize() {
+  struct stat st;
+  if (dir_->IsOpen() && ::fstat(dir_->fd(), &st) == 0 && st.st_blksize > 0) block_ = st.st_blksize;
 }
 
 FileReplacer::~FileReplacer() {
@@ -108,11 +132,14 @@ void FileReplacer::SparesToPool() {
 }
 
 // A spare of the pool, left where it is; its slot, or -1 when there is
-// none of this directory's file system (one of another goes).
-int FileReplacer::SpareFromPool(std::int64_t size) {
+// none of this directory's file system (one of another goes), or, with
+// `whole`, none that takes `size` bytes without being cut.
+int FileReplacer::SpareFromPool(std::int64_t size, bool whole) {
   while (pool_ && !pool_->spares_.empty() && dir_->IsOpen()) {
     std::vector<SparePool::Spare>& all = pool_->spares_;
-    const std::size_t pick = BestFit(all.size(), size, [&](std::size_t i) { return all[i].size; });
+    const std::size_t pick =
+        BestFit(all.size(), size, block_, [&](std::size_t i) { return all[i].size; });
+    if (whole && Misfit(all[pick].size, size, block_) >= kCuts) return -1;
     std::swap(all[pick], all.back());
     SparePool::Spare s = std::move(all.back());
     all.pop_back();
@@ -124,6 +151,26 @@ int FileReplacer::SpareFromPool(std::int64_t size) {
     return static_cast<int>(slots_.size() - 1);
   }
   return -1;
+}
+
+// The spare to write `size` bytes into, taken off the list, or -1 for a
+// new file: one that need not be cut, of this directory or of the pool;
+// else a new file while there are few spares, and past that the one cut
+// least.
+int FileReplacer::TakeSpare(std::int64_t size) {
+  const auto size_of = [&](std::size_t i) { return slots_[spares_[i]].held.size; };
+  const std::size_t pick = BestFit(spares_.size(), size, block_, size_of);
+  const bool cut = pick == spares_.size() || Misfit(size_of(pick), size, block_) >= kCuts;
+  if (cut) {
+    if (const int moved = SpareFromPool(size, true); moved >= 0) return moved;
+    const std::size_t held = spares_.size() + (pool_ ? pool_->spares_.size() : 0);
+    if (held < kMaxSpares) return -1;
+    if (spares_.empty()) return SpareFromPool(size, false);
+  }
+  std::swap(spares_[pick], spares_.back());
+  const int slot = spares_.back();
+  spares_.pop_back();
+  return slot;
 }
 
 void FileReplacer::set_batched(bool on) { batched_ = on && FileSystemSyncs(); }
@@ -277,18 +324,9 @@ int FileReplacer::KeepAsSpare(const std::string& target, const FileFacts& facts)
 
 bool FileReplacer::Prepare(const std::string& path, const std::string& bytes,
                            const FileFacts& facts, Failure& error) {
-  const auto size = static_cast<std::int64_t>(bytes.size());
-  if (spares_.empty()) {
-    if (const int moved = SpareFromPool(size); moved >= 0) spares_.push_back(moved);
-  }
-  const bool reused = !spares_.empty();
-  if (reused) {
-    const std::size_t pick =
-        BestFit(spares_.size(), size, [&](std::size_t i) { return slots_[spares_[i]].held.size; });
-    std::swap(spares_[pick], spares_.back());
-  }
-  const int slot = reused ? spares_.back() : FreeSlot();
-  if (reused) spares_.pop_back();
+  const int spare = TakeSpare(static_cast<std::int64_t>(bytes.size()));
+  const bool reused = spare >= 0;
+  const int slot = reused ? spare : FreeSlot();
   if (!WriteTemporary(slot, reused, bytes, facts, error)) {
     Remove(slot);
     return false;

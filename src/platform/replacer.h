@@ -180,7 +180,9 @@ class FileReplacer {
   int SwapOrRename(Pending& p, bool& swapped);
   void SparesReusable();
   bool KeepOwner(int fd, bool reused, const Held& held, const FileFacts& facts);
-  int SpareFromPool(std::int64_t size);
+  int SpareFromPool(std::int64_t size, bool whole);
+  int TakeSpare(std::int64_t size);
+  void LearnBlockSize();
   int SlotDir(int slot) const;
   std::string SlotPath(int slot) const;
   void SparesToPool();
@@ -195,6 +197,7 @@ class FileReplacer {
   std::size_t committed_ = 0;
   bool exchange_ = true;  // the file system swaps two names in one step
   bool batched_ = false;
+  std::int64_t block_ = 4096;  // the file system's unit of allocation
   SparePool* pool_ = nullptr;
   // The last owner and group this process was refused, not asked again
   // for every file of the same owner.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/fault.h"
+#include "platform/sync.h"
 #include "support/temp_dir.h"
 
 namespace rovane {
@@ -41,6 +42,33 @@ TEST_F(ReplacerTest, EachFileGetsExactlyItsNewBytesAndNothingIsLeftBeside) {
     for (int n = 2; n <= 5; ++n) EXPECT_EQ(test::ReadFile(msg(n)), news[n - 2]) << n;
   }
   EXPECT_EQ(test::NamesIn(t_.path()), (std::set<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
+}
+
+// Every replaced file is longer by whole blocks than any new text, so no
+// spare takes one without being cut: new temporaries are made for a
+// while, then spares are cut after all. Each file still gets exactly its
+// bytes, the spares beside them stay few, and none is left at the end.
+// Unsynced, as with SYNC: N, each spare is reused at once.
+TEST_F(ReplacerTest, ShorterTextsThanEverySpareKeepFewSparesAndExactBytes) {
+  SetSyncing(false);
+  struct Restore {
+    ~Restore() { SetSyncing(true); }
+  } restore;
+  constexpr int kFiles = 120;
+  auto text = [](int n) {
+    return std::string(static_cast<std::size_t>(1 + n * 977 % 9000), static_cast<char>('a' + n % 26));
+  };
+  for (int n = 2; n < 2 + kFiles; ++n) test::WriteFile(msg(n), std::string(20000 + n, 'o'));
+  {
+    FileReplacer r(t_.path());
+    for (int n = 2; n < 2 + kFiles; ++n) {
+      Failure error;
+      ASSERT_TRUE(r.Replace(msg(n), text(n), error)) << error.what;
+    }
+    EXPECT_LE(test::NamesIn(t_.path()).size(), kFiles + kFiles / 3u);
+    for (int n = 2; n < 2 + kFiles; ++n) EXPECT_EQ(test::ReadFile(msg(n)), text(n)) << n;
+  }
+  EXPECT_EQ(test::NamesIn(t_.path()).size(), static_cast<std::size_t>(kFiles));
 }
 
 TEST_F(ReplacerTest, AFailedRenameLeavesThatFileWholeAndLaterOnesStillWork) {
