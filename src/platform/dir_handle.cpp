@@ -56,12 +56,13 @@ DirHandle::~DirHandle() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool DirHandle::Open(const std::string& path) {
+Status DirHandle::Open(const std::string& path) {
   if (fd_ >= 0) ::close(fd_);
   path_ = path;
   read_ = false;
   fd_ = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return fd_ >= 0;
+  if (fd_ < 0) return ErrnoError(path);
+  return {};
 }
 
 std::string DirHandle::PathOf(std::string_view name) const {
@@ -75,15 +76,15 @@ std::vector<UnreadDir>& UnreadDirs() {
   return dirs;
 }
 
-// Keeps errno for the caller.
-bool ListFailed(const std::string& path) {
+// The error for errno now, kept in errno too.
+Error ListFailed(const std::string& path) {
   const int err = errno;
   std::vector<UnreadDir>& dirs = UnreadDirs();
   const std::string key = path.empty() ? "." : path;
   if (std::none_of(dirs.begin(), dirs.end(), [&](const UnreadDir& d) { return d.path == key; }))
     dirs.push_back({key, err});
   errno = err;
-  return false;
+  return ErrorOf(path, err);
 }
 
 }  // namespace
@@ -95,11 +96,11 @@ void ForgetUnreadDir(const std::string& path) {
   std::erase_if(UnreadDirs(), [&](const UnreadDir& d) { return d.path == key; });
 }
 
-bool DirHandle::List(std::vector<NameEntry>& out) const {
+Status DirHandle::List(std::vector<NameEntry>& out) const {
   out.clear();
   if (fd_ < 0) {
     errno = EBADF;
-    return false;
+    return ErrnoError(path_);
   }
   if (fault::Hit(fault::Op::List)) {
     errno = EIO;
@@ -116,7 +117,7 @@ bool DirHandle::List(std::vector<NameEntry>& out) const {
       if (errno == EINTR) continue;
       return ListFailed(path_);
     }
-    if (got == 0) return true;
+    if (got == 0) return {};
     for (ssize_t at = 0; at < got;) {
       const auto* d = reinterpret_cast<const struct dirent64*>(bytes + at);
       at += d->d_reclen;

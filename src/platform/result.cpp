@@ -1,0 +1,28 @@
+#include "platform/result.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace rovane {
+
+std::string ReasonText(int reason) {
+  if (reason == kNotRegularFile) return "not a regular file";
+  return std::strerror(reason);
+}
+
+int NotRegularErrno(unsigned mode) { return S_ISDIR(mode) ? EISDIR : kNotRegularFile; }
+
+Error ErrorOf(std::string file, int reason, std::string step) {
+  return Error{std::move(file), reason, std::move(step)};
+}
+
+Error ErrnoError(std::string file, std::string step) {
+  const int e = errno;
+  Error error{std::move(file), e, std::move(step)};
+  errno = e;  // the strings' allocation may not touch it, but nothing relies on that
+  return error;
+}
+
+}  // namespace rovane
