@@ -88,9 +88,9 @@ void SayUsage(RunState& rs, const std::vector<std::string>& args) {
 // it may be done only in part (a lookup, a clean-up), so the run is not
 // a success.
 void NameUnreadDirs(RunState& rs) {
-  for (const UnreadDir& d : TakeUnreadDirs()) {
-    Warn(rs, "Can't read directory %s\n", d.path.c_str());
-    Reason(rs, d.path, d.errnum);
+  for (const Error& d : TakeUnreadDirs()) {
+    Warn(rs, "Can't read directory %s\n", d.file.c_str());
+    Reason(rs, d);
     rs.failed = true;
   }
 }

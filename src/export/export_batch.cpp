@@ -124,8 +124,8 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {  // NOLINT(misc-no-
     }
   }
   if (Status synced = SyncStored(b, q); !synced) {
-    Fail(rs, b, items, 0, items.front().dir->handle.PathOf(items.front().name), items.front().dir->dir,
-         synced.error().reason);
+    const MsgDir& d = *items.front().dir;
+    Fail(rs, b, items, 0, d.handle.PathOf(items.front().name), d.dir, synced.error().reason);
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Status marked = MarkConsumed(q.file, q.entries[items[i].entry]);

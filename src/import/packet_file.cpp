@@ -61,7 +61,7 @@ void RemoveOrSay(RunState& rs, const std::string& path) {
 Expected<std::int64_t> CutToWholeRecords(File& f) {
   const Expected<std::int64_t> size = f.Size();
   if (!size) return size.error();
-  const Expected<std::int64_t> whole = WholeRecordsLength(f, *size);
+  Expected<std::int64_t> whole = WholeRecordsLength(f, *size);
   if (!whole) return whole;
   if (*whole != *size) {
     if (Status cut = f.Truncate(*whole); !cut) return cut.error();

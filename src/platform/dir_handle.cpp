@@ -71,37 +71,33 @@ std::string DirHandle::PathOf(std::string_view name) const {
 
 namespace {
 
-std::vector<UnreadDir>& UnreadDirs() {
-  static std::vector<UnreadDir> dirs;
+std::vector<Error>& UnreadDirs() {
+  static std::vector<Error> dirs;
   return dirs;
 }
 
-// The error for errno now, kept in errno too.
+// The error for errno now, remembered for the end of the run.
 Error ListFailed(const std::string& path) {
   const int err = errno;
-  std::vector<UnreadDir>& dirs = UnreadDirs();
+  std::vector<Error>& dirs = UnreadDirs();
   const std::string key = path.empty() ? "." : path;
-  if (std::none_of(dirs.begin(), dirs.end(), [&](const UnreadDir& d) { return d.path == key; }))
-    dirs.push_back({key, err});
-  errno = err;
+  if (std::none_of(dirs.begin(), dirs.end(), [&](const Error& d) { return d.file == key; }))
+    dirs.push_back(ErrorOf(key, err));
   return ErrorOf(path, err);
 }
 
 }  // namespace
 
-std::vector<UnreadDir> TakeUnreadDirs() { return std::exchange(UnreadDirs(), {}); }
+std::vector<Error> TakeUnreadDirs() { return std::exchange(UnreadDirs(), {}); }
 
 void ForgetUnreadDir(const std::string& path) {
   const std::string key = path.empty() ? "." : path;
-  std::erase_if(UnreadDirs(), [&](const UnreadDir& d) { return d.path == key; });
+  std::erase_if(UnreadDirs(), [&](const Error& d) { return d.file == key; });
 }
 
 Status DirHandle::List(std::vector<NameEntry>& out) const {
   out.clear();
-  if (fd_ < 0) {
-    errno = EBADF;
-    return ErrnoError(path_);
-  }
+  if (fd_ < 0) return ErrorOf(path_, EBADF);
   if (fault::Hit(fault::Op::List)) {
     errno = EIO;
     return ListFailed(path_);

@@ -54,11 +54,8 @@ class DirHandle {
 // in the order found. Where a listing is read often only a lookup or a
 // clean-up is lost and the work goes on without it; the run names what is
 // left here at its end and ends failed. Taking them clears the record.
-struct UnreadDir {
-  std::string path;
-  int errnum = 0;
-};
-std::vector<UnreadDir> TakeUnreadDirs();
+// Each error's file is the directory ("." for the working one).
+std::vector<Error> TakeUnreadDirs();
 // `path` was named where its listing failed: the end of the run need not.
 void ForgetUnreadDir(const std::string& path);
 

@@ -40,11 +40,10 @@ Expected<LockResult> DirLock::Take(const std::string& dir, int wait_seconds) {
       fd_ = fd;
       return LockResult::Taken;
     }
-    const int e = errno;
-    if (e != EWOULDBLOCK && e != EINTR) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      const Error error = ErrnoError(dir);
       ::close(fd);
-      errno = e;
-      return ErrnoError(dir);
+      return error;
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       ::close(fd);

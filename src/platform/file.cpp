@@ -59,10 +59,7 @@ Status File::Open(const std::string& path, OpenMode mode) {
   }
   const bool existing = mode == OpenMode::Read || mode == OpenMode::Update;
   crash::Point();
-  if (fault::Hit(existing ? fault::Op::Open : fault::Op::Create)) {
-    errno = EIO;
-    return Failed();
-  }
+  if (fault::Hit(existing ? fault::Op::Open : fault::Op::Create)) return Failed(EIO);
   // O_NONBLOCK: a FIFO named like a data file must not hang the open; the
   // type check below then refuses it. An ordinary file ignores the flag.
   if (flags & O_CREAT) power::BeforeDirChange(AT_FDCWD, path.c_str());
@@ -72,10 +69,9 @@ Status File::Open(const std::string& path, OpenMode mode) {
   if (Expected<int> kept = KeepIfRegular(fd, st, path); !kept) return kept.error();
   fp_ = ::fdopen(fd, m);
   if (!fp_) {
-    const int e = errno;
+    const Error error = Failed();
     ::close(fd);
-    errno = e;
-    return Failed();
+    return error;
   }
   return {};
 }
@@ -96,8 +92,8 @@ Status File::Write(const void* src, std::size_t n) {
     // A short write, as a full disk gives: half the bytes land.
     crash::Point();
     std::fwrite(src, 1, n / 2, fp_);
-    errno = errno_ = ENOSPC;
-    return Failed();
+    errno_ = ENOSPC;
+    return Failed(ENOSPC);
   }
   // What is longer than one piece reaches the file in several writes, and
   // a run can be stopped between them: each piece is a crash point.
@@ -140,8 +136,8 @@ Status File::Flush() {
   if (!fp_) return Failed(EBADF);
   crash::Point();
   if (fault::Hit(fault::Op::Flush)) {
-    errno = errno_ = EIO;
-    return Failed();
+    errno_ = EIO;
+    return Failed(EIO);
   }
   if (std::fflush(fp_) == 0) return {};
   errno_ = errno;
@@ -205,7 +201,6 @@ Status File::Close() {
   }
   fp_ = nullptr;
   if (ok) return {};
-  errno = errnum;
   return Failed(errnum);
 }
 

@@ -44,7 +44,6 @@ Expected<Published> ByReservation(int dirfd, const std::string& from, const std:
   crash::Point();
   power::BeforeDirChange(dirfd, to.c_str());
   ::unlinkat(dirfd, to.c_str(), 0);  // only the empty reservation
-  errno = error.reason;
   return error;
 }
 

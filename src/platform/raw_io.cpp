@@ -65,7 +65,6 @@ Expected<int> KeepIfRegular(int fd, struct stat& st, const std::string& file) {
   if (!stated || !S_ISREG(st.st_mode)) {
     const int err = stated ? NotRegularErrno(st.st_mode) : errno;
     ::close(fd);
-    errno = err;
     return ErrorOf(file, err);
   }
   return fd;
@@ -137,8 +136,7 @@ Expected<int> OpenToAppend(const std::string& path) {
     // no regular file, and that is the reason to give.
     const int err = errno;
     const bool fifo = err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-    errno = fifo ? kNotRegularFile : err;
-    return ErrnoError(path);
+    return ErrorOf(path, fifo ? kNotRegularFile : err);
   }
   return KeepIfRegular(fd, st, path);
 }

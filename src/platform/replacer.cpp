@@ -192,7 +192,7 @@ Expected<int> FileReplacer::OpenTemporary(int slot, bool& reused) {
   Slot& s = slots_[slot];
   if (!dir_->IsOpen()) return Failed("can't create ", PathOf(s.name), open_errno_);
   if (reused) {
-    const Expected<int> fd = OpenToWriteAt(SlotDir(slot), s.name);
+    Expected<int> fd = OpenToWriteAt(SlotDir(slot), s.name);
     if (fd) return fd;
     const int reason = fd.error().reason;
     if (reason != EACCES && reason != EPERM) return Failed("can't create ", SlotPath(slot), reason);

@@ -19,10 +19,8 @@ Error ErrorOf(std::string file, int reason, std::string step) {
 }
 
 Error ErrnoError(std::string file, std::string step) {
-  const int e = errno;
-  Error error{std::move(file), e, std::move(step)};
-  errno = e;  // the strings' allocation may not touch it, but nothing relies on that
-  return error;
+  const int reason = errno;  // before anything else may change it
+  return Error{std::move(file), reason, std::move(step)};
 }
 
 }  // namespace rovane

@@ -29,7 +29,7 @@ struct Error {
   std::string step;  // for a message that names the step: "can't rename a to b"
 };
 
-// An Error on `file` for `reason`, or for errno now; errno stays as it is.
+// An Error on `file` for `reason`, or for errno now.
 Error ErrorOf(std::string file, int reason, std::string step = {});
 Error ErrnoError(std::string file = {}, std::string step = {});
 
@@ -37,8 +37,11 @@ Error ErrnoError(std::string file = {}, std::string step = {});
 template <class T>
 class [[nodiscard]] Expected {
  public:
-  Expected(T value) : v_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit
-  Expected(Error error) : v_(std::in_place_index<1>, std::move(error)) {}  // NOLINT: implicit
+  // Implicit, so that a function returns its value or an Error as it is.
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  Expected(T value) : v_(std::in_place_index<0>, std::move(value)) {}
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  Expected(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
 
   explicit operator bool() const { return v_.index() == 0; }
   // The value; asking for it when there is none throws.
@@ -62,7 +65,8 @@ template <>
 class [[nodiscard]] Expected<void> {
  public:
   Expected() = default;
-  Expected(Error error) : error_(std::move(error)) {}  // NOLINT: implicit
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  Expected(Error error) : error_(std::move(error)) {}
 
   explicit operator bool() const { return !error_.has_value(); }
   const Error& error() const {
