@@ -218,7 +218,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
 
   StartMessage(rs, h);
   const std::string_view text = std::string_view(s.file).substr(kFidoHeaderSize);
-  const std::string set = TextCharset(rs, text);
+  const MessageCharset set = TextCharset(rs, text);
   rs.MLength = ProcMess(rs, text);
   if (!IsCandidate(rs)) return false;
   // The size rule holds for the text as the board gets it.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "formats/net_body.h"
+#include "formats/net_file.h"
 #include "formats/net_header.h"
 #include "platform/ascii.h"
 #include "platform/file.h"
@@ -139,31 +141,21 @@ void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
     rs.failed = true;
     return;
   }
-  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  for (std::size_t at = 0; bytes.size() - at >= kNetHeaderSize;) {
-    const NetHeader h = DecodeNetHeader(p + at);
-    const std::size_t body = at + kNetHeaderSize;
-    if (h.length > bytes.size() - body) break;
-    at = body + h.length;
-    if (h.msg_type != kMsgNewPost) continue;
-    std::size_t from = body;
-    const auto field = [&] {
-      const std::size_t nul = bytes.find('\0', from);
-      const std::size_t end = nul == std::string::npos || nul > at ? at : nul;
-      std::string text = bytes.substr(from, end - from);
-      from = std::min(end + 1, at);
-      return text;
-    };
-    const std::string sub = field();
-    const std::string title = field();
+  NetFileReader reader(bytes);
+  NetFrame f;
+  std::string_view body;
+  while (reader.Next(f) && f.whole()) {
+    if (f.header.msg_type != kMsgNewPost) continue;
+    reader.Body(f, f.header.length, body);  // from memory: cannot fail
+    const NetBody parts = SplitNetBody(f.header.msg_type, body);
     if (!t.loaded) LoadPostKeys(rs, t, datadir, now);
     if (!t.usable) return;
     PostKey k;
-    k.sub = UpperAscii(sub).substr(0, kPostKeySubWidth - 1);
-    k.from_system = h.from_system;
-    k.from_user = h.from_user;
-    k.title = KeyHash64(LowerAscii(title));
-    k.daten = h.date;
+    k.sub = UpperAscii(parts.sub_text).substr(0, kPostKeySubWidth - 1);
+    k.from_system = f.header.from_system;
+    k.from_user = f.header.from_user;
+    k.title = KeyHash64(LowerAscii(parts.title));
+    k.daten = f.header.date;
     k.given = t.now;
     if (t.taken.count(TakenKey(k)) != 0) continue;
     t.keys.push_back(k);
