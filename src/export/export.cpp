@@ -1,7 +1,6 @@
 #include "export/export.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,8 +71,8 @@ void SkipSubText(RunState& rs, const QueueEntry& e, std::string& body) {
 }
 
 void MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
-  if (!MarkConsumed(q.file, e)) {
-    Reason(rs, q.work, errno);
+  if (Status marked = MarkConsumed(q.file, e); !marked) {
+    Reason(rs, q.work, marked.error().reason);
     Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
   }
 }
@@ -139,8 +138,8 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   QueueEntry& e = p.q.entries[i];
   PassQueue& q = p.q;
   rs.header = e.header;
-  if (!ReadQueueBody(q.file, e, p.body)) {
-    Reason(rs, q.work, errno);
+  if (Status read = ReadQueueBody(q.file, e, p.body); !read) {
+    Reason(rs, q.work, read.error().reason);
     Die(rs, 255, "Can't read %s\n", JoinPath(q.dir, q.own).c_str());
   }
   SkipSubText(rs, e, p.body);

@@ -101,13 +101,14 @@ bool CanSendBack(RunState& rs) {
 }
 
 bool SendBack(RunState& rs, const std::string& records) {
-  Failure error;
-  if (PublishNewFile(rs.wwivpath, kReturnKind, records, PacketNames(), error)) return true;
-  if (error.errnum == 0) {
+  const Expected<std::optional<std::string>> name =
+      PublishNewFile(rs.wwivpath, kReturnKind, records, PacketNames());
+  if (name && *name) return true;
+  if (name) {
     NoPacketName(rs);
   } else {
-    Warn(rs, "Can't write to %s (%s)\n", rs.wwivpath.c_str(), error.what.c_str());
-    Reason(rs, rs.wwivpath, error.errnum);
+    Warn(rs, "Can't write to %s (%s)\n", rs.wwivpath.c_str(), name.error().step.c_str());
+    Reason(rs, rs.wwivpath, name.error().reason);
   }
   return false;
 }

@@ -1,7 +1,6 @@
 #include "import/post_key_table.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "formats/net_body.h"
 #include "formats/net_file.h"
@@ -90,8 +89,8 @@ void LoadPostKeys(RunState& rs, PostKeyTable& t, const std::string& datadir, std
   if (!PathExists(t.path)) return;
   std::string bytes;
   KeysDamage damage;
-  if (!ReadWholeFile(t.path, bytes)) {
-    Reason(rs, t.path, errno);
+  if (Status read = ReadWholeFile(t.path, bytes); !read) {
+    Reason(rs, read.error());
     Warn(rs, "Error reading %s: no WWIV 5 post is imported until it can be read\n",
          t.path.c_str());
     t.usable = false;
@@ -136,8 +135,8 @@ std::uint32_t PostKeyDate(PostKeyTable& t, const std::string& sub, std::uint16_t
 void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
                    const std::string& packet, std::uint32_t now) {
   std::string bytes;
-  if (!ReadWholeFile(packet, bytes)) {
-    Reason(rs, packet, errno);
+  if (Status read = ReadWholeFile(packet, bytes); !read) {
+    Reason(rs, read.error());
     Warn(rs, "Error reading %s: the keys of its posts are not kept\n", packet.c_str());
     rs.failed = true;
     return;
@@ -171,11 +170,10 @@ void SavePostKeys(RunState& rs, PostKeyTable& t) {
   kept.reserve(t.keys.size());
   std::copy_if(t.keys.begin(), t.keys.end(), std::back_inserter(kept),
                [&](const PostKey& k) { return StillNeeded(k, t.now); });
-  Failure error;
-  if (!ReplaceFile(t.path, EncodePostKeys(kept), error)) {
+  if (Status replaced = ReplaceFile(t.path, EncodePostKeys(kept)); !replaced) {
     Warn(rs, "Can't write to %s (%s): the keys of this run's posts are not kept\n",
-         t.path.c_str(), error.what.c_str());
-    Reason(rs, t.path, error.errnum);
+         t.path.c_str(), replaced.error().step.c_str());
+    Reason(rs, t.path, replaced.error().reason);
     rs.failed = true;
     return;
   }

@@ -102,15 +102,16 @@ bool SendReportPacket(RunState& rs, const std::string& datadir, std::uint32_t no
     Warn(rs, "Too many areas for one report, it is not sent\n");
     return false;
   }
-  Failure error;
   const std::string record = EncodeNetMessage(rs.header, Body(rs, now));
-  if (PublishNewFile(datadir, "report", record, PacketNames(), error)) return true;
-  if (error.errnum == 0) {
+  const Expected<std::optional<std::string>> name =
+      PublishNewFile(datadir, "report", record, PacketNames());
+  if (name && *name) return true;
+  if (name) {
     Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
     return false;
   }
-  Warn(rs, "Can't write to %s (%s)\n", datadir.c_str(), error.what.c_str());
-  Reason(rs, datadir, error.errnum);
+  Warn(rs, "Can't write to %s (%s)\n", datadir.c_str(), name.error().step.c_str());
+  Reason(rs, datadir, name.error().reason);
   return false;
 }
 

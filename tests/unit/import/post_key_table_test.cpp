@@ -134,8 +134,7 @@ TEST_F(PostKeyTableTest, ADamagedFileIsToldAndNeverTrusted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Failure error;
-    ASSERT_TRUE(ReplaceFile(dir_ / "ROVANE.KEY", c.bytes, error));
+    ASSERT_TRUE(ReplaceFile(dir_ / "ROVANE.KEY", c.bytes));
     out_.str("");
     rs_.failed = false;
     Load(kNow);
