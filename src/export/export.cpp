@@ -114,14 +114,15 @@ std::int32_t ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, ReturnWh
   const QueueEntry& e = p.q.entries[i];
   Returned::Item it;
   it.entry = i;
-  it.note = ReturnedNote(rs, p.body, why);
+  const ReturnedParts parts = ReturnedPartsOf(p.body);
+  it.note = ReturnedNote(rs, parts, why);
   it.node = static_cast<std::int16_t>(e.header.from_system);
   it.user = static_cast<std::int16_t>(e.header.from_user);
   if (p.returned.items.empty() && !CanSendBack(rs)) {
     Held(rs, p, it);
     return kNotExported;
   }
-  p.returned.records += ReturnedEmail(rs, e.header, p.body, Now(), why);
+  p.returned.records += ReturnedEmail(rs, e.header, parts, Now(), why);
   p.returned.entries.insert(i);
   Warn(rs, "  %s: returned to its sender N%d U%d\n", it.note.c_str(), it.node, it.user);
   p.returned.items.push_back(std::move(it));
