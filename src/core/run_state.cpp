@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "platform/result.h"
 #include "platform/format.h"
 
 namespace rovane {

@@ -63,9 +63,9 @@ MsgDir ScanMsgDir(const std::string& dir, bool remove_stale) {
   const std::string* top = nullptr;
   std::int32_t top_n = 0;
   std::vector<NameEntry> names;
-  Status listed = d.handle.Open(dir);
-  if (listed) listed = d.handle.List(names);
-  if (!listed) d.open_errno = listed.error().reason;
+  if (Status listed = d.handle.OpenAndList(dir, names); !listed) {
+    d.open_errno = listed.error().reason;
+  }
   for (const NameEntry& e : names) {
     if (!IsStoredMessageName(e.name) || !e.file) continue;
     const std::int32_t n = LeadingNumber(e.name);

@@ -36,9 +36,7 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   // One listing serves the messages and the marker's clean-up.
   DirHandle dir;
   std::vector<NameEntry> listing;
-  Status listed = dir.Open(path);
-  if (listed) listed = dir.List(listing);
-  if (!listed) {
+  if (Status listed = dir.OpenAndList(path, listing); !listed) {
     NameMissingDirectory(rs, path, listed.error().reason);
     return;
   }

@@ -123,4 +123,12 @@ Status DirHandle::List(std::vector<NameEntry>& out) const {
   }
 }
 
+Status DirHandle::OpenAndList(const std::string& path, std::vector<NameEntry>& out) {
+  if (Status opened = Open(path); !opened) {
+    out.clear();
+    return opened;
+  }
+  return List(out);
+}
+
 }  // namespace rovane

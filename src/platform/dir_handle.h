@@ -43,6 +43,8 @@ class DirHandle {
   // nothing (or names a link) is the entry looked at. An error when the
   // directory cannot be read.
   Status List(std::vector<NameEntry>& out) const;
+  // Open, then List.
+  Status OpenAndList(const std::string& path, std::vector<NameEntry>& out);
 
  private:
   int fd_ = -1;

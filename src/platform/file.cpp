@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "platform/crash_point.h"
-#include "platform/result.h"
 #include "platform/fault.h"
 #include "platform/power_cut.h"
 #include "platform/raw_io.h"

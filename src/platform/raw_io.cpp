@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "platform/crash_point.h"
-#include "platform/result.h"
 #include "platform/fault.h"
 #include "platform/power_cut.h"
 
