@@ -43,11 +43,11 @@ MessageCharset TextCharset(RunState& rs, std::string_view text) {
   return m;
 }
 
-std::int64_t ConvertImported(RunState& rs, const MessageCharset& m, FidoMsgHeader& h,
+std::int64_t ConvertImported(RunState& rs, const MessageCharset& charset, FidoMsgHeader& h,
                              const std::string& path) {
-  const std::string& set = m.set;
+  const std::string& set = charset.set;
   if (rs.Charset.empty() || set.empty()) return 0;
-  if (!m.known) {
+  if (!charset.known) {
     if (rs.unknown_charsets.insert(set).second) {
       Warn(rs, "Character set %s of %s is not known to the C library: its texts keep their bytes\n",
            set.c_str(), path.c_str());

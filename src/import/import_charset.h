@@ -31,9 +31,10 @@ MessageCharset TextCharset(RunState& rs, std::string_view text);
 // rs.MBuf: rs.MBuf (its "To:" line rebuilt from the converted addressee),
 // rs.tname, rs.MLength and the names and subject of `h` in the board's
 // set, each name cut to 35 bytes and the subject to 71 on whole
-// characters. `path` names the message where an unknown set is named.
+// characters; `charset` is TextCharset's for its text. `path` names the
+// message where an unknown set is named.
 // Returns how many bytes the text grew by (less than 0 when it shrank).
-std::int64_t ConvertImported(RunState& rs, const MessageCharset& set, FidoMsgHeader& h,
+std::int64_t ConvertImported(RunState& rs, const MessageCharset& charset, FidoMsgHeader& h,
                              const std::string& path);
 
 }  // namespace rovane
