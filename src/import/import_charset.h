@@ -33,7 +33,7 @@ MessageCharset TextCharset(RunState& rs, std::string_view text);
 // set, each name cut to 35 bytes and the subject to 71 on whole
 // characters. `path` names the message where an unknown set is named.
 // Returns how many bytes the text grew by (less than 0 when it shrank).
-std::int64_t ConvertImported(RunState& rs, const MessageCharset& set, FidoMsgHeader& h,
+std::int64_t ConvertImported(RunState& rs, const MessageCharset& m, FidoMsgHeader& h,
                              const std::string& path);
 
 }  // namespace rovane
