@@ -19,7 +19,10 @@ namespace {
 
 constexpr const char* kSpareKind = "spare";
 
-Failure Failed(const std::string& what, int errnum) { return Failure{what, errnum}; }
+// An error on `path` whose message names the step: "can't write <path>".
+Error Failed(const char* step, const std::string& path, int reason) {
+  return ErrorOf(path, reason, step + path);
+}
 
 // Whether this process may write the file and give it another file's
 // permissions later, as the next temporary: root, or its owner with write
@@ -86,8 +89,8 @@ FileFacts FactsOf(const struct stat& st, bool linked) {
 
 FileReplacer::FileReplacer(const std::string& dir) : dir_(&own_) {
   std::vector<NameEntry> listing;
-  if (!own_.Open(dir)) {
-    open_errno_ = errno;  // every Prepare then fails with it
+  if (Status opened = own_.Open(dir); !opened) {
+    open_errno_ = opened.error().reason;  // every Prepare then fails with it
     return;
   }
   if (own_.List(listing)) RemoveStaleHiddenFiles(own_, listing, kSpareKind);
@@ -112,7 +115,7 @@ FileReplacer::~FileReplacer() {
 }
 
 SparePool::~SparePool() {
-  for (const Spare& s : spares_) UnlinkAt(s.dir->fd(), s.name);
+  for (const Spare& s : spares_) (void)UnlinkAt(s.dir->fd(), s.name);
 }
 
 // The durable spares stay where they are, under their names, for the
@@ -144,7 +147,7 @@ int FileReplacer::SpareFromPool(std::int64_t size, bool whole) {
     SparePool::Spare s = std::move(all.back());
     all.pop_back();
     if (FileSystemOf(s.dir->fd()) != FileSystemOf(dir_->fd())) {
-      UnlinkAt(s.dir->fd(), s.name);
+      (void)UnlinkAt(s.dir->fd(), s.name);
       continue;
     }
     slots_.push_back(Slot{s.name, true, {s.size, s.mode, s.uid, s.gid}, s.dir});
@@ -194,7 +197,8 @@ std::string FileReplacer::SlotPath(int slot) const {
 void FileReplacer::Remove(int slot) {
   Slot& s = slots_[slot];
   if (!s.present) return;
-  if (UnlinkAt(SlotDir(slot), s.name) || errno == ENOENT) s.present = false;
+  const Status removed = UnlinkAt(SlotDir(slot), s.name);
+  if (removed || removed.error().reason == ENOENT) s.present = false;
 }
 
 // A slot whose name nothing has, a new one when all are in use.
@@ -215,34 +219,30 @@ FileFacts FileReplacer::LookAt(const std::string& name) const {
   return FactsOf(st, true);
 }
 
-bool FileReplacer::Replace(const std::string& path, const std::string& bytes, Failure& error) {
-  if (!Prepare(path, bytes, error)) return false;
-  if (!SyncTemporaries(error)) {
+Status FileReplacer::Replace(const std::string& path, const std::string& bytes) {
+  if (Status prepared = Prepare(path, bytes); !prepared) return prepared;
+  if (Status synced = SyncTemporaries(); !synced) {
     Abandon();
-    return false;
+    return synced;
   }
-  return Commit(error) && SyncNames(error);
+  if (Status committed = Commit(); !committed) return committed;
+  return SyncNames();
 }
 
-bool FileReplacer::Prepare(const std::string& path, const std::string& bytes, Failure& error) {
-  return Prepare(path, bytes, LookAt(BaseName(path)), error);
+Status FileReplacer::Prepare(const std::string& path, const std::string& bytes) {
+  return Prepare(path, bytes, LookAt(BaseName(path)));
 }
 
 // The spare when there is one and it can still be written, else a new
 // file under the slot's name.
-int FileReplacer::OpenTemporary(int slot, bool& reused, Failure& error) {
+Expected<int> FileReplacer::OpenTemporary(int slot, bool& reused) {
   Slot& s = slots_[slot];
-  if (!dir_->IsOpen()) {
-    error = Failed("can't create " + PathOf(s.name), open_errno_);
-    return -1;
-  }
+  if (!dir_->IsOpen()) return Failed("can't create ", PathOf(s.name), open_errno_);
   if (reused) {
-    const int fd = OpenToWriteAt(SlotDir(slot), s.name);
-    if (fd >= 0) return fd;
-    if (errno != EACCES && errno != EPERM) {
-      error = Failed("can't create " + SlotPath(slot), errno);
-      return -1;
-    }
+    Expected<int> fd = OpenToWriteAt(SlotDir(slot), s.name);
+    if (fd) return fd;
+    const int reason = fd.error().reason;
+    if (reason != EACCES && reason != EPERM) return Failed("can't create ", SlotPath(slot), reason);
     reused = false;  // its permissions were not what they seemed
   }
   Remove(slot);  // whatever a failed replace may have left
@@ -250,12 +250,11 @@ int FileReplacer::OpenTemporary(int slot, bool& reused, Failure& error) {
     s.home.reset();
     s.name = HiddenRunName(kSpareKind);
   }
-  int fd = CreateAt(dir_->fd(), s.name);
-  if (fd < 0 && errno == EEXIST && UnlinkAt(dir_->fd(), s.name)) fd = CreateAt(dir_->fd(), s.name);
-  if (fd < 0) {
-    error = Failed("can't create " + PathOf(s.name), errno);
-    return -1;
+  Expected<int> fd = CreateAt(dir_->fd(), s.name);
+  if (!fd && fd.error().reason == EEXIST && UnlinkAt(dir_->fd(), s.name)) {
+    fd = CreateAt(dir_->fd(), s.name);
   }
+  if (!fd) return Failed("can't create ", PathOf(s.name), fd.error().reason);
   s.present = true;
   return fd;
 }
@@ -285,12 +284,13 @@ bool FileReplacer::KeepOwner(int fd, bool reused, const Held& held, const FileFa
 // A spare is overwritten from its start and cut to the new size only
 // when it was longer, so its blocks are reused instead of freed and
 // allocated again. It takes the permissions of the file it replaces.
-bool FileReplacer::WriteTemporary(int slot, bool reused, const std::string& bytes,
-                                  const FileFacts& facts, Failure& error) {
+Status FileReplacer::WriteTemporary(int slot, bool reused, const std::string& bytes,
+                                    const FileFacts& facts) {
   const Held held = slots_[slot].held;
-  const int fd = OpenTemporary(slot, reused, error);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  const Expected<int> opened = OpenTemporary(slot, reused);
+  if (!opened) return opened.error();
+  const int fd = *opened;
+  Status ok = WriteAll(fd, bytes.data(), bytes.size());
   if (ok && reused && held.size > static_cast<std::int64_t>(bytes.size())) {
     ok = TruncateFd(fd, static_cast<std::int64_t>(bytes.size()));
   }
@@ -300,13 +300,9 @@ bool FileReplacer::WriteTemporary(int slot, bool reused, const std::string& byte
   // volume refuses some modes) leaves the file's own, and the mark goes on.
   if (ok && chmod) (void)::fchmod(fd, facts.mode);
   if (ok && !batched_) ok = SyncData(fd);
-  int errnum = ok ? 0 : errno;
-  if (!CloseFd(fd) && ok) {
-    ok = false;
-    errnum = errno;
-  }
-  if (!ok) error = Failed("can't write " + SlotPath(slot), errnum);
-  return ok;
+  if (Status closed = CloseFd(fd); ok && !closed) ok = closed;
+  if (!ok) return Failed("can't write ", SlotPath(slot), ok.error().reason);
+  return {};
 }
 
 // Keeps the file about to be replaced under a spare's name; the slot, or
@@ -322,27 +318,27 @@ int FileReplacer::KeepAsSpare(const std::string& target, const FileFacts& facts)
   return slot;
 }
 
-bool FileReplacer::Prepare(const std::string& path, const std::string& bytes,
-                           const FileFacts& facts, Failure& error) {
+Status FileReplacer::Prepare(const std::string& path, const std::string& bytes,
+                             const FileFacts& facts) {
   const int spare = TakeSpare(static_cast<std::int64_t>(bytes.size()));
   const bool reused = spare >= 0;
   const int slot = reused ? spare : FreeSlot();
-  if (!WriteTemporary(slot, reused, bytes, facts, error)) {
+  if (Status written = WriteTemporary(slot, reused, bytes, facts); !written) {
     Remove(slot);
-    return false;
+    return written;
   }
   Pending p{BaseName(path), path, slot, -1, facts};
   slots_[slot].held = {};
   if (!exchange_) p.kept = KeepAsSpare(p.target, facts);
   pending_.push_back(std::move(p));
-  return true;
+  return {};
 }
 
-bool FileReplacer::SyncTemporaries(Failure& error) {
-  if (!batched_ || pending_.empty()) return true;
-  if (SyncFileSystem(dir_->fd())) return true;
-  error = Failed("can't write " + SlotPath(pending_.front().tmp), errno);
-  return false;
+Status FileReplacer::SyncTemporaries() {
+  if (!batched_ || pending_.empty()) return {};
+  const Status synced = SyncFileSystem(dir_->fd());
+  if (synced) return {};
+  return Failed("can't write ", SlotPath(pending_.front().tmp), synced.error().reason);
 }
 
 // Swaps the temporary and the file in one step: the file has its new
@@ -381,21 +377,19 @@ void FileReplacer::Drop(Pending& p) {
   if (p.kept >= 0) Remove(p.kept);  // only a second name of the untouched file
 }
 
-bool FileReplacer::Commit(Failure& error) {
+Status FileReplacer::Commit() {
   committed_ = 0;
-  if (pending_.empty()) {
-    error = Failed("nothing prepared to replace in " + dir_->path(), EINVAL);
-    return false;
-  }
+  if (pending_.empty()) return Failed("nothing prepared to replace in ", dir_->path(), EINVAL);
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     Pending& p = pending_[i];
     bool swapped = false;
     if (const int errnum = SwapOrRename(p, swapped); errnum != 0) {
-      error = Failed("can't rename " + SlotPath(p.tmp) + " to " + p.target_path, errnum);
+      const std::string tmp = SlotPath(p.tmp);
+      Error error = ErrorOf(tmp, errnum, "can't rename " + tmp + " to " + p.target_path);
       for (std::size_t j = i; j < pending_.size(); ++j) Drop(pending_[j]);
       pending_.clear();
       if (!Syncing()) SparesReusable();
-      return false;
+      return error;
     }
     // The old file is now under the temporary's name (swapped) or under
     // the kept slot's (linked); one with other names is never written into.
@@ -411,16 +405,15 @@ bool FileReplacer::Commit(Failure& error) {
   }
   pending_.clear();
   if (!Syncing()) SparesReusable();
-  return true;
+  return {};
 }
 
-bool FileReplacer::SyncNames(Failure& error) {
-  if (!SyncDir(dir_->fd())) {
-    error = Failed("can't sync " + dir_->path(), errno);
-    return false;
+Status FileReplacer::SyncNames() {
+  if (Status synced = SyncDir(dir_->fd()); !synced) {
+    return Failed("can't sync ", dir_->path(), synced.error().reason);
   }
   SparesReusable();
-  return true;
+  return {};
 }
 
 void FileReplacer::SparesReusable() {

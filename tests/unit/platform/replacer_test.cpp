@@ -20,6 +20,12 @@ namespace {
 
 namespace fsys = std::filesystem;
 
+// A result as a test's condition, the failed step in its message.
+::testing::AssertionResult Ok(const Status& s) {
+  if (s) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << s.error().step;
+}
+
 class ReplacerTest : public ::testing::Test {
  protected:
   void TearDown() override { fault::Reset(); }
@@ -35,8 +41,7 @@ TEST_F(ReplacerTest, EachFileGetsExactlyItsNewBytesAndNothingIsLeftBeside) {
   {
     FileReplacer r(t_.path());
     for (int n = 2; n <= 5; ++n) {
-      Failure error;
-      ASSERT_TRUE(r.Replace(msg(n), news[n - 2], error)) << error.what;
+      ASSERT_TRUE(Ok(r.Replace(msg(n), news[n - 2])));
       EXPECT_EQ(test::ReadFile(msg(n)), news[n - 2]);
     }
     for (int n = 2; n <= 5; ++n) EXPECT_EQ(test::ReadFile(msg(n)), news[n - 2]) << n;
@@ -62,8 +67,7 @@ TEST_F(ReplacerTest, ShorterTextsThanEverySpareKeepFewSparesAndExactBytes) {
   {
     FileReplacer r(t_.path());
     for (int n = 2; n < 2 + kFiles; ++n) {
-      Failure error;
-      ASSERT_TRUE(r.Replace(msg(n), text(n), error)) << error.what;
+      ASSERT_TRUE(Ok(r.Replace(msg(n), text(n))));
     }
     EXPECT_LE(test::NamesIn(t_.path()).size(), kFiles + kFiles / 3u);
     for (int n = 2; n < 2 + kFiles; ++n) EXPECT_EQ(test::ReadFile(msg(n)), text(n)) << n;
@@ -74,14 +78,14 @@ TEST_F(ReplacerTest, ShorterTextsThanEverySpareKeepFewSparesAndExactBytes) {
 TEST_F(ReplacerTest, AFailedRenameLeavesThatFileWholeAndLaterOnesStillWork) {
   for (int n = 2; n <= 4; ++n) test::WriteFile(msg(n), "old " + std::to_string(n));
   FileReplacer r(t_.path());
-  Failure error;
-  ASSERT_TRUE(r.Replace(msg(2), "new 2", error)) << error.what;
+  ASSERT_TRUE(Ok(r.Replace(msg(2), "new 2")));
   fault::FailNth(fault::Op::Rename, 1);
-  EXPECT_FALSE(r.Replace(msg(3), "new 3", error));
-  EXPECT_EQ(error.what.rfind("can't rename", 0), 0u) << error.what;
+  const Status failed = r.Replace(msg(3), "new 3");
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.error().step.rfind("can't rename", 0), 0u) << failed.error().step;
   EXPECT_EQ(test::ReadFile(msg(3)), "old 3");
   EXPECT_EQ(test::ReadFile(msg(2)), "new 2");
-  ASSERT_TRUE(r.Replace(msg(4), "new 4", error)) << error.what;
+  ASSERT_TRUE(Ok(r.Replace(msg(4), "new 4")));
   EXPECT_EQ(test::ReadFile(msg(4)), "new 4");
   EXPECT_EQ(test::ReadFile(msg(3)), "old 3");
 }
@@ -99,8 +103,7 @@ TEST_F(ReplacerTest, SparesOfEndedRunsGoThoseOfLiveRunsStay) {
   test::WriteFile(msg(2), "old");
   {
     FileReplacer r(t_.path());
-    Failure error;
-    ASSERT_TRUE(r.Replace(msg(2), "new", error)) << error.what;
+    ASSERT_TRUE(Ok(r.Replace(msg(2), "new")));
   }
   EXPECT_EQ(test::ReadFile(msg(2)), "new");
   EXPECT_EQ(test::NamesIn(t_.path()), (std::set<std::string>{"2.msg", live}));
@@ -109,12 +112,11 @@ TEST_F(ReplacerTest, SparesOfEndedRunsGoThoseOfLiveRunsStay) {
 TEST_F(ReplacerTest, APreparedReplaceThatIsAbandonedLeavesTheFileAlone) {
   test::WriteFile(msg(2), "old");
   FileReplacer r(t_.path());
-  Failure error;
-  ASSERT_TRUE(r.Prepare(msg(2), "new", error)) << error.what;
+  ASSERT_TRUE(Ok(r.Prepare(msg(2), "new")));
   r.Abandon();
   EXPECT_EQ(test::ReadFile(msg(2)), "old");
   EXPECT_EQ(test::NamesIn(t_.path()), std::set<std::string>{"2.msg"});
-  ASSERT_TRUE(r.Replace(msg(2), "newer", error)) << error.what;
+  ASSERT_TRUE(Ok(r.Replace(msg(2), "newer")));
   EXPECT_EQ(test::ReadFile(msg(2)), "newer");
 }
 
@@ -145,8 +147,7 @@ TEST_F(ReplacerTest, OtherNamesOfAReplacedFileNeverChangeAndPermissionsStay) {
     {
       FileReplacer r(t.path());
       r.set_swap(swap);
-      Failure error;
-      for (int n = 2; n <= 7; ++n) ASSERT_TRUE(r.Replace(at(n), "new " + std::to_string(n), error)) << error.what;
+      for (int n = 2; n <= 7; ++n) ASSERT_TRUE(Ok(r.Replace(at(n), "new " + std::to_string(n))));
     }
     for (int n = 2; n <= 7; ++n) EXPECT_EQ(test::ReadFile(at(n)), "new " + std::to_string(n));
     EXPECT_EQ(test::ReadFile(t / "backup"), "old 2");
@@ -189,8 +190,7 @@ TEST_F(ReplacerTest, EachFileKeepsItsOwnerAndGroupWhenRunAsRoot) {
     {
       FileReplacer r(t.path());
       r.set_swap(swap);
-      Failure error;
-      for (int n = 2; n <= 8; ++n) ASSERT_TRUE(r.Replace(at(n), "new " + std::to_string(n), error)) << error.what;
+      for (int n = 2; n <= 8; ++n) ASSERT_TRUE(Ok(r.Replace(at(n), "new " + std::to_string(n))));
     }
     for (int n = 2; n <= 8; ++n) {
       const Owner& o = owners[n % 3];
