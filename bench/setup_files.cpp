@@ -16,7 +16,7 @@ void MakeDirs(const std::string& path) {
 void WriteBytes(const std::string& path, const std::string& bytes) {
   File f;
   if (!f.Open(path, OpenMode::Truncate)) throw std::runtime_error("cannot create " + path);
-  const bool wrote = f.Write(bytes);
+  const bool wrote = static_cast<bool>(f.Write(bytes));
   if (!f.Close() || !wrote) throw std::runtime_error("cannot write " + path);
 }
 

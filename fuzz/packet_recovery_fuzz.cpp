@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     File f;
     if (!f.Open(site.Path("data/.rovane-packet-old"), OpenMode::Read)) __builtin_trap();
-    whole = WholeRecordsLength(f, static_cast<std::int64_t>(left.size()));
+    const Expected<std::int64_t> got =
+        WholeRecordsLength(f, static_cast<std::int64_t>(left.size()));
+    whole = got ? *got : -1;
   }
   RunState rs = fuzz::QuietRunState();
   try {

@@ -60,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     File f;
     if (!f.Open(e.path().string(), OpenMode::Read)) __builtin_trap();
-    const std::int64_t bytes = f.Size();
-    if (WholeRecordsLength(f, bytes) != bytes) __builtin_trap();
+    const Expected<std::int64_t> bytes = f.Size();
+    if (!bytes) __builtin_trap();
+    const Expected<std::int64_t> whole = WholeRecordsLength(f, *bytes);
+    if (!whole || *whole != *bytes) __builtin_trap();
   }
   return 0;
 }

@@ -37,6 +37,8 @@ struct ConfigKeyword {
   std::string_view means;   // what it sets
   // Applies the line; a line error has been printed when it returns Error.
   LineResult (*apply)(RunState& rs, const KeywordLine& l);
+  // Its value is one number, read as far as its digits go (lenient_lines).
+  bool number = false;
 };
 
 // The line `line` (`upper` its upper-cased copy) of the keyword `k`.

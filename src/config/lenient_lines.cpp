@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "config/config_keywords.h"
 #include "config/config_values.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
 
 namespace rovane {
 namespace {
-
-constexpr std::string_view kNumberKeywords[] = {"NODE: ", "LOCAL: ", "FZONE: ",
-                                                "FNET: ", "FNODE: ", "COORDINATOR: "};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -77,19 +75,17 @@ std::vector<std::string> SubLineTypos(std::string_view text) {
 std::vector<std::string> LenientReadings(std::string_view text) {
   const std::string upper = UpperAscii(std::string(text));
   if (upper.starts_with("SUB: ")) return SubLineTypos(text);
-  for (std::string_view k : kNumberKeywords) {
-    if (!upper.starts_with(k)) continue;
-    const std::string_view value = TrimTrailingBlanks(text.substr(k.size()));
-    const auto typo = NumberTypo(value);
-    if (!typo) return {};
-    bool digits = false;
-    const std::size_t end = NumberEnd(value, digits);
-    const std::size_t start = std::min(value.find_first_not_of(" \t"), end);
-    const std::string read = digits ? std::string(value.substr(start, end - start)) : "0";
-    return {Format("\"%s\" reads as %s%s (%s)", Visible(std::string(text)).c_str(),
-                   std::string(k).c_str(), read.c_str(), typo->c_str())};
-  }
-  return {};
+  const ConfigKeyword* k = KeywordOf(upper);
+  if (!k || !k->number) return {};
+  const std::string_view value = TrimTrailingBlanks(text.substr(k->prefix.size()));
+  const auto typo = NumberTypo(value);
+  if (!typo) return {};
+  bool digits = false;
+  const std::size_t end = NumberEnd(value, digits);
+  const std::size_t start = std::min(value.find_first_not_of(" \t"), end);
+  const std::string read = digits ? std::string(value.substr(start, end - start)) : "0";
+  return {Format("\"%s\" reads as %s%s (%s)", Visible(std::string(text)).c_str(),
+                 std::string(k->prefix).c_str(), read.c_str(), typo->c_str())};
 }
 
 }  // namespace rovane

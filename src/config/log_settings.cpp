@@ -10,10 +10,14 @@
 namespace rovane {
 
 LogSettings ReadLogSettings(const std::string& path) {
-  LogSettings s;
   std::string raw;
-  if (!ReadWholeFile(path, raw)) return s;
-  ConfigFile file{true, ToTextMode(raw), 0};
+  if (!ReadWholeFile(path, raw)) return {};
+  return LogSettingsOf(ToTextMode(raw));
+}
+
+LogSettings LogSettingsOf(const std::string& text) {
+  LogSettings s;
+  ConfigFile file{true, text, 0};
   std::string piece;
   while (NextPiece(file, piece)) {
     const std::string upper = UpperAscii(piece);

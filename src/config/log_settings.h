@@ -21,5 +21,8 @@ struct LogSettings {
 // pass then says so). A line of a wrong form is passed over here; the
 // pass's reader reports it.
 LogSettings ReadLogSettings(const std::string& path);
+// The same of FIDO.NET's `text` as a pass has read it (in text mode), for a
+// reader that holds it already.
+LogSettings LogSettingsOf(const std::string& text);
 
 }  // namespace rovane

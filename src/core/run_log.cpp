@@ -1,7 +1,5 @@
 #include "core/run_log.h"
 
-#include <cerrno>
-
 #include "core/run_state.h"
 #include "platform/clock.h"
 #include "platform/format.h"
@@ -21,22 +19,22 @@ std::string Stamp(std::uint32_t now) {
 
 // A log that cannot be written is said once on standard output, never in
 // the log itself, and then left alone.
-void LogFailed(RunState& rs, const char* what, int errnum) {
+void LogFailed(RunState& rs, const char* what, int reason) {
   RunLog& log = rs.log;
-  if (log.fd >= 0) CloseFd(log.fd);
+  if (log.fd >= 0) (void)CloseFd(log.fd);
   log.fd = -1;
   log.ready.clear();
   log.line.clear();
   Warn(rs, "%s log file %s\n", what, log.path.c_str());
-  Reason(rs, log.path, errnum);
+  Reason(rs, log.path, reason);
   rs.failed = true;
 }
 
 void WriteReady(RunState& rs) {
   RunLog& log = rs.log;
   if (log.ready.empty()) return;
-  if (!WriteAll(log.fd, log.ready.data(), log.ready.size())) {
-    LogFailed(rs, "Error writing", errno);
+  if (Status wrote = WriteAll(log.fd, log.ready.data(), log.ready.size()); !wrote) {
+    LogFailed(rs, "Error writing", wrote.error().reason);
     return;
   }
   log.ready.clear();
@@ -54,12 +52,14 @@ void EndLine(RunLog& log) {
 
 }  // namespace
 
-int OpenRunLog(RunState& rs, const std::string& path, int level) {
+Status OpenRunLog(RunState& rs, const std::string& path, int level) {
   RunLog& log = rs.log;
   log.path = path;
   log.level = level < kLogErrors ? kLogErrors : level > kLogEvery ? kLogEvery : level;
-  log.fd = OpenToAppend(path);
-  return log.fd < 0 ? errno : 0;
+  Expected<int> fd = OpenToAppend(path);
+  log.fd = fd ? *fd : -1;
+  if (!fd) return fd.error();
+  return {};
 }
 
 void LogText(RunState& rs, int level, std::string_view text) {
@@ -87,7 +87,7 @@ void CloseRunLog(RunState& rs) {
   if (log.fd < 0) return;
   const int fd = log.fd;
   log.fd = -1;
-  if (!CloseFd(fd)) LogFailed(rs, "Error closing", errno);
+  if (Status closed = CloseFd(fd); !closed) LogFailed(rs, "Error closing", closed.error().reason);
 }
 
 }  // namespace rovane

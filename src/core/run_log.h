@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 namespace rovane {
 
 struct RunState;
@@ -30,10 +32,10 @@ struct RunLog {
   std::string ready;  // ended lines, stamped, not yet written
 };
 
-// Opens `path` for appending, before anything is printed: 0, or the errno
-// of the failure, which the caller says once the banner is out (the run
-// goes on without a log). `level` is clamped to 1..3.
-int OpenRunLog(RunState& rs, const std::string& path, int level);
+// Opens `path` for appending, before anything is printed; a failure the
+// caller says once the banner is out (the run goes on without a log).
+// `level` is clamped to 1..3.
+Status OpenRunLog(RunState& rs, const std::string& path, int level);
 // Takes `text` of `level` into the log, if one is open: every ended line
 // that the log's level keeps is stamped and, once enough have gathered or
 // an error is among them, written.

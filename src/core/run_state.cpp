@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "platform/failure.h"
 #include "platform/format.h"
 
 namespace rovane {
@@ -62,5 +61,7 @@ void Reason(RunState& rs, const std::string& what, int errnum) {
   rs.err->flush();
   LogText(rs, kLogErrors, s);
 }
+
+void Reason(RunState& rs, const Error& error) { Reason(rs, error.file, error.reason); }
 
 }  // namespace rovane

@@ -21,6 +21,7 @@
 #include "formats/node_list.h"
 #include "platform/format.h"
 #include "platform/fs.h"
+#include "platform/result.h"
 
 namespace rovane {
 
@@ -154,7 +155,10 @@ void Warn(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3
 [[noreturn]] void Die(RunState& rs, int status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 // Writes "rovane: <what>: <strerror(errnum)>" to the run's error stream
-// and its log; nothing when errnum is 0.
+// and its log; nothing when errnum is 0. The second form names the
+// error's own file; the first is for a message that names another (the
+// queue under its work name for a failure on one of its descriptors).
 void Reason(RunState& rs, const std::string& what, int errnum);
+void Reason(RunState& rs, const Error& error);
 
 }  // namespace rovane

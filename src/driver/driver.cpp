@@ -1,6 +1,5 @@
 #include "driver/driver.h"
 
-#include <cerrno>
 #include <new>
 
 #include "config/log_settings.h"
@@ -45,16 +44,17 @@ const char* ModeLine(Mode m) {
 // they are saved. A run that finds it held waits, then gives up having
 // touched nothing.
 void TakeLock(RunState& rs, const std::string& datadir, DirLock& lock) {
-  switch (lock.Take(datadir, LockWaitSeconds())) {
+  const Expected<LockResult> taken = lock.Take(datadir, LockWaitSeconds());
+  if (!taken) {
+    Reason(rs, taken.error());
+    Die(rs, 255, "Can't lock %s\n", datadir.c_str());
+  }
+  switch (*taken) {
     case LockResult::Taken:
     case LockResult::NoDirectory:  // nothing to guard: the pass says what is missing
       return;
     case LockResult::Busy:
       Die(rs, kStatusLocked, "Another run of rovane holds %s, nothing was done\n", datadir.c_str());
-    case LockResult::Failed: {
-      Reason(rs, datadir, errno);
-      Die(rs, 255, "Can't lock %s\n", datadir.c_str());
-    }
   }
 }
 
@@ -69,12 +69,12 @@ void RunPasses(RunState& rs, Mode mode, const std::vector<std::string>& args) {
 
 // The log of this run, opened before the banner so that it holds the whole
 // run: --log wins over FIDO.NET's LOGFILE:, whose LOGLEVEL: counts either
-// way. 0, or why it could not be opened.
-int StartLog(RunState& rs, const std::string& datadir, const RunOptions& opts) {
+// way. An error when it could not be opened.
+Status StartLog(RunState& rs, const std::string& datadir, const RunOptions& opts) {
   LogSettings s;
   if (!datadir.empty()) s = ReadLogSettings(DataFile(datadir, "FIDO.NET"));
   if (!opts.log_file.empty()) s.file = opts.log_file;
-  if (s.file.empty()) return 0;
+  if (s.file.empty()) return {};
   return OpenRunLog(rs, s.file, s.level);
 }
 
@@ -88,20 +88,20 @@ void SayUsage(RunState& rs, const std::vector<std::string>& args) {
 // it may be done only in part (a lookup, a clean-up), so the run is not
 // a success.
 void NameUnreadDirs(RunState& rs) {
-  for (const UnreadDir& d : TakeUnreadDirs()) {
-    Warn(rs, "Can't read directory %s\n", d.path.c_str());
-    Reason(rs, d.path, d.errnum);
+  for (const Error& d : TakeUnreadDirs()) {
+    Warn(rs, "Can't read directory %s\n", d.file.c_str());
+    Reason(rs, d);
     rs.failed = true;
   }
 }
 
 int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32_t start,
-            int log_errno) {
+            const Status& log) {
   SaySummary(rs, "ROVANE! Version %s\n", kVersion);
   SaySummary(rs, "%s\n", (CalendarText(start) + "\n").c_str());
-  if (log_errno != 0) {
+  if (!log) {
     Warn(rs, "Can't open log file %s\n", rs.log.path.c_str());
-    Reason(rs, rs.log.path, log_errno);
+    Reason(rs, log.error());
     rs.failed = true;
   }
   rs.NetString.clear();
@@ -169,8 +169,8 @@ int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOpt
   // The data directory is found in any case, once, for every file in it.
   std::vector<std::string> args = raw_args;
   if (mode != Mode::Usage) args[1] = ResolveDir(args[1]);
-  const int log_errno = StartLog(rs, mode != Mode::Usage ? args[1] : std::string(), opts);
-  int status = RunFrom(rs, mode, args, start, log_errno);
+  const Status log = StartLog(rs, mode != Mode::Usage ? args[1] : std::string(), opts);
+  int status = RunFrom(rs, mode, args, start, log);
   // The listing is the sysop's record of the run: one that did not reach
   // its file (a full disk) is a failure, though the mail moved. It is said
   // on standard error, and in the log while that can still be written.

@@ -1,7 +1,6 @@
 #include "export/export.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,8 +71,8 @@ void SkipSubText(RunState& rs, const QueueEntry& e, std::string& body) {
 }
 
 void MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
-  if (!MarkConsumed(q.file, e)) {
-    Reason(rs, q.work, errno);
+  if (Status marked = MarkConsumed(q.file, e); !marked) {
+    Reason(rs, q.work, marked.error().reason);
     Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
   }
 }
@@ -123,14 +122,15 @@ std::int32_t ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, ReturnWh
   const QueueEntry& e = p.q.entries[i];
   Returned::Item it;
   it.entry = i;
-  it.note = ReturnedNote(rs, p.body, why);
+  const ReturnedParts parts = ReturnedPartsOf(p.body);
+  it.note = ReturnedNote(rs, parts, why);
   it.node = static_cast<std::int16_t>(e.header.from_system);
   it.user = static_cast<std::int16_t>(e.header.from_user);
   if (p.returned.items.empty() && !CanSendBack(rs)) {
     Held(rs, p, it);
     return kNotExported;
   }
-  p.returned.records += ReturnedEmail(rs, e.header, p.body, Now(), why);
+  p.returned.records += ReturnedEmail(rs, e.header, parts, Now(), why);
   p.returned.entries.insert(i);
   Warn(rs, "  %s: returned to its sender N%d U%d\n", it.note.c_str(), it.node, it.user);
   p.returned.items.push_back(std::move(it));
@@ -146,8 +146,8 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   QueueEntry& e = p.q.entries[i];
   PassQueue& q = p.q;
   rs.header = e.header;
-  if (!ReadQueueBody(q.file, e, p.body)) {
-    Reason(rs, q.work, errno);
+  if (Status read = ReadQueueBody(q.file, e, p.body); !read) {
+    Reason(rs, q.work, read.error().reason);
     Die(rs, 255, "Can't read %s\n", JoinPath(q.dir, q.own).c_str());
   }
   SkipSubText(rs, e, p.body);

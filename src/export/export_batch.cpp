@@ -16,17 +16,20 @@ namespace {
 // each directory where there is no such sync (each file was synced before
 // it was closed). The queue's file system is synced too: the marks of the
 // batch before are durable once the next batch starts to be numbered.
-bool SyncStored(const ExportBatch& b, const PassQueue& q) {
-  if (!Syncing()) return true;
+Status SyncStored(const ExportBatch& b, const PassQueue& q) {
+  if (!Syncing()) return {};
   std::set<unsigned long long> synced;
   auto sync = [&](int fd) {
-    return !synced.insert(FileSystemOf(fd)).second || SyncFileSystem(fd);
+    if (!synced.insert(FileSystemOf(fd)).second) return Status();
+    return SyncFileSystem(fd);
   };
   for (const MsgDir& d : b.dirs) {
     if (!d.handle.IsOpen()) continue;
-    if (FileSystemSyncs() ? !sync(d.handle.fd()) : !SyncDir(d.handle.fd())) return false;
+    Status done = FileSystemSyncs() ? sync(d.handle.fd()) : SyncDir(d.handle.fd());
+    if (!done) return done;
   }
-  return !FileSystemSyncs() || q.file.fd() < 0 || sync(q.file.fd());
+  if (!FileSystemSyncs() || q.file.fd() < 0) return {};
+  return sync(q.file.fd());
 }
 
 // The stored messages of `items` from `from` on go again, numbered or
@@ -40,19 +43,20 @@ void RemoveUnmarked(RunState& rs, std::vector<ExportBatch::Item>& items, std::si
       continue;
     }
     const std::string& name = it.name;
-    if (!UnlinkAt(it.dir->handle.fd(), name) && errno != ENOENT) {
-      const int e = errno;
+    if (Status removed = UnlinkAt(it.dir->handle.fd(), name);
+        !removed && removed.error().reason != ENOENT) {
       Warn(rs, "Can't delete %s\n", it.dir->handle.PathOf(name).c_str());
-      Reason(rs, it.dir->handle.PathOf(name), e);
+      Reason(rs, it.dir->handle.PathOf(name), removed.error().reason);
       continue;
     }
     dirs.insert(it.dir);
   }
   for (const MsgDir* d : dirs) {
-    if (SyncDir(d->handle.fd())) continue;
+    const Status synced = SyncDir(d->handle.fd());
+    if (synced) continue;
     // A cut may bring the removed messages back beside their unmarked
     // queue entries: the next run would write them a second time.
-    Reason(rs, d->handle.path(), errno);
+    Reason(rs, d->handle.path(), synced.error().reason);
     Warn(rs, "Can't sync %s\n", d->handle.path().c_str());
   }
 }
@@ -94,19 +98,18 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b,  // NOLINT(misc-no-re
   for (const ExportBatch::Item& it : items) hidden = hidden || it.name.empty();
   if (hidden) {
     // The data first, then the numbers, then the names.
-    if (!SyncStored(b, q)) {
-      const int e = errno;
+    if (Status synced = SyncStored(b, q); !synced) {
       const MsgDir& d = *items.front().dir;
-      Fail(rs, b, items, 0, MessagePath(d, d.last + 1), d.dir, e);
+      Fail(rs, b, items, 0, MessagePath(d, d.last + 1), d.dir, synced.error().reason);
     }
     std::size_t numbered = 0;
     int errnum = 0;
     for (; numbered < items.size(); ++numbered) {
       ExportBatch::Item& it = items[numbered];
       if (!it.name.empty()) continue;  // numbered already
-      const std::optional<std::string> name = NumberWritten(*it.dir, it.written);
+      const Expected<std::string> name = NumberWritten(*it.dir, it.written);
       if (!name) {
-        errnum = errno;
+        errnum = name.error().reason;
         break;
       }
       it.name = *name;
@@ -123,9 +126,9 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b,  // NOLINT(misc-no-re
       Die(rs, 255, "Can't write to %s\n", path.c_str());
     }
   }
-  if (!SyncStored(b, q)) {
-    const int e = errno;
-    Fail(rs, b, items, 0, items.front().dir->handle.PathOf(items.front().name), items.front().dir->dir, e);
+  if (Status synced = SyncStored(b, q); !synced) {
+    const MsgDir& d = *items.front().dir;
+    Fail(rs, b, items, 0, d.handle.PathOf(items.front().name), d.dir, synced.error().reason);
   }
   if (leave_named && Syncing()) {
     for (const ExportBatch::Item& it : items) b.written.insert(it.entry);
@@ -133,16 +136,16 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b,  // NOLINT(misc-no-re
     return;  // their directories stay open with them
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (MarkConsumed(q.file, q.entries[items[i].entry])) continue;
-    const int e = errno;
-    Fail(rs, b, items, i, queue, q.work, e);
+    const Status marked = MarkConsumed(q.file, q.entries[items[i].entry]);
+    if (marked) continue;
+    Fail(rs, b, items, i, queue, q.work, marked.error().reason);
   }
   DropMarkedDirs(b);
   // Where a file system is synced whole, the next batch's first sync (or
   // the end of the queue) makes these marks durable.
-  if (Syncing() && !FileSystemSyncs() && !q.file.Sync()) {
+  if (const Status synced = Syncing() && !FileSystemSyncs() ? q.file.Sync() : Status(); !synced) {
     q.marks_unsynced = true;
-    Reason(rs, q.work, errno);
+    Reason(rs, q.work, synced.error().reason);
     Die(rs, 255, "Can't write to %s\n", queue.c_str());
   }
 }

@@ -43,12 +43,12 @@ std::optional<std::uint16_t> HighWater(const DirHandle& dir, const std::vector<N
   if (!found) return std::nullopt;
   struct stat st;
   bool linked = false;
-  const int fd = OpenToReadAt(dir.fd(), *found, st, linked);
-  if (fd < 0) return std::nullopt;
+  const Expected<int> fd = OpenToReadAt(dir.fd(), *found, st, linked);
+  if (!fd) return std::nullopt;
   std::uint8_t raw[kFidoHeaderSize];
-  const std::int64_t got = ReadAt(fd, raw, sizeof raw, 0);
-  CloseUnchecked(fd);
-  if (got != static_cast<std::int64_t>(sizeof raw)) return std::nullopt;
+  const Expected<std::int64_t> got = ReadAt(*fd, raw, sizeof raw, 0);
+  CloseUnchecked(*fd);
+  if (!got || *got != static_cast<std::int64_t>(sizeof raw)) return std::nullopt;
   return Get16(raw + kReplyToOffset);
 }
 
@@ -63,7 +63,9 @@ MsgDir ScanMsgDir(const std::string& dir, bool remove_stale) {
   const std::string* top = nullptr;
   std::int32_t top_n = 0;
   std::vector<NameEntry> names;
-  if (!d.handle.Open(dir) || !d.handle.List(names)) d.open_errno = errno;
+  if (Status listed = d.handle.OpenAndList(dir, names); !listed) {
+    d.open_errno = listed.error().reason;
+  }
   for (const NameEntry& e : names) {
     if (!IsStoredMessageName(e.name) || !e.file) continue;
     const std::int32_t n = LeadingNumber(e.name);
@@ -107,15 +109,12 @@ using Written = Unnumbered;
 // not written.
 void FillHidden(RunState& rs, MsgDir& d, int fd, const std::string& hidden,
                 const std::string& bytes) {
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && SyncDataUnlessBatched(fd);
-  int err = ok ? 0 : errno;
-  if (!CloseFd(fd) && ok) {
-    ok = false;
-    err = errno;
-  }
+  Status ok = WriteAll(fd, bytes.data(), bytes.size());
+  if (ok) ok = SyncDataUnlessBatched(fd);
+  if (Status closed = CloseFd(fd); ok && !closed) ok = closed;
   if (!ok) {
-    UnlinkAt(d.handle.fd(), hidden);
-    CantWrite(rs, Name(d, d.last + 1), err);
+    (void)UnlinkAt(d.handle.fd(), hidden);
+    CantWrite(rs, Name(d, d.last + 1), ok.error().reason);
   }
 }
 
@@ -124,10 +123,12 @@ void FillHidden(RunState& rs, MsgDir& d, int fd, const std::string& hidden,
 Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
   const int dirfd = d.handle.fd();
   if (d.temporary.empty()) d.temporary = HiddenRunName(kTempKind);  // made once, when needed
-  int fd = CreateAt(dirfd, d.temporary);
-  if (fd < 0 && errno == EEXIST && UnlinkAt(dirfd, d.temporary)) fd = CreateAt(dirfd, d.temporary);
-  if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
-  FillHidden(rs, d, fd, d.temporary, bytes);
+  Expected<int> fd = CreateAt(dirfd, d.temporary);
+  if (!fd && fd.error().reason == EEXIST && UnlinkAt(dirfd, d.temporary)) {
+    fd = CreateAt(dirfd, d.temporary);
+  }
+  if (!fd) CantWrite(rs, Name(d, d.last + 1), fd.error().reason);
+  FillHidden(rs, d, *fd, d.temporary, bytes);
   return {-1, d.temporary};
 }
 
@@ -136,38 +137,39 @@ Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
 Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
   if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
   if (!d.unnamed) return WriteTemporary(rs, d, bytes);
-  const int fd = CreateUnnamedAt(d.handle.fd());
-  if (fd < 0 && errno == EOPNOTSUPP) {
+  const Expected<int> fd = CreateUnnamedAt(d.handle.fd());
+  if (!fd && fd.error().reason == EOPNOTSUPP) {
     d.unnamed = false;
     return WriteTemporary(rs, d, bytes);
   }
-  if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
-  if (!WriteAll(fd, bytes.data(), bytes.size()) || !SyncDataUnlessBatched(fd)) {
-    const int err = errno;
-    CloseUnchecked(fd);
-    CantWrite(rs, Name(d, d.last + 1), err);
+  if (!fd) CantWrite(rs, Name(d, d.last + 1), fd.error().reason);
+  Status ok = WriteAll(*fd, bytes.data(), bytes.size());
+  if (ok) ok = SyncDataUnlessBatched(*fd);
+  if (!ok) {
+    CloseUnchecked(*fd);
+    CantWrite(rs, Name(d, d.last + 1), ok.error().reason);
   }
-  return {fd, {}};
+  return {*fd, {}};
 }
 
-Published PublishAs(const MsgDir& d, const Written& w, const std::string& name) {
+Expected<Published> PublishAs(const MsgDir& d, const Written& w, const std::string& name) {
   if (w.fd >= 0) return PublishUnnamedAt(w.fd, d.handle.fd(), name);
   return PublishNoReplaceAt(d.handle.fd(), w.hidden, name);
 }
 
 void Drop(const MsgDir& d, Written& w) {
   if (w.fd >= 0) CloseUnchecked(std::exchange(w.fd, -1));
-  else UnlinkAt(d.handle.fd(), w.hidden);
+  else (void)UnlinkAt(d.handle.fd(), w.hidden);
 }
 
 // The unnamed file is closed once it has its number; a close that fails
 // takes the number back, since what it says may not all be in the file.
 void Finish(RunState& rs, const MsgDir& d, Written& w) {
   if (w.fd < 0) return;
-  if (CloseFd(std::exchange(w.fd, -1))) return;
-  const int err = errno;
-  UnlinkAt(d.handle.fd(), FileName(d, d.last));
-  CantWrite(rs, Name(d, d.last), err);
+  const Status closed = CloseFd(std::exchange(w.fd, -1));
+  if (closed) return;
+  (void)UnlinkAt(d.handle.fd(), FileName(d, d.last));
+  CantWrite(rs, Name(d, d.last), closed.error().reason);
 }
 
 bool TakenSinceScan(const MsgDir& d) {
@@ -182,9 +184,9 @@ std::string MessagePath(const MsgDir& d, std::int32_t n) { return Name(d, n); }
 Unnumbered WriteHidden(RunState& rs, MsgDir& d, const std::string& bytes) {
   const int dirfd = d.handle.fd();
   std::string hidden = HiddenRunName(kTempKind);
-  const int fd = CreateAt(dirfd, hidden);
-  if (fd < 0) CantWrite(rs, Name(d, d.last + 1), errno);
-  FillHidden(rs, d, fd, hidden, bytes);
+  const Expected<int> fd = CreateAt(dirfd, hidden);
+  if (!fd) CantWrite(rs, Name(d, d.last + 1), fd.error().reason);
+  FillHidden(rs, d, *fd, hidden, bytes);
   return {-1, hidden};
 }
 
@@ -195,36 +197,35 @@ Unnumbered WriteUnnumbered(RunState& rs, MsgDir& d, const std::string& bytes) {
   if (w.fd < 0) {
     // WriteMessage fell back to the one temporary name: give it its own.
     const std::string own = HiddenRunName(kTempKind);
-    if (PublishNoReplaceAt(d.handle.fd(), w.hidden, own) != Published::Done) {
-      const int err = errno;
-      UnlinkAt(d.handle.fd(), w.hidden);
-      CantWrite(rs, Name(d, d.last + 1), err);
+    const Expected<Published> p = PublishNoReplaceAt(d.handle.fd(), w.hidden, own);
+    if (!p || *p != Published::Done) {
+      (void)UnlinkAt(d.handle.fd(), w.hidden);
+      CantWrite(rs, Name(d, d.last + 1), p ? EEXIST : p.error().reason);
     }
     w.hidden = own;
   }
   return w;
 }
 
-std::optional<std::string> NumberWritten(MsgDir& d, Unnumbered& w) {
+Expected<std::string> NumberWritten(MsgDir& d, Unnumbered& w) {
   while (d.last < INT32_MAX) {
     ++d.last;
     if (TakenSinceScan(d)) continue;
-    const Published p = PublishAs(d, w, FileName(d, d.last));
-    if (p == Published::Taken) continue;
-    if (p == Published::Failed) return std::nullopt;
+    const Expected<Published> p = PublishAs(d, w, FileName(d, d.last));
+    if (p && *p == Published::Taken) continue;
+    if (!p) return p.error();
     // A close that fails takes the number back: what the file says may
     // not all be in it.
-    if (w.fd >= 0 && !CloseFd(std::exchange(w.fd, -1))) {
-      const int err = errno;
-      UnlinkAt(d.handle.fd(), FileName(d, d.last));
-      errno = err;
-      return std::nullopt;
+    if (w.fd >= 0) {
+      if (Status closed = CloseFd(std::exchange(w.fd, -1)); !closed) {
+        (void)UnlinkAt(d.handle.fd(), FileName(d, d.last));
+        return closed.error();
+      }
     }
     w.hidden.clear();
     return FileName(d, d.last);
   }
-  errno = EOVERFLOW;
-  return std::nullopt;
+  return ErrorOf(d.dir, EOVERFLOW);
 }
 
 void DropUnnumbered(const MsgDir& d, Unnumbered& w) {
@@ -241,13 +242,13 @@ std::string WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) 
     }
     ++d.last;
     if (TakenSinceScan(d)) continue;
-    const Published p = PublishAs(d, w, FileName(d, d.last));
-    if (p == Published::Done) {
+    const Expected<Published> p = PublishAs(d, w, FileName(d, d.last));
+    if (p && *p == Published::Done) {
       Finish(rs, d, w);
       return FileName(d, d.last);
     }
-    if (p == Published::Taken) continue;  // taken since the scan: step over it
-    const int err = errno;
+    if (p) continue;  // taken since the scan: step over it
+    const int err = p.error().reason;
     Drop(d, w);
     if (err == EOPNOTSUPP && d.unnamed) {  // unnamed files cannot be named here
       --d.last;

@@ -70,9 +70,9 @@ struct Unnumbered {
 // message written whole, failing as WriteNextMessage does; then, once its
 // data is durable, numbered, so that no number ever names a file whose
 // bytes a power cut could take. NumberWritten gives the name (the file
-// closed), or nothing with errno (`w` then stays to be dropped).
+// closed), or an error (`w` then stays to be dropped).
 Unnumbered WriteUnnumbered(RunState& rs, MsgDir& d, const std::string& bytes);
-std::optional<std::string> NumberWritten(MsgDir& d, Unnumbered& w);
+Expected<std::string> NumberWritten(MsgDir& d, Unnumbered& w);
 void DropUnnumbered(const MsgDir& d, Unnumbered& w);
 // The path of stored message number `n` of `d`.
 std::string MessagePath(const MsgDir& d, std::int32_t n);

@@ -1,7 +1,6 @@
 #include "export/msgid_serials.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/file.h"
 #include "platform/fs.h"
@@ -18,7 +17,7 @@ void Load(RunState& rs, MsgIdSerials& s, bool report) {
   if (!PathExists(s.path)) return;
   std::string text;
   std::size_t bad_line = 0;
-  const bool read = ReadWholeFile(s.path, text);
+  const Status read = ReadWholeFile(s.path, text);
   if (read && DecodeMsgIdFile(text, s.file, bad_line)) {
     s.known = true;
     return;
@@ -28,16 +27,15 @@ void Load(RunState& rs, MsgIdSerials& s, bool report) {
     s.loaded = false;  // said when a serial is wanted
     return;
   }
-  if (!read) Reason(rs, s.path, errno);
+  if (!read) Reason(rs, read.error());
   Warn(rs, "Error reading %s, serials start from the clock\n", s.path.c_str());
   rs.failed = true;
 }
 
 void Write(RunState& rs, const MsgIdSerials& s) {
-  Failure error;
-  if (!ReplaceFile(s.path, EncodeMsgIdFile(s.file), error)) {
-    Reason(rs, s.path, error.errnum);
-    Die(rs, 255, "Can't write to %s (%s)\n", s.path.c_str(), error.what.c_str());
+  if (Status replaced = ReplaceFile(s.path, EncodeMsgIdFile(s.file)); !replaced) {
+    Reason(rs, s.path, replaced.error().reason);
+    Die(rs, 255, "Can't write to %s (%s)\n", s.path.c_str(), replaced.error().step.c_str());
   }
 }
 

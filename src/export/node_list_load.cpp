@@ -1,6 +1,5 @@
 #include "export/node_list_load.h"
 
-#include <cerrno>
 #include <new>
 #include <string>
 
@@ -14,20 +13,21 @@ void LoadNodeList(RunState& rs) {
   Say(rs, "Loading bbsdata - ");
   const std::string path = DataFile(rs.wwivpath, "BBSDATA.NET");
   File f;
-  if (!f.Open(path, OpenMode::Read)) {
-    Reason(rs, path, errno);
+  if (Status opened = f.Open(path, OpenMode::Read); !opened) {
+    Reason(rs, opened.error());
     Die(rs, 255, "Can't find %s\n", path.c_str());
   }
   try {
     std::string bytes;
-    const std::int64_t size = f.Size();
-    if (size < 0) {
-      Reason(rs, path, errno);
+    const Expected<std::int64_t> size = f.Size();
+    if (!size) {
+      Reason(rs, size.error());
       Die(rs, 255, "Can't read %s\n", path.c_str());
     }
-    bytes.resize(static_cast<std::size_t>(size));
-    if (f.Read(bytes.data(), bytes.size()) != bytes.size()) {
-      Reason(rs, path, f.error() ? errno : 0);
+    bytes.resize(static_cast<std::size_t>(*size));
+    if (const Expected<std::size_t> got = f.Read(bytes.data(), bytes.size());
+        !got || *got != bytes.size()) {
+      Reason(rs, got.error());  // nothing for a file that is shorter now
       Die(rs, 255, "Can't read %s\n", path.c_str());
     }
     rs.Stats = DecodeNodeList(bytes);

@@ -42,8 +42,8 @@ const std::vector<std::size_t>& Indexed(const PassQueue& q, const Route& r) {
   return none;
 }
 
-[[noreturn]] void CantRead(RunState& rs, const PassQueue& q) {
-  Reason(rs, q.work, errno);
+[[noreturn]] void CantRead(RunState& rs, const PassQueue& q, const Error& error) {
+  Reason(rs, q.work, error.reason);
   Die(rs, 255, "Can't read %s\n", OwnPath(q).c_str());
 }
 
@@ -51,8 +51,8 @@ const std::vector<std::size_t>& Indexed(const PassQueue& q, const Route& r) {
 // that name now: then the next run finishes the work file first.
 void PutBack(RunState& rs, PassQueue& q) {
   if (FindNameInDir(q.dir, q.own)) return;
-  if (PublishNoReplace(q.work, OwnPath(q)) == Published::Failed) {
-    Reason(rs, q.work, errno);
+  if (const Expected<Published> p = PublishNoReplace(q.work, OwnPath(q)); !p) {
+    Reason(rs, q.work, p.error().reason);
     Warn(rs, "Can't rename %s to %s\n", q.work.c_str(), OwnPath(q).c_str());
     rs.failed = true;
   }
@@ -60,11 +60,19 @@ void PutBack(RunState& rs, PassQueue& q) {
 
 // Closes the work file; a failure is reported, and false.
 bool CloseWork(RunState& rs, PassQueue& q) {
-  if (!q.file.IsOpen() || q.file.Close()) return true;
-  Reason(rs, q.work, errno);
+  if (!q.file.IsOpen()) return true;
+  const Status closed = q.file.Close();
+  if (closed) return true;
+  Reason(rs, q.work, closed.error().reason);
   Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
   rs.failed = true;
   return false;
+}
+
+// The marks written to the open work file, on the disk.
+Status SyncMarks(PassQueue& q) {
+  if (!q.file.IsOpen() || !Syncing()) return {};
+  return q.file.Sync();
 }
 
 void Drop(PassQueue& q) {
@@ -107,23 +115,25 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
     // The ranges of serials left belong to a work file that is gone.
     ForgetRanges(rs, q.serials, node);
     const std::string work = JoinPath(q.dir, std::string(kWorkPrefix) + q.own);
-    const Published p = PublishNoReplace(OwnPath(q), work);
-    if (p != Published::Done) {
-      Reason(rs, OwnPath(q), p == Published::Taken ? EEXIST : errno);
+    const Expected<Published> p = PublishNoReplace(OwnPath(q), work);
+    if (!p || *p != Published::Done) {
+      Reason(rs, OwnPath(q), p ? EEXIST : p.error().reason);
       Warn(rs, "Can't open %s\n", OwnPath(q).c_str());
       rs.failed = true;
       return;
     }
     q.work = work;
   }
-  if (!q.file.Open(q.work, OpenMode::Update)) {
-    Reason(rs, q.work, errno);
+  if (Status opened = q.file.Open(q.work, OpenMode::Update); !opened) {
+    Reason(rs, opened.error());
     Warn(rs, "Can't open %s\n", OwnPath(q).c_str());
     rs.failed = true;
     KeepQueue(rs, q);
     return;
   }
-  if (!IndexQueue(q.file, 0, q.entries, q.scan)) CantRead(rs, q);
+  if (Status indexed = IndexQueue(q.file, 0, q.entries, q.scan); !indexed) {
+    CantRead(rs, q, indexed.error());
+  }
   BuildIndex(q);
 }
 
@@ -137,7 +147,9 @@ bool Refresh(RunState& rs, PassQueue& q) {
     from = tail->offset;
   }
   const std::size_t first_new = q.entries.size();
-  if (!IndexQueue(q.file, from, q.entries, q.scan)) CantRead(rs, q);
+  if (Status indexed = IndexQueue(q.file, from, q.entries, q.scan); !indexed) {
+    CantRead(rs, q, indexed.error());
+  }
   if (tail && first_new < q.entries.size()) {
     // The record in work at the last index: offered again once it has
     // come whole, or its sub type text can be read now.
@@ -168,8 +180,8 @@ void KeepQueue(RunState& rs, PassQueue& q) {
   // A fresh take of the queue under its own name gives new serials: no
   // message of it may come back unmarked after a power cut.
   bool marks_durable = !q.marks_unsynced;
-  if (marks_durable && q.file.IsOpen() && Syncing() && !q.file.Sync()) {
-    Reason(rs, q.work, errno);
+  if (const Status synced = marks_durable ? SyncMarks(q) : Status(); !synced) {
+    Reason(rs, q.work, synced.error().reason);
     Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
     rs.failed = true;
     marks_durable = false;
@@ -183,8 +195,8 @@ bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unm
   if (q.work.empty()) return true;
   // Every mark durable before the queue goes (the batches synced theirs;
   // a message returned to its sender is marked outside them).
-  if (q.file.IsOpen() && Syncing() && !q.file.Sync()) {
-    Reason(rs, q.work, errno);
+  if (const Status synced = SyncMarks(q); !synced) {
+    Reason(rs, q.work, synced.error().reason);
     Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
     rs.failed = true;
     q.marks_unsynced = true;
@@ -194,14 +206,17 @@ bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unm
   // Deleted while still open: where it cannot be, the messages left
   // unmarked can still be marked, so that the next run, which finishes
   // the work file, does not write them again.
-  if (!RemoveFile(q.work)) {
-    Reason(rs, q.work, errno);
+  if (Status removed = RemoveFile(q.work); !removed) {
+    Reason(rs, removed.error());
     Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
-    bool marked = true;
-    for (std::size_t i : unmarked) marked = marked && MarkConsumed(q.file, q.entries[i]);
-    if (!marked || (Syncing() && !unmarked.empty() && !q.file.Sync())) {
-      Reason(rs, q.work, errno);
+    Status marked;
+    for (std::size_t i : unmarked) {
+      if (marked) marked = MarkConsumed(q.file, q.entries[i]);
+    }
+    if (marked && !unmarked.empty()) marked = SyncMarks(q);
+    if (!marked) {
+      Reason(rs, q.work, marked.error().reason);
       Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
     }
     CloseWork(rs, q);
@@ -209,12 +224,12 @@ bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unm
     return false;
   }
   // The queue is gone: a failure to close it loses nothing.
-  bool ok = CloseWork(rs, q);
-  if (DirHandle d; Syncing() && (!d.Open(q.dir) || !SyncDir(d.fd()))) {
+  const bool ok = CloseWork(rs, q);
+  if (Status synced = SyncDirOf(q.dir); !synced) {
     // The queue is gone, its marks durable already: a cut can only bring
     // it back with every message marked but those left unmarked, which
     // are then written once more.
-    Reason(rs, q.dir, errno);
+    Reason(rs, q.dir, synced.error().reason);
     Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
   }

@@ -1,9 +1,11 @@
 #include "export/return_mail.h"
 
 #include <sstream>
+#include <utility>
 
 #include "export/fidoize.h"
 #include "formats/date.h"
+#include "formats/net_body.h"
 #include "formats/net_header.h"
 #include "formats/net_file.h"
 #include "platform/format.h"
@@ -12,17 +14,6 @@
 
 namespace rovane {
 namespace {
-
-// The body's text up to the NUL that ends the field starting at `from`;
-// `from` moves past it.
-std::string Field(std::string_view body, std::size_t& from) {
-  if (from >= body.size()) return {};
-  const std::size_t nul = body.find('\0', from);
-  const std::size_t end = nul == std::string_view::npos ? body.size() : nul;
-  std::string text(body.substr(from, end - from));
-  from = end + 1;
-  return text;
-}
 
 // What a WWIV reader shows of a text: control bytes and NULs go.
 std::string Shown(std::string text) {
@@ -47,10 +38,14 @@ ReturnWhy WhyReturned(const RunState& rs, const FidoMsgHeader& h) {
   return own ? ReturnWhy::Gateway : ReturnWhy::None;
 }
 
-std::string ReturnedNote(const RunState& rs, std::string_view body, ReturnWhy why) {
-  std::size_t at = 0;
-  const std::string addressee = Shown(Field(body, at));
-  const std::string title = Shown(Field(body, at));
+ReturnedParts ReturnedPartsOf(std::string_view body) {
+  NetBody parts = SplitNetBody(kMsgEmailByName, body);
+  return {Shown(std::move(parts.addressee)), Shown(std::move(parts.title))};
+}
+
+std::string ReturnedNote(const RunState& rs, const ReturnedParts& parts, ReturnWhy why) {
+  const std::string& addressee = parts.addressee;
+  const std::string& title = parts.title;
   const std::string reason =
       why == ReturnWhy::Gateway
           ? "addressed to this gateway's own FidoNet address " + OwnAddressText(rs)
@@ -58,11 +53,10 @@ std::string ReturnedNote(const RunState& rs, std::string_view body, ReturnWhy wh
   return "email \"" + title + "\" to \"" + addressee + "\": " + reason + ", not exported";
 }
 
-std::string ReturnedEmail(const RunState& rs, const NetHeader& original, std::string_view body,
-                          std::uint32_t now, ReturnWhy why) {
-  std::size_t at = 0;
-  const std::string addressee = Shown(Field(body, at));
-  const std::string title = Shown(Field(body, at));
+std::string ReturnedEmail(const RunState& rs, const NetHeader& original,
+                          const ReturnedParts& parts, std::uint32_t now, ReturnWhy why) {
+  const std::string& addressee = parts.addressee;
+  const std::string& title = parts.title;
   std::string text = "Not sent: " + title;
   if (text.size() > 70) text.resize(70);
   text += '\0';
@@ -107,13 +101,14 @@ bool CanSendBack(RunState& rs) {
 }
 
 bool SendBack(RunState& rs, const std::string& records) {
-  Failure error;
-  if (PublishNewFile(rs.wwivpath, kReturnKind, records, PacketNames(), error)) return true;
-  if (error.errnum == 0) {
+  const Expected<std::optional<std::string>> name =
+      PublishNewFile(rs.wwivpath, kReturnKind, records, PacketNames());
+  if (name && *name) return true;
+  if (name) {
     NoPacketName(rs);
   } else {
-    Warn(rs, "Can't write to %s (%s)\n", rs.wwivpath.c_str(), error.what.c_str());
-    Reason(rs, rs.wwivpath, error.errnum);
+    Warn(rs, "Can't write to %s (%s)\n", rs.wwivpath.c_str(), name.error().step.c_str());
+    Reason(rs, rs.wwivpath, name.error().reason);
   }
   return false;
 }

@@ -59,6 +59,9 @@ class NetFileReader {
   // after the record cut short, and on a read error (failed()).
   bool Next(NetFrame& f);
   bool failed() const { return failed_; }
+  // Why it failed: the read's error; none (reason 0) where the file was
+  // shorter than its size said.
+  const Error& error() const { return error_; }
   std::int64_t size() const { return size_; }
   // Where the records handed out end: the offset of a record cut short,
   // else of the next one (the file's size once all are read).
@@ -86,6 +89,7 @@ class NetFileReader {
   std::int64_t pos_ = 0;
   bool done_ = false;
   bool failed_ = false;
+  Error error_;
   // A window on the file, refilled where the reader needs bytes; never
   // larger than the part of the file that is read.
   std::size_t capacity_ = 0;

@@ -7,10 +7,10 @@
 
 namespace rovane {
 
-bool IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, QueueScan& scan) {
-  const std::int64_t size = queue.SizeNow();
-  if (size < 0) return false;
-  NetFileReader reader(queue, size, from);
+Status IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, QueueScan& scan) {
+  const Expected<std::int64_t> size = queue.SizeNow();
+  if (!size) return size.error();
+  NetFileReader reader(queue, *size, from);
   NetFrame f;
   while (reader.Next(f) && f.cut != NetCut::Header) {
     QueueEntry e;
@@ -19,7 +19,7 @@ bool IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, Qu
     e.whole = f.whole();
     if (e.header.msg_type == kMsgNewPost) {
       std::string_view start;
-      if (!reader.Body(f, kSubTextMax + 1, start)) return false;
+      if (!reader.Body(f, kSubTextMax + 1, start)) return reader.error();
       if (std::optional<std::string> sub = SubTextOf(start)) {
         e.sub_text = std::move(*sub);
         e.sub_text_known = true;
@@ -27,19 +27,19 @@ bool IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, Qu
     }
     out.push_back(std::move(e));
   }
-  if (reader.failed()) return false;
+  if (reader.failed()) return reader.error();
   scan.next = reader.pos();
-  scan.cut = scan.next < size;
-  return true;
+  scan.cut = scan.next < *size;
+  return {};
 }
 
-bool IndexQueue(File& queue, std::vector<QueueEntry>& out) {
+Status IndexQueue(File& queue, std::vector<QueueEntry>& out) {
   out.clear();
   QueueScan scan;
   return IndexQueue(queue, 0, out, scan);
 }
 
-bool ReadQueueBody(File& queue, const QueueEntry& e, std::string& body) {
+Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body) {
   body.clear();
   // In steps, so that a length running past the end of the file costs no
   // more memory than the file holds, and no size is asked per message; a
@@ -51,33 +51,31 @@ bool ReadQueueBody(File& queue, const QueueEntry& e, std::string& body) {
     const std::size_t want = left < kStep ? left : kStep;
     const std::size_t old = body.size();
     body.resize(old + want);
-    const std::int64_t got = queue.ReadAt(body.data() + old, want, at);
-    if (got < 0) {
+    const Expected<std::int64_t> got = queue.ReadAt(body.data() + old, want, at);
+    if (!got) {
       body.resize(old);
-      return false;
+      return got.error();
     }
-    body.resize(old + static_cast<std::size_t>(got));
-    if (static_cast<std::size_t>(got) < want) break;
+    body.resize(old + static_cast<std::size_t>(*got));
+    if (static_cast<std::size_t>(*got) < want) break;
     left -= static_cast<std::uint32_t>(want);
     at += static_cast<std::int64_t>(want);
   }
-  return true;
+  return {};
 }
 
-bool MarkConsumed(File& queue, QueueEntry& e) {
+Status MarkConsumed(File& queue, QueueEntry& e) {
   const std::uint8_t mark[2] = {0xFF, 0xFF};
   const std::int64_t at = e.offset + static_cast<std::int64_t>(kNetHeaderTypeOffset);
-  if (!queue.WriteAt(mark, sizeof mark, at)) {
+  if (Status marked = queue.WriteAt(mark, sizeof mark, at); !marked) {
     // Half a mark would be a type no entry takes: the old one goes back.
-    const int errnum = errno;
     const std::uint8_t type[2] = {static_cast<std::uint8_t>(e.header.msg_type & 0xFF),
                                   static_cast<std::uint8_t>(e.header.msg_type >> 8)};
     (void)queue.WriteAt(type, sizeof type, at);
-    errno = errnum;
-    return false;
+    return marked;
   }
   e.header.msg_type = kMsgConsumed;
-  return true;
+  return {};
 }
 
 }  // namespace rovane

@@ -43,17 +43,17 @@ struct QueueScan {
 // Appends to `out` every header from offset `from` on, in file order. The
 // scan ends at a header cut short by the end of the file (not indexed), or
 // at a record whose node list or body runs past it (indexed, not whole).
-// False only on a read error.
-bool IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, QueueScan& scan);
+// An error only on a read error.
+Status IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, QueueScan& scan);
 // The whole queue from its start.
-bool IndexQueue(File& queue, std::vector<QueueEntry>& out);
+Status IndexQueue(File& queue, std::vector<QueueEntry>& out);
 
 // Reads the body of `e`: up to `length` bytes (fewer when the file ends).
-bool ReadQueueBody(File& queue, const QueueEntry& e, std::string& body);
+Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body);
 
 // Writes the consumed mark over the message's msg_type: one positioned
 // write, straight to the file. When it fails the old type is written back
 // (a half-written mark must not leave a type no entry takes).
-bool MarkConsumed(File& queue, QueueEntry& e);
+Status MarkConsumed(File& queue, QueueEntry& e);
 
 }  // namespace rovane

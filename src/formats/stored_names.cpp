@@ -1,7 +1,6 @@
 #include "formats/stored_names.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/ascii.h"
 
@@ -30,12 +29,10 @@ std::vector<std::string> StoredMessageNames(const std::vector<NameEntry>& listin
   return names;
 }
 
-std::vector<DirEntry> FindStoredMessages(const std::string& dir, int* errnum) {
+std::vector<DirEntry> FindStoredMessages(const std::string& dir) {
   DirHandle d;
   std::vector<NameEntry> listing;
-  const bool listed = d.Open(dir) && d.List(listing);
-  if (errnum) *errnum = listed ? 0 : errno;
-  if (!listed) return {};
+  if (!d.Open(dir) || !d.List(listing)) return {};
   return SizesIn(d, StoredMessageNames(listing));
 }
 

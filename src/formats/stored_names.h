@@ -24,8 +24,7 @@ bool IsStoredMessageName(std::string_view name);
 std::vector<std::string> StoredMessageNames(const std::vector<NameEntry>& listing);
 
 // The stored messages of `dir` with their sizes, in that order. A
-// directory that does not exist or cannot be read gives none; `errnum`,
-// when given, then tells why (and is 0 otherwise).
-std::vector<DirEntry> FindStoredMessages(const std::string& dir, int* errnum = nullptr);
+// directory that does not exist or cannot be read gives none.
+std::vector<DirEntry> FindStoredMessages(const std::string& dir);
 
 }  // namespace rovane

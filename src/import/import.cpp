@@ -36,8 +36,8 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   // One listing serves the messages and the marker's clean-up.
   DirHandle dir;
   std::vector<NameEntry> listing;
-  if (!dir.Open(path) || !dir.List(listing)) {
-    NameMissingDirectory(rs, path, errno);
+  if (Status listed = dir.OpenAndList(path, listing); !listed) {
+    NameMissingDirectory(rs, path, listed.error().reason);
     return;
   }
   std::uint32_t msgs = 0, bytes = 0;

@@ -23,10 +23,6 @@ std::string KludgeCharset(std::string_view text) {
   return {};
 }
 
-bool Converts(const RunState& rs, const std::string& set) {
-  return !set.empty() && set != rs.Charset && CharsetKnown(set);
-}
-
 std::string ToBoard(const RunState& rs, const std::string& set, std::string_view text,
                     std::size_t max = std::string::npos) {
   std::string out;
@@ -36,27 +32,29 @@ std::string ToBoard(const RunState& rs, const std::string& set, std::string_view
 
 }  // namespace
 
-std::string TextCharset(RunState& rs, std::string_view text) {
+MessageCharset TextCharset(RunState& rs, std::string_view text) {
   rs.SoftCrIsText = false;
   if (rs.Charset.empty()) return {};
-  std::string set = CanonicalCharset(KludgeCharset(text));
-  if (set.empty()) set = rs.FidoCharset;
-  if (set.empty()) return {};  // taken as it is, as without a board set
-  rs.SoftCrIsText = CharsetKnown(set) && ByteIsText(set, 0x8D);
-  return set;
+  MessageCharset m{CanonicalCharset(KludgeCharset(text))};
+  if (m.set.empty()) m.set = rs.FidoCharset;
+  if (m.set.empty()) return {};  // taken as it is, as without a board set
+  m.known = CharsetKnown(m.set);
+  rs.SoftCrIsText = m.known && ByteIsText(m.set, 0x8D);
+  return m;
 }
 
-std::int64_t ConvertImported(RunState& rs, const std::string& set, FidoMsgHeader& h,
+std::int64_t ConvertImported(RunState& rs, const MessageCharset& charset, FidoMsgHeader& h,
                              const std::string& path) {
+  const std::string& set = charset.set;
   if (rs.Charset.empty() || set.empty()) return 0;
-  if (!CharsetKnown(set)) {
+  if (!charset.known) {
     if (rs.unknown_charsets.insert(set).second) {
       Warn(rs, "Character set %s of %s is not known to the C library: its texts keep their bytes\n",
            set.c_str(), path.c_str());
     }
     return 0;
   }
-  if (!Converts(rs, set)) return 0;
+  if (set == rs.Charset) return 0;
   const std::string to_line =
       IsNetmailEntry(rs) ? std::string() : "To: " + rs.tname + "\r\n\r\n";
   const std::size_t skip = std::string_view(rs.MBuf).starts_with(to_line) ? to_line.size() : 0;

@@ -17,18 +17,24 @@
 
 namespace rovane {
 
-// The set the stored `text` (the bytes after the header) is written in,
-// as FidoNet names it; empty when its bytes are to be left as they are.
+// The set of a message's text, looked up once per message.
+struct MessageCharset {
+  std::string set;     // as FidoNet names it; empty: the bytes are left as they are
+  bool known = false;  // the C library knows it
+};
+
+// The set the stored `text` (the bytes after the header) is written in.
 // Sets rs.SoftCrIsText for the conversion that follows.
-std::string TextCharset(RunState& rs, std::string_view text);
+MessageCharset TextCharset(RunState& rs, std::string_view text);
 
 // For a message to be imported, once ProcMess has left its text in
 // rs.MBuf: rs.MBuf (its "To:" line rebuilt from the converted addressee),
 // rs.tname, rs.MLength and the names and subject of `h` in the board's
 // set, each name cut to 35 bytes and the subject to 71 on whole
-// characters. `path` names the message where an unknown set is named.
+// characters; `charset` is TextCharset's for its text. `path` names the
+// message where an unknown set is named.
 // Returns how many bytes the text grew by (less than 0 when it shrank).
-std::int64_t ConvertImported(RunState& rs, const std::string& set, FidoMsgHeader& h,
+std::int64_t ConvertImported(RunState& rs, const MessageCharset& charset, FidoMsgHeader& h,
                              const std::string& path);
 
 }  // namespace rovane

@@ -1,6 +1,5 @@
 #include "import/import_message.h"
 
-#include <cerrno>
 #include <string_view>
 #include <utility>
 
@@ -39,20 +38,20 @@ struct ReadOnlyFd {
 };
 
 // The whole stored message, read once, unless it is too big to import.
-// False, with errno, when it cannot be opened or read; `facts` tell the
-// marker what it replaces.
-bool ReadStoredMessage(RunState& rs, const DirHandle& dir, const std::string& name,
+// An error when it cannot be opened or read; `facts` tell the marker what
+// it replaces.
+Status ReadStoredMessage(RunState& rs, const DirHandle& dir, const std::string& name,
                        const std::string& path, ImportScratch& s, FileFacts& facts,
                        bool& too_big) {
   struct stat st;
   bool linked = false;
-  const int fd = OpenToReadAt(dir.fd(), name, st, linked);
-  if (fd < 0) return false;
-  const ReadOnlyFd closer{fd};
+  const Expected<int> fd = OpenToReadAt(dir.fd(), name, st, linked);
+  if (!fd) return fd.error();
+  const ReadOnlyFd closer{*fd};
   too_big = TooBig(rs, static_cast<std::int64_t>(st.st_size), path, s);
-  if (too_big) return true;
+  if (too_big) return {};
   facts = FactsOf(st, linked);
-  return ReadFromStart(fd, static_cast<std::size_t>(st.st_size), s.file);
+  return ReadFromStart(*fd, static_cast<std::size_t>(st.st_size), s.file);
 }
 
 bool IsWwiv5Post(const RunState& rs) { return rs.WWIV_Version == 5 && !IsNetmailEntry(rs); }
@@ -116,14 +115,14 @@ void BuildMarked(const RunState& rs, ImportScratch& s) {
 // The directory or the message refuses this process: the area is passed
 // over, as long as the packet holds no record of a message left unmarked.
 void PassOverIfRefused(RunState& rs, const Packet& packet, const std::string& path,
-                       const Failure& error) {
-  if (!IsAreaTrouble(error.errnum) || !packet.whole) return;
-  PassOverArea(rs, "Error marking " + path + " as gated: " + error.what, error.errnum);
+                       const Error& error) {
+  if (!IsAreaTrouble(error.reason) || !packet.whole) return;
+  PassOverArea(rs, "Error marking " + path + " as gated: " + error.step, error.reason);
 }
 
-void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) {
-  Warn(rs, "Error marking %s as gated: %s\n", path.c_str(), error.what.c_str());
-  Reason(rs, path, error.errnum);
+void SayMarkFailed(RunState& rs, const std::string& path, const Error& error) {
+  Warn(rs, "Error marking %s as gated: %s\n", path.c_str(), error.step.c_str());
+  Reason(rs, path, error.reason);
 }
 
 [[noreturn]] void EndRun(RunState& rs) {
@@ -137,10 +136,9 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Failure& error) 
 // swapped in whole, so the stored message is never half done.
 void AppendAndPrepare(RunState& rs, Packet& packet, const std::string& path,
                       const FileFacts& facts, FileReplacer& marker, ImportScratch& s) {
-  Failure error;
-  if (!marker.Prepare(path, s.marked, facts, error)) {
-    PassOverIfRefused(rs, packet, path, error);
-    SayMarkFailed(rs, path, error);
+  if (Status prepared = marker.Prepare(path, s.marked, facts); !prepared) {
+    PassOverIfRefused(rs, packet, path, prepared.error());
+    SayMarkFailed(rs, path, prepared.error());
     EndRun(rs);
   }
   const std::int64_t old_size = packet.size;
@@ -165,25 +163,23 @@ void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch
     marker.Abandon();
     EndRun(rs);
   }
-  Failure error;
-  if (!marker.SyncTemporaries(error)) {
-    SayMarkFailed(rs, batch.front().path, error);
+  if (Status synced = marker.SyncTemporaries(); !synced) {
+    SayMarkFailed(rs, batch.front().path, synced.error());
     marker.Abandon();
     TakeBackRecord(rs, packet, from);
     EndRun(rs);
   }
   if (one_sync) packet.name_synced = true;
-  if (!marker.Commit(error)) {
+  if (Status committed = marker.Commit(); !committed) {
     // The messages before it are marked; its record and the later ones go.
     const Marking& failed = batch[marker.committed()];
     TakeBackRecord(rs, packet, failed.record_at);
-    Failure ignored;
-    if (marker.SyncNames(ignored)) PassOverIfRefused(rs, packet, failed.path, error);
-    SayMarkFailed(rs, failed.path, error);
+    if (marker.SyncNames()) PassOverIfRefused(rs, packet, failed.path, committed.error());
+    SayMarkFailed(rs, failed.path, committed.error());
     EndRun(rs);
   }
-  if (!marker.SyncNames(error)) {
-    SayMarkFailed(rs, batch.back().path, error);
+  if (Status synced = marker.SyncNames(); !synced) {
+    SayMarkFailed(rs, batch.back().path, synced.error());
     EndRun(rs);
   }
 }
@@ -206,9 +202,10 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   const std::string path = dir.PathOf(name);
   FileFacts facts;
   bool too_big = false;
-  if (!ReadStoredMessage(rs, dir, name, path, s, facts, too_big)) {
-    if (IsAreaTrouble(errno)) PassOverArea(rs, "Error opening file " + path, errno);
-    Reason(rs, path, errno);
+  if (Status read = ReadStoredMessage(rs, dir, name, path, s, facts, too_big); !read) {
+    const int reason = read.error().reason;
+    if (IsAreaTrouble(reason)) PassOverArea(rs, "Error opening file " + path, reason);
+    Reason(rs, path, reason);
     Die(rs, 255, "Error opening file %s\n", path.c_str());
   }
   if (too_big) return false;
@@ -221,7 +218,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
 
   StartMessage(rs, h);
   const std::string_view text = std::string_view(s.file).substr(kFidoHeaderSize);
-  const std::string set = TextCharset(rs, text);
+  const MessageCharset set = TextCharset(rs, text);
   rs.MLength = ProcMess(rs, text);
   if (!IsCandidate(rs)) return false;
   // The size rule holds for the text as the board gets it.

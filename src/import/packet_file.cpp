@@ -1,6 +1,5 @@
 #include "import/packet_file.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -27,35 +26,48 @@ void KeptForNextRun(RunState& rs, const std::string& path) {
 // that follows says so itself.
 void Publish(RunState& rs, const std::string& datadir, const std::string& path,
              bool of_stopped_run) {
-  Failure error;
-  if (auto name = PublishUnderFreeName(path, datadir, PacketNames(), error)) {
-    DirHandle d;
-    if (Syncing() && (!d.Open(datadir) || !SyncDir(d.fd()))) {
-      const int e = errno;
+  const Expected<std::optional<std::string>> name =
+      PublishUnderFreeName(path, datadir, PacketNames());
+  if (name && *name) {
+    if (Status synced = SyncDirOf(datadir); !synced) {
       Warn(rs, "Error, couldn't sync %s\n", datadir.c_str());
-      Reason(rs, datadir, e);
+      Reason(rs, datadir, synced.error().reason);
       rs.failed = true;
     }
     if (of_stopped_run) {
-      Warn(rs, "Messages of a stopped run published as %s\n", JoinPath(datadir, *name).c_str());
+      Warn(rs, "Messages of a stopped run published as %s\n", JoinPath(datadir, **name).c_str());
     }
     return;
   }
-  if (error.errnum == 0) {
+  if (name) {
     if (!of_stopped_run) Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
   } else {
-    Warn(rs, "Error, couldn't publish %s: %s\n", path.c_str(), error.what.c_str());
-    Reason(rs, path, error.errnum);
+    Warn(rs, "Error, couldn't publish %s: %s\n", path.c_str(), name.error().step.c_str());
+    Reason(rs, path, name.error().reason);
   }
   KeptForNextRun(rs, path);
 }
 
 void RemoveOrSay(RunState& rs, const std::string& path) {
-  if (RemoveFile(path)) return;
-  const int e = errno;
+  const Status removed = RemoveFile(path);
+  if (removed) return;
   Warn(rs, "Can't delete %s\n", path.c_str());
-  Reason(rs, path, e);
+  Reason(rs, removed.error());
   rs.failed = true;
+}
+
+// The open file `f` cut back to its whole records and synced; how long it
+// is now.
+Expected<std::int64_t> CutToWholeRecords(File& f) {
+  const Expected<std::int64_t> size = f.Size();
+  if (!size) return size.error();
+  Expected<std::int64_t> whole = WholeRecordsLength(f, *size);
+  if (!whole) return whole;
+  if (*whole != *size) {
+    if (Status cut = f.Truncate(*whole); !cut) return cut.error();
+  }
+  if (Status synced = f.Sync(); !synced) return synced.error();
+  return whole;
 }
 
 // A temporary with a second name is one whose publishing by link and
@@ -75,28 +87,21 @@ void RecoverOne(RunState& rs, const std::string& datadir, const std::string& pat
     return;
   }
   File f;
-  if (!f.Open(path, OpenMode::Update)) {
-    const int e = errno;
+  if (Status opened = f.Open(path, OpenMode::Update); !opened) {
     Warn(rs, "Error opening file %s\n", path.c_str());
-    Reason(rs, path, e);
+    Reason(rs, opened.error());
     rs.failed = true;
     return;
   }
-  const std::int64_t size = f.Size();
-  const std::int64_t whole = size < 0 ? -1 : WholeRecordsLength(f, size);
-  bool ok = whole >= 0 && (whole == size || f.Truncate(whole)) && f.Sync();
-  int e = ok ? 0 : errno;
-  if (!f.Close() && ok) {
-    ok = false;
-    e = errno;
-  }
-  if (!ok) {
+  Expected<std::int64_t> whole = CutToWholeRecords(f);
+  if (Status closed = f.Close(); whole && !closed) whole = closed.error();
+  if (!whole) {
     Warn(rs, "Error, couldn't cut %s back to its whole records\n", path.c_str());
-    Reason(rs, path, e);
+    Reason(rs, path, whole.error().reason);
     rs.failed = true;
     return;
   }
-  if (whole == 0) {
+  if (*whole == 0) {
     RemoveOrSay(rs, path);
     return;
   }
@@ -106,12 +111,13 @@ void RecoverOne(RunState& rs, const std::string& datadir, const std::string& pat
 
 }  // namespace
 
-std::int64_t WholeRecordsLength(File& f, std::int64_t size) {
+Expected<std::int64_t> WholeRecordsLength(File& f, std::int64_t size) {
   NetFileReader reader(f, size);
   NetFrame frame;
   while (reader.Next(frame) && frame.whole()) {
   }
-  return reader.failed() ? -1 : reader.pos();
+  if (reader.failed()) return reader.error();
+  return reader.pos();
 }
 
 void RecoverPackets(RunState& rs, const std::string& datadir,
@@ -132,36 +138,36 @@ bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
   packet.size = 0;
   packet.whole = true;
   packet.name_synced = false;
-  if (!packet.data.Open(datadir) || (packet.fd = CreateAt(packet.data.fd(), name)) < 0) {
-    const int e = errno;
+  const Status opened = packet.data.Open(datadir);
+  const Expected<int> fd = opened ? CreateAt(packet.data.fd(), name) : opened.error();
+  if (!fd) {
     Warn(rs, "Error, couldn't create %s\n", packet.path.c_str());
-    Reason(rs, packet.path, e);
+    Reason(rs, packet.path, fd.error().reason);
     packet.path.clear();
     return false;
   }
+  packet.fd = *fd;
   return true;
 }
 
 Packet::~Packet() {
-  if (fd >= 0) CloseFd(fd);
+  if (fd >= 0) (void)CloseFd(fd);
 }
 
 void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size) {
-  if (!TruncateFd(packet.fd, old_size)) {
-    const int e = errno;
+  if (Status cut = TruncateFd(packet.fd, old_size); !cut) {
     Warn(rs, "Error, couldn't cut %s back to %lld bytes\n", packet.path.c_str(),
          static_cast<long long>(old_size));
-    Reason(rs, packet.path, e);
+    Reason(rs, packet.path, cut.error().reason);
     packet.whole = false;
   }
   packet.size = old_size;
 }
 
 void AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
-  if (!WriteAllAt(packet.fd, record.data(), record.size(), packet.size)) {
-    const int e = errno;
+  if (Status wrote = WriteAllAt(packet.fd, record.data(), record.size(), packet.size); !wrote) {
     Warn(rs, "Error writing %s\n", packet.path.c_str());
-    Reason(rs, packet.path, e);
+    Reason(rs, packet.path, wrote.error().reason);
     TakeBackRecord(rs, packet, packet.size);
     rs.out->flush();
     throw Fatal{255};
@@ -170,13 +176,14 @@ void AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
 }
 
 bool SyncRecords(RunState& rs, Packet& packet, std::int64_t from) {
-  if (SyncData(packet.fd) && (packet.name_synced || SyncDir(packet.data.fd()))) {
+  Status synced = SyncData(packet.fd);
+  if (synced && !packet.name_synced) synced = SyncDir(packet.data.fd());
+  if (synced) {
     packet.name_synced = true;
     return true;
   }
-  const int e = errno;
   Warn(rs, "Error writing %s\n", packet.path.c_str());
-  Reason(rs, packet.path, e);
+  Reason(rs, packet.path, synced.error().reason);
   TakeBackRecord(rs, packet, from);
   return false;
 }
@@ -184,10 +191,10 @@ bool SyncRecords(RunState& rs, Packet& packet, std::int64_t from) {
 void PublishPacket(RunState& rs, Packet& packet) {
   if (packet.path.empty()) return;
   const std::string path = std::exchange(packet.path, std::string());
-  if (packet.fd >= 0 && !CloseFd(std::exchange(packet.fd, -1))) {
-    const int e = errno;
+  if (const Status closed = packet.fd >= 0 ? CloseFd(std::exchange(packet.fd, -1)) : Status();
+      !closed) {
     Warn(rs, "Error closing %s\n", path.c_str());
-    Reason(rs, path, e);
+    Reason(rs, path, closed.error().reason);
     KeptForNextRun(rs, path);
     return;
   }

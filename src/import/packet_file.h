@@ -72,7 +72,7 @@ void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size);
 void PublishPacket(RunState& rs, Packet& packet);
 
 // How many bytes at the start of the open file `f` of `size` bytes are
-// whole records.
-std::int64_t WholeRecordsLength(File& f, std::int64_t size);
+// whole records, or the error of a read.
+Expected<std::int64_t> WholeRecordsLength(File& f, std::int64_t size);
 
 }  // namespace rovane

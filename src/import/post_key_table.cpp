@@ -1,8 +1,9 @@
 #include "import/post_key_table.h"
 
 #include <algorithm>
-#include <cerrno>
 
+#include "formats/net_body.h"
+#include "formats/net_file.h"
 #include "formats/net_header.h"
 #include "platform/ascii.h"
 #include "platform/file.h"
@@ -88,8 +89,8 @@ void LoadPostKeys(RunState& rs, PostKeyTable& t, const std::string& datadir, std
   if (!PathExists(t.path)) return;
   std::string bytes;
   KeysDamage damage;
-  if (!ReadWholeFile(t.path, bytes)) {
-    Reason(rs, t.path, errno);
+  if (Status read = ReadWholeFile(t.path, bytes); !read) {
+    Reason(rs, read.error());
     Warn(rs, "Error reading %s: no WWIV 5 post is imported until it can be read\n",
          t.path.c_str());
     t.usable = false;
@@ -134,37 +135,27 @@ std::uint32_t PostKeyDate(PostKeyTable& t, const std::string& sub, std::uint16_t
 void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
                    const std::string& packet, std::uint32_t now) {
   std::string bytes;
-  if (!ReadWholeFile(packet, bytes)) {
-    Reason(rs, packet, errno);
+  if (Status read = ReadWholeFile(packet, bytes); !read) {
+    Reason(rs, read.error());
     Warn(rs, "Error reading %s: the keys of its posts are not kept\n", packet.c_str());
     rs.failed = true;
     return;
   }
-  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  for (std::size_t at = 0; bytes.size() - at >= kNetHeaderSize;) {
-    const NetHeader h = DecodeNetHeader(p + at);
-    const std::size_t body = at + kNetHeaderSize;
-    if (h.length > bytes.size() - body) break;
-    at = body + h.length;
-    if (h.msg_type != kMsgNewPost) continue;
-    std::size_t from = body;
-    const auto field = [&] {
-      const std::size_t nul = bytes.find('\0', from);
-      const std::size_t end = nul == std::string::npos || nul > at ? at : nul;
-      std::string text = bytes.substr(from, end - from);
-      from = std::min(end + 1, at);
-      return text;
-    };
-    const std::string sub = field();
-    const std::string title = field();
+  NetFileReader reader(bytes);
+  NetFrame f;
+  std::string_view body;
+  while (reader.Next(f) && f.whole()) {
+    if (f.header.msg_type != kMsgNewPost) continue;
+    reader.Body(f, f.header.length, body);  // from memory: cannot fail
+    const NetBody parts = SplitNetBody(f.header.msg_type, body);
     if (!t.loaded) LoadPostKeys(rs, t, datadir, now);
     if (!t.usable) return;
     PostKey k;
-    k.sub = UpperAscii(sub).substr(0, kPostKeySubWidth - 1);
-    k.from_system = h.from_system;
-    k.from_user = h.from_user;
-    k.title = KeyHash64(LowerAscii(title));
-    k.daten = h.date;
+    k.sub = UpperAscii(parts.sub_text).substr(0, kPostKeySubWidth - 1);
+    k.from_system = f.header.from_system;
+    k.from_user = f.header.from_user;
+    k.title = KeyHash64(LowerAscii(parts.title));
+    k.daten = f.header.date;
     k.given = t.now;
     if (t.taken.count(TakenKey(k)) != 0) continue;
     t.keys.push_back(k);
@@ -179,11 +170,10 @@ void SavePostKeys(RunState& rs, PostKeyTable& t) {
   kept.reserve(t.keys.size());
   std::copy_if(t.keys.begin(), t.keys.end(), std::back_inserter(kept),
                [&](const PostKey& k) { return StillNeeded(k, t.now); });
-  Failure error;
-  if (!ReplaceFile(t.path, EncodePostKeys(kept), error)) {
+  if (Status replaced = ReplaceFile(t.path, EncodePostKeys(kept)); !replaced) {
     Warn(rs, "Can't write to %s (%s): the keys of this run's posts are not kept\n",
-         t.path.c_str(), error.what.c_str());
-    Reason(rs, t.path, error.errnum);
+         t.path.c_str(), replaced.error().step.c_str());
+    Reason(rs, t.path, replaced.error().reason);
     rs.failed = true;
     return;
   }

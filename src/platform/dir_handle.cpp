@@ -56,12 +56,13 @@ DirHandle::~DirHandle() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool DirHandle::Open(const std::string& path) {
+Status DirHandle::Open(const std::string& path) {
   if (fd_ >= 0) ::close(fd_);
   path_ = path;
   read_ = false;
   fd_ = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return fd_ >= 0;
+  if (fd_ < 0) return ErrnoError(path);
+  return {};
 }
 
 std::string DirHandle::PathOf(std::string_view name) const {
@@ -70,37 +71,33 @@ std::string DirHandle::PathOf(std::string_view name) const {
 
 namespace {
 
-std::vector<UnreadDir>& UnreadDirs() {
-  static std::vector<UnreadDir> dirs;
+std::vector<Error>& UnreadDirs() {
+  static std::vector<Error> dirs;
   return dirs;
 }
 
-// Keeps errno for the caller.
-bool ListFailed(const std::string& path) {
+// The error for errno now, remembered for the end of the run.
+Error ListFailed(const std::string& path) {
   const int err = errno;
-  std::vector<UnreadDir>& dirs = UnreadDirs();
+  std::vector<Error>& dirs = UnreadDirs();
   const std::string key = path.empty() ? "." : path;
-  if (std::none_of(dirs.begin(), dirs.end(), [&](const UnreadDir& d) { return d.path == key; }))
-    dirs.push_back({key, err});
-  errno = err;
-  return false;
+  if (std::none_of(dirs.begin(), dirs.end(), [&](const Error& d) { return d.file == key; }))
+    dirs.push_back(ErrorOf(key, err));
+  return ErrorOf(path, err);
 }
 
 }  // namespace
 
-std::vector<UnreadDir> TakeUnreadDirs() { return std::exchange(UnreadDirs(), {}); }
+std::vector<Error> TakeUnreadDirs() { return std::exchange(UnreadDirs(), {}); }
 
 void ForgetUnreadDir(const std::string& path) {
   const std::string key = path.empty() ? "." : path;
-  std::erase_if(UnreadDirs(), [&](const UnreadDir& d) { return d.path == key; });
+  std::erase_if(UnreadDirs(), [&](const Error& d) { return d.file == key; });
 }
 
-bool DirHandle::List(std::vector<NameEntry>& out) const {
+Status DirHandle::List(std::vector<NameEntry>& out) const {
   out.clear();
-  if (fd_ < 0) {
-    errno = EBADF;
-    return false;
-  }
+  if (fd_ < 0) return ErrorOf(path_, EBADF);
   if (fault::Hit(fault::Op::List)) {
     errno = EIO;
     return ListFailed(path_);
@@ -116,7 +113,7 @@ bool DirHandle::List(std::vector<NameEntry>& out) const {
       if (errno == EINTR) continue;
       return ListFailed(path_);
     }
-    if (got == 0) return true;
+    if (got == 0) return {};
     for (ssize_t at = 0; at < got;) {
       const auto* d = reinterpret_cast<const struct dirent64*>(bytes + at);
       at += d->d_reclen;
@@ -124,6 +121,14 @@ bool DirHandle::List(std::vector<NameEntry>& out) const {
       out.push_back(EntryOf(fd_, d->d_name, d->d_type));
     }
   }
+}
+
+Status DirHandle::OpenAndList(const std::string& path, std::vector<NameEntry>& out) {
+  if (Status opened = Open(path); !opened) {
+    out.clear();
+    return opened;
+  }
+  return List(out);
 }
 
 }  // namespace rovane

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace rovane {
 
 // One entry of a directory listing: its name, and whether it is an
@@ -28,8 +30,8 @@ class DirHandle {
   ~DirHandle();
 
   // Opens the directory `path` (an empty text is the working directory);
-  // false, with errno, when it cannot be opened as a directory.
-  bool Open(const std::string& path);
+  // an error when it cannot be opened as a directory.
+  Status Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   const std::string& path() const { return path_; }
@@ -38,9 +40,11 @@ class DirHandle {
 
   // Every entry but "." and "..", in the order the directory gives them.
   // The kind of entry comes from the listing itself; only where it says
-  // nothing (or names a link) is the entry looked at. False, with errno,
-  // when the directory cannot be read.
-  bool List(std::vector<NameEntry>& out) const;
+  // nothing (or names a link) is the entry looked at. An error when the
+  // directory cannot be read.
+  Status List(std::vector<NameEntry>& out) const;
+  // Open, then List.
+  Status OpenAndList(const std::string& path, std::vector<NameEntry>& out);
 
  private:
   int fd_ = -1;
@@ -52,11 +56,8 @@ class DirHandle {
 // in the order found. Where a listing is read often only a lookup or a
 // clean-up is lost and the work goes on without it; the run names what is
 // left here at its end and ends failed. Taking them clears the record.
-struct UnreadDir {
-  std::string path;
-  int errnum = 0;
-};
-std::vector<UnreadDir> TakeUnreadDirs();
+// Each error's file is the directory ("." for the working one).
+std::vector<Error> TakeUnreadDirs();
 // `path` was named where its listing failed: the end of the run need not.
 void ForgetUnreadDir(const std::string& path);
 

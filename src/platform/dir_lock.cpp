@@ -28,22 +28,22 @@ void DirLock::Release() {
   fd_ = -1;
 }
 
-LockResult DirLock::Take(const std::string& dir, int wait_seconds) {
+Expected<LockResult> DirLock::Take(const std::string& dir, int wait_seconds) {
   Release();
   crash::Point();
   const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? LockResult::NoDirectory : LockResult::Failed;
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return LockResult::NoDirectory;
+  if (fd < 0) return ErrnoError(dir);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait_seconds);
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       fd_ = fd;
       return LockResult::Taken;
     }
-    const int e = errno;
-    if (e != EWOULDBLOCK && e != EINTR) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      const Error error = ErrnoError(dir);
       ::close(fd);
-      errno = e;
-      return LockResult::Failed;
+      return error;
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       ::close(fd);

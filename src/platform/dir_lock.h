@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "platform/result.h"
+
 namespace rovane {
 
 enum class LockResult {
   Taken,        // this run holds the directory
   Busy,         // another run held it for the whole wait
   NoDirectory,  // nothing to lock: no directory has that name
-  Failed,       // it exists but could not be opened or locked
 };
 
 class DirLock {
@@ -22,8 +23,8 @@ class DirLock {
   DirLock& operator=(const DirLock&) = delete;
 
   // Takes the lock on `dir`, waiting up to `wait_seconds` for a run that
-  // holds it. On Failed, errno tells why.
-  LockResult Take(const std::string& dir, int wait_seconds);
+  // holds it; an error when it exists but cannot be opened or locked.
+  Expected<LockResult> Take(const std::string& dir, int wait_seconds);
   void Release();
 
  private:

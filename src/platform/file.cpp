@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "platform/crash_point.h"
-#include "platform/failure.h"
 #include "platform/fault.h"
 #include "platform/power_cut.h"
 #include "platform/raw_io.h"
@@ -34,7 +33,11 @@ File::~File() {
   if (fp_) std::fclose(fp_);
 }
 
-bool File::Open(const std::string& path, OpenMode mode) {
+Error File::Failed(int reason) const {
+  return reason != 0 ? ErrorOf(path_, reason) : ErrnoError(path_);
+}
+
+Status File::Open(const std::string& path, OpenMode mode) {
   if (fp_) {
     std::fclose(fp_);
     fp_ = nullptr;
@@ -55,41 +58,41 @@ bool File::Open(const std::string& path, OpenMode mode) {
   }
   const bool existing = mode == OpenMode::Read || mode == OpenMode::Update;
   crash::Point();
-  if (fault::Hit(existing ? fault::Op::Open : fault::Op::Create)) {
-    errno = EIO;
-    return false;
-  }
+  if (fault::Hit(existing ? fault::Op::Open : fault::Op::Create)) return Failed(EIO);
   // O_NONBLOCK: a FIFO named like a data file must not hang the open; the
   // type check below then refuses it. An ordinary file ignores the flag.
   if (flags & O_CREAT) power::BeforeDirChange(AT_FDCWD, path.c_str());
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) return Failed();
   struct stat st;
-  if (KeepIfRegular(fd, st) < 0) return false;
+  if (Expected<int> kept = KeepIfRegular(fd, st, path); !kept) return kept.error();
   fp_ = ::fdopen(fd, m);
   if (!fp_) {
-    const int e = errno;
+    const Error error = Failed();
     ::close(fd);
-    errno = e;
+    return error;
   }
-  return fp_ != nullptr;
+  return {};
 }
 
-std::size_t File::Read(void* dst, std::size_t n) {
-  if (!fp_ || n == 0) return 0;
-  return std::fread(dst, 1, n, fp_);
+Expected<std::size_t> File::Read(void* dst, std::size_t n) {
+  if (!fp_) return Failed(EBADF);
+  if (n == 0) return std::size_t{0};
+  const std::size_t got = std::fread(dst, 1, n, fp_);
+  if (got < n && std::ferror(fp_)) return Failed();
+  return got;
 }
 
-bool File::Write(const void* src, std::size_t n) {
-  if (!fp_) return false;
-  if (n == 0) return true;
+Status File::Write(const void* src, std::size_t n) {
+  if (!fp_) return Failed(EBADF);
+  if (n == 0) return {};
   power::BeforeFileChange(fileno(fp_));
   if (fault::Hit(fault::Op::Write)) {
     // A short write, as a full disk gives: half the bytes land.
     crash::Point();
     std::fwrite(src, 1, n / 2, fp_);
-    errno = errno_ = ENOSPC;
-    return false;
+    errno_ = ENOSPC;
+    return Failed(ENOSPC);
   }
   // What is longer than one piece reaches the file in several writes, and
   // a run can be stopped between them: each piece is a crash point.
@@ -99,80 +102,91 @@ bool File::Write(const void* src, std::size_t n) {
     crash::Point();
     if (std::fwrite(p + done, 1, piece, fp_) != piece) {
       errno_ = errno;
-      return false;
+      return Failed();
     }
     done += piece;
   }
-  return true;
+  return {};
 }
 
-bool File::Seek(std::int64_t offset, int whence) {
-  if (!fp_) return false;
-  return fseeko(fp_, static_cast<off_t>(offset), whence) == 0;
+Status File::Seek(std::int64_t offset, int whence) {
+  if (!fp_) return Failed(EBADF);
+  if (fseeko(fp_, static_cast<off_t>(offset), whence) != 0) return Failed();
+  return {};
 }
 
-std::int64_t File::Tell() {
-  if (!fp_) return -1;
-  return static_cast<std::int64_t>(ftello(fp_));
+Expected<std::int64_t> File::Tell() {
+  if (!fp_) return Failed(EBADF);
+  const off_t here = ftello(fp_);
+  if (here < 0) return Failed();
+  return static_cast<std::int64_t>(here);
 }
 
-std::int64_t File::Size() {
-  if (!fp_) return -1;
+Expected<std::int64_t> File::Size() {
+  if (!fp_) return Failed(EBADF);
   off_t here = ftello(fp_);
-  if (here < 0 || fseeko(fp_, 0, SEEK_END) != 0) return -1;
+  if (here < 0 || fseeko(fp_, 0, SEEK_END) != 0) return Failed();
   off_t end = ftello(fp_);
-  if (fseeko(fp_, here, SEEK_SET) != 0) return -1;
+  if (end < 0 || fseeko(fp_, here, SEEK_SET) != 0) return Failed();
   return static_cast<std::int64_t>(end);
 }
 
-bool File::Flush() {
-  if (!fp_) return false;
+Status File::Flush() {
+  if (!fp_) return Failed(EBADF);
   crash::Point();
   if (fault::Hit(fault::Op::Flush)) {
-    errno = errno_ = EIO;
-    return false;
+    errno_ = EIO;
+    return Failed(EIO);
   }
-  if (std::fflush(fp_) == 0) return true;
+  if (std::fflush(fp_) == 0) return {};
   errno_ = errno;
-  return false;
+  return Failed();
 }
 
-bool File::Sync() {
-  if (!fp_) return false;
+Status File::Sync() {
+  if (!fp_) return Failed(EBADF);
   if (std::fflush(fp_) != 0) {
     errno_ = errno;
-    return false;
+    return Failed();
   }
-  return SyncData(fileno(fp_));
+  if (Status synced = SyncData(fileno(fp_)); !synced) return Failed(synced.error().reason);
+  return {};
 }
 
-std::int64_t File::ReadAt(void* dst, std::size_t n, std::int64_t at) {
-  if (!fp_) return -1;
-  return rovane::ReadAt(fileno(fp_), dst, n, at);
+Expected<std::int64_t> File::ReadAt(void* dst, std::size_t n, std::int64_t at) {
+  if (!fp_) return Failed(EBADF);
+  Expected<std::int64_t> got = rovane::ReadAt(fileno(fp_), dst, n, at);
+  if (!got) return Failed(got.error().reason);
+  return got;
 }
 
-bool File::WriteAt(const void* src, std::size_t n, std::int64_t at) {
-  if (!fp_) return false;
-  return WriteAllAt(fileno(fp_), src, n, at);
+Status File::WriteAt(const void* src, std::size_t n, std::int64_t at) {
+  if (!fp_) return Failed(EBADF);
+  if (Status wrote = WriteAllAt(fileno(fp_), src, n, at); !wrote) {
+    return Failed(wrote.error().reason);
+  }
+  return {};
 }
 
-std::int64_t File::SizeNow() {
+Expected<std::int64_t> File::SizeNow() {
+  if (!fp_) return Failed(EBADF);
   struct stat st;
-  if (!fp_ || ::fstat(fileno(fp_), &st) != 0) return -1;
+  if (::fstat(fileno(fp_), &st) != 0) return Failed();
   return static_cast<std::int64_t>(st.st_size);
 }
 
-bool File::Truncate(std::int64_t size) {
-  if (!fp_) return false;
+Status File::Truncate(std::int64_t size) {
+  if (!fp_) return Failed(EBADF);
   crash::Point();
   power::BeforeFileChange(fileno(fp_));
-  if (std::fflush(fp_) != 0) return false;
-  if (ftruncate(fileno(fp_), static_cast<off_t>(size)) != 0) return false;
-  return fseeko(fp_, static_cast<off_t>(size), SEEK_SET) == 0;
+  if (std::fflush(fp_) != 0) return Failed();
+  if (ftruncate(fileno(fp_), static_cast<off_t>(size)) != 0) return Failed();
+  if (fseeko(fp_, static_cast<off_t>(size), SEEK_SET) != 0) return Failed();
+  return {};
 }
 
-bool File::Close() {
-  if (!fp_) return false;
+Status File::Close() {
+  if (!fp_) return Failed(EBADF);
   crash::Point();
   bool ok = !std::ferror(fp_);
   int errnum = ok ? 0 : (errno_ != 0 ? errno_ : EIO);
@@ -185,23 +199,21 @@ bool File::Close() {
     errnum = errno;
   }
   fp_ = nullptr;
-  if (!ok) errno = errnum;
-  return ok;
+  if (ok) return {};
+  return Failed(errnum);
 }
 
-bool File::error() const { return fp_ && std::ferror(fp_); }
-
-bool ReadWholeFile(const std::string& path, std::string& out) {
+Status ReadWholeFile(const std::string& path, std::string& out) {
   out.clear();
   File f;
-  if (!f.Open(path, OpenMode::Read)) return false;
-  std::int64_t size = f.Size();
-  if (size < 0) return false;
-  out.resize(static_cast<std::size_t>(size));
-  std::size_t got = f.Read(out.data(), out.size());
-  if (f.error()) return false;
-  out.resize(got);
-  return true;
+  if (Status opened = f.Open(path, OpenMode::Read); !opened) return opened;
+  const Expected<std::int64_t> size = f.Size();
+  if (!size) return size.error();
+  out.resize(static_cast<std::size_t>(*size));
+  const Expected<std::size_t> got = f.Read(out.data(), out.size());
+  if (!got) return got.error();
+  out.resize(*got);
+  return {};
 }
 
 }  // namespace rovane

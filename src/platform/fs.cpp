@@ -208,23 +208,25 @@ std::vector<NameEntry> ListNames(const std::string& dir) {
   return names;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes, Failure& error) {
+Status ReplaceFile(const std::string& path, const std::string& bytes) {
   FileReplacer replacer(fsys::path(path).parent_path().string());
-  return replacer.Replace(path, bytes, error);
+  return replacer.Replace(path, bytes);
 }
 
-bool RemoveFile(const std::string& path) {
+Status RemoveFile(const std::string& path) {
   crash::Point();
   power::BeforeDirChange(AT_FDCWD, path.c_str());
-  return std::remove(path.c_str()) == 0;
+  if (std::remove(path.c_str()) != 0) return ErrnoError(path);
+  return {};
 }
 
-bool TruncateFile(const std::string& path, std::int64_t size) {
+Status TruncateFile(const std::string& path, std::int64_t size) {
   crash::Point();
   power::BeforePathChange(path.c_str());
   std::error_code ec;
   fsys::resize_file(fsys::path(path), static_cast<std::uintmax_t>(size), ec);
-  return !ec;
+  if (ec) return ErrorOf(path, ec.value());
+  return {};
 }
 
 std::size_t OpenFilesAllowed() {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dir_handle.h"
-#include "platform/failure.h"
+#include "platform/result.h"
 
 namespace rovane {
 
@@ -86,12 +86,12 @@ std::vector<NameEntry> ListNames(const std::string& dir);
 // Writes `bytes` to a temporary file beside `path` (a hidden name that no
 // "*.MSG" search matches) and renames it over `path` (see FileReplacer for
 // many files of one directory). On failure the temporary is removed and
-// `path` is untouched; `error` says what failed and why.
-bool ReplaceFile(const std::string& path, const std::string& bytes, Failure& error);
+// `path` is untouched; the error says what failed and why.
+Status ReplaceFile(const std::string& path, const std::string& bytes);
 
-bool RemoveFile(const std::string& path);
+Status RemoveFile(const std::string& path);
 // Cuts (or extends) an existing file to `size` bytes.
-bool TruncateFile(const std::string& path, std::int64_t size);
+Status TruncateFile(const std::string& path, std::int64_t size);
 
 // How many descriptors this process may hold open at once, the soft limit
 // raised to the hard one the first time it is asked.

@@ -24,32 +24,35 @@ namespace {
 // The file system does not offer this way at all.
 bool Unsupported(int e) { return e == EINVAL || e == ENOSYS || e == EOPNOTSUPP || e == EPERM; }
 
-Published Fail() { return errno == EEXIST ? Published::Taken : Published::Failed; }
+// What errno now tells of a publish that did not happen.
+Expected<Published> Fail(const std::string& to) {
+  if (errno == EEXIST) return Published::Taken;
+  return ErrnoError(to);
+}
 
-Published ByReservation(int dirfd, const std::string& from, const std::string& to) {
+Expected<Published> ByReservation(int dirfd, const std::string& from, const std::string& to) {
   crash::Point();
   power::BeforeDirChange(dirfd, to.c_str());
   const int fd =
       ::openat(dirfd, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return Fail();
+  if (fd < 0) return Fail(to);
   crash::Point();
   ::close(fd);
   crash::Point();
   if (::renameat(dirfd, from.c_str(), dirfd, to.c_str()) == 0) return Published::Done;
-  const int e = errno;
+  const Error error = ErrnoError(from);
   crash::Point();
   power::BeforeDirChange(dirfd, to.c_str());
   ::unlinkat(dirfd, to.c_str(), 0);  // only the empty reservation
-  errno = e;
-  return Published::Failed;
+  return error;
 }
 
-Published ByLink(int dirfd, const std::string& from, const std::string& to) {
+Expected<Published> ByLink(int dirfd, const std::string& from, const std::string& to) {
   crash::Point();
   power::BeforeDirChange(dirfd, to.c_str());
   if (::linkat(dirfd, from.c_str(), dirfd, to.c_str(), 0) != 0) {
     if (errno != EEXIST && Unsupported(errno)) return ByReservation(dirfd, from, to);
-    return Fail();
+    return Fail(from);
   }
   // Published; a hidden name that stays behind is cleared by the next run.
   crash::Point();
@@ -58,16 +61,27 @@ Published ByLink(int dirfd, const std::string& from, const std::string& to) {
   return Published::Done;
 }
 
+// Writes `bytes` into the open new file `f` and makes them durable; the
+// error names the step.
+Status WriteNew(File& f, const std::string& bytes) {
+  Status ok = f.Write(bytes);
+  if (ok) ok = f.Flush();
+  if (ok) ok = SyncData(f.fd());  // flushed already: File::Sync would flush again
+  if (Status closed = f.Close(); ok && !closed) ok = closed;
+  if (!ok) return ErrorOf(f.path(), ok.error().reason, "can't write " + f.path());
+  return {};
+}
+
 }  // namespace
 
-Published PublishNoReplaceAt(int dirfd, const std::string& from, const std::string& to,
-                             PublishWay first) {
+Expected<Published> PublishNoReplaceAt(int dirfd, const std::string& from, const std::string& to,
+                                       PublishWay first) {
   if (first == PublishWay::Reserve) return ByReservation(dirfd, from, to);
   if (first == PublishWay::Link) return ByLink(dirfd, from, to);
   crash::Point();
   if (fault::Hit(fault::Op::Rename)) {
     errno = EIO;
-    return Published::Failed;
+    return ErrnoError(from);
   }
   power::BeforeDirChange(dirfd, from.c_str());
   power::BeforeDirChange(dirfd, to.c_str());
@@ -75,26 +89,27 @@ Published PublishNoReplaceAt(int dirfd, const std::string& from, const std::stri
     return Published::Done;
   }
   if (errno != EEXIST && Unsupported(errno)) return ByLink(dirfd, from, to);
-  return Fail();
+  return Fail(from);
 }
 
-int CreateUnnamedAt(int dirfd) {
+Expected<int> CreateUnnamedAt(int dirfd) {
   crash::Point();
   if (fault::Hit(fault::Op::Create)) {
     errno = fault::Errno(fault::Op::Create, EIO);
-    return -1;
+    return ErrnoError();
   }
   const int fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0) return fd;
   // Kernels and file systems without unnamed files say so in these ways.
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) errno = EOPNOTSUPP;
-  return fd;
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) errno = EOPNOTSUPP;
+  return ErrnoError();
 }
 
-Published PublishUnnamedAt(int fd, int dirfd, const std::string& to) {
+Expected<Published> PublishUnnamedAt(int fd, int dirfd, const std::string& to) {
   crash::Point();
   if (fault::Hit(fault::Op::Rename)) {
     errno = EIO;
-    return Published::Failed;
+    return ErrnoError(to);
   }
   // Naming the descriptor itself is the shortest way, but needs a
   // privilege on most kernels; through /proc any process may link its own
@@ -103,7 +118,7 @@ Published PublishUnnamedAt(int fd, int dirfd, const std::string& to) {
   static bool by_descriptor = true;
   if (by_descriptor) {
     if (::linkat(fd, "", dirfd, to.c_str(), AT_EMPTY_PATH) == 0) return Published::Done;
-    if (errno != ENOENT && errno != EPERM) return Fail();
+    if (errno != ENOENT && errno != EPERM) return Fail(to);
     by_descriptor = false;
   }
   const std::string self = Format("/proc/self/fd/%d", fd);
@@ -111,20 +126,18 @@ Published PublishUnnamedAt(int fd, int dirfd, const std::string& to) {
     return Published::Done;
   }
   if (errno == ENOENT) errno = EOPNOTSUPP;  // no /proc
-  return Fail();
+  return Fail(to);
 }
 
-Published PublishNoReplace(const std::string& from, const std::string& to, PublishWay first) {
+Expected<Published> PublishNoReplace(const std::string& from, const std::string& to,
+                                     PublishWay first) {
   return PublishNoReplaceAt(AT_FDCWD, from, to, first);
 }
 
-bool RenameNoReplace(const std::string& from, const std::string& to, Failure& error) {
-  switch (PublishNoReplace(from, to)) {
-    case Published::Done: return true;
-    case Published::Taken: error = {"can't rename " + from + " to " + to, EEXIST}; break;
-    case Published::Failed: error = {"can't rename " + from + " to " + to, errno}; break;
-  }
-  return false;
+Status RenameNoReplace(const std::string& from, const std::string& to) {
+  const Expected<Published> p = PublishNoReplace(from, to);
+  if (p && *p == Published::Done) return {};
+  return ErrorOf(from, p ? EEXIST : p.error().reason, "can't rename " + from + " to " + to);
 }
 
 bool NameTaken(const std::string& dir, const std::string& name) {
@@ -139,54 +152,44 @@ std::optional<std::string> FirstFreeName(const std::string& dir,
   return std::nullopt;
 }
 
-std::optional<std::string> PublishUnderFreeName(const std::string& from, const std::string& dir,
-                                                const std::vector<std::string>& names,
-                                                Failure& error) {
-  error = Failure{};
+Expected<std::optional<std::string>> PublishUnderFreeName(const std::string& from,
+                                                          const std::string& dir,
+                                                          const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     if (NameTaken(dir, name)) continue;
-    if (RenameNoReplace(from, JoinPath(dir, name), error)) return name;
-    if (error.errnum != EEXIST) return std::nullopt;
-    error = Failure{};  // taken since the look: the next name
+    const Status renamed = RenameNoReplace(from, JoinPath(dir, name));
+    if (renamed) return std::optional<std::string>(name);
+    if (renamed.error().reason != EEXIST) return renamed.error();
+    // taken since the look: the next name
   }
-  return std::nullopt;
+  return std::optional<std::string>();
 }
 
 bool AnyNameFree(const std::string& dir, const std::vector<std::string>& names) {
   return FirstFreeName(dir, names).has_value();
 }
 
-std::optional<std::string> PublishNewFile(const std::string& dir, const char* kind,
-                                          const std::string& bytes,
-                                          const std::vector<std::string>& names, Failure& error) {
-  error = Failure{};
-  if (!AnyNameFree(dir, names)) return std::nullopt;
+Expected<std::optional<std::string>> PublishNewFile(const std::string& dir, const char* kind,
+                                                    const std::string& bytes,
+                                                    const std::vector<std::string>& names) {
+  if (!AnyNameFree(dir, names)) return std::optional<std::string>();
   const std::string tmp = JoinPath(dir, HiddenRunName(kind));
   File f;
-  if (!f.Open(tmp, OpenMode::CreateNew)) {
-    error = {"can't create " + tmp, errno};
-    return std::nullopt;
+  if (Status opened = f.Open(tmp, OpenMode::CreateNew); !opened) {
+    return ErrorOf(tmp, opened.error().reason, "can't create " + tmp);
   }
-  bool ok = f.Write(bytes) && f.Flush() && f.Sync();
-  int errnum = ok ? 0 : errno;
-  if (!f.Close() && ok) {
-    ok = false;
-    errnum = errno;
-  }
-  std::optional<std::string> name;
-  if (!ok) {
-    error = {"can't write " + tmp, errnum};
+  Expected<std::optional<std::string>> name = std::optional<std::string>();
+  if (Status written = WriteNew(f, bytes); !written) {
+    name = written.error();
   } else {
-    name = PublishUnderFreeName(tmp, dir, names, error);
-    DirHandle d;
-    if (name && Syncing() && (!d.Open(dir) || !SyncDir(d.fd()))) {
+    name = PublishUnderFreeName(tmp, dir, names);
+    if (Status synced = name && *name ? SyncDirOf(dir) : Status(); !synced) {
       // Published, but maybe not for good: told as not done, so the
       // caller relies on nothing it stands for.
-      error = {"can't sync " + dir, errno};
-      return std::nullopt;
+      return ErrorOf(dir, synced.error().reason, "can't sync " + dir);
     }
   }
-  if (!name) RemoveFile(tmp);
+  if (!name || !*name) (void)RemoveFile(tmp);
   return name;
 }
 

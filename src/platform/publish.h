@@ -16,14 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/failure.h"
+#include "platform/result.h"
 
 namespace rovane {
 
+// What a publish did; where neither name changed for another reason, the
+// result is an Error instead.
 enum class Published {
   Done,    // `to` is the file now
   Taken,   // something has the name `to`; `from` is untouched
-  Failed,  // neither name changed; errno tells why
 };
 
 // The first way tried; the later ones are the fallbacks (tests start
@@ -31,32 +32,33 @@ enum class Published {
 enum class PublishWay { Rename, Link, Reserve };
 
 // Gives the file `from` the name `to`, both in one directory.
-Published PublishNoReplace(const std::string& from, const std::string& to,
-                           PublishWay first = PublishWay::Rename);
+Expected<Published> PublishNoReplace(const std::string& from, const std::string& to,
+                                     PublishWay first = PublishWay::Rename);
 // The same for two names of the open directory `dirfd`.
-Published PublishNoReplaceAt(int dirfd, const std::string& from, const std::string& to,
-                             PublishWay first = PublishWay::Rename);
+Expected<Published> PublishNoReplaceAt(int dirfd, const std::string& from,
+                                       const std::string& to,
+                                       PublishWay first = PublishWay::Rename);
 
 // A file of no name yet in the open directory `dirfd`, to be written whole
 // and then published by PublishUnnamedAt: a run stopped before that
-// leaves nothing behind. -1 with errno; EOPNOTSUPP when the file system
+// leaves nothing behind. The reason is EOPNOTSUPP when the file system
 // cannot make one (the caller then writes a hidden temporary instead).
-int CreateUnnamedAt(int dirfd);
+Expected<int> CreateUnnamedAt(int dirfd);
 // Gives the unnamed file `fd` the name `to` in `dirfd`, never over
-// anything that has that name. Failed with EOPNOTSUPP when this system
+// anything that has that name. The reason is EOPNOTSUPP when this system
 // cannot give such a file a name.
-Published PublishUnnamedAt(int fd, int dirfd, const std::string& to);
+Expected<Published> PublishUnnamedAt(int fd, int dirfd, const std::string& to);
 
-// The same, with the failure in `error` (errnum EEXIST when `to` is taken).
-bool RenameNoReplace(const std::string& from, const std::string& to, Failure& error);
+// PublishNoReplace as one result: taken is an error too (reason EEXIST),
+// and the error names the step ("can't rename <from> to <to>").
+Status RenameNoReplace(const std::string& from, const std::string& to);
 
 // Publishes the file `from` under the first of `names` that nothing in
-// `dir` has in any case; that name comes back. Nothing comes back when all
-// are taken (error.errnum 0) or the rename failed (error says why); `from`
-// is then untouched.
-std::optional<std::string> PublishUnderFreeName(const std::string& from, const std::string& dir,
-                                                const std::vector<std::string>& names,
-                                                Failure& error);
+// `dir` has in any case; that name comes back, or nothing when all are
+// taken. On an error `from` is untouched.
+Expected<std::optional<std::string>> PublishUnderFreeName(const std::string& from,
+                                                          const std::string& dir,
+                                                          const std::vector<std::string>& names);
 
 // Something in `dir` has `name`, in any case (a file or a folder).
 bool NameTaken(const std::string& dir, const std::string& name);
@@ -72,10 +74,10 @@ bool AnyNameFree(const std::string& dir, const std::vector<std::string>& names);
 // (platform/run_names.h) and publishes it as PublishUnderFreeName does.
 // On any failure, and when all names are taken, the hidden file is
 // removed again. The file is synced before it is published and the
-// directory after; when that last sync fails, nothing comes back (the
+// directory after; when that last sync fails, the result is an error (the
 // file has its name, maybe not durably).
-std::optional<std::string> PublishNewFile(const std::string& dir, const char* kind,
-                                          const std::string& bytes,
-                                          const std::vector<std::string>& names, Failure& error);
+Expected<std::optional<std::string>> PublishNewFile(const std::string& dir, const char* kind,
+                                                    const std::string& bytes,
+                                                    const std::vector<std::string>& names);
 
 }  // namespace rovane

@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "platform/crash_point.h"
-#include "platform/failure.h"
 #include "platform/fault.h"
 #include "platform/power_cut.h"
 
@@ -23,7 +22,7 @@ int OpenAt(int dirfd, const std::string& name, int flags) {
 }
 
 // A write that fails as a full disk does: half the bytes land.
-bool InjectedShortWrite(int fd, const char* p, std::size_t n, std::int64_t at) {
+Status InjectedShortWrite(int fd, const char* p, std::size_t n, std::int64_t at) {
   crash::Point();
   if (at < 0) {
     [[maybe_unused]] ssize_t r = ::write(fd, p, n / 2);
@@ -31,12 +30,12 @@ bool InjectedShortWrite(int fd, const char* p, std::size_t n, std::int64_t at) {
     [[maybe_unused]] ssize_t r = ::pwrite(fd, p, n / 2, static_cast<off_t>(at));
   }
   errno = ENOSPC;
-  return false;
+  return ErrnoError();
 }
 
 // `at` < 0: at the current offset.
-bool WritePieces(int fd, const void* src, std::size_t n, std::int64_t at) {
-  if (n == 0) return true;
+Status WritePieces(int fd, const void* src, std::size_t n, std::int64_t at) {
+  if (n == 0) return {};
   const auto* p = static_cast<const char*>(src);
   power::BeforeFileChange(fd);
   if (fault::Hit(fault::Op::Write)) return InjectedShortWrite(fd, p, n, at);
@@ -47,35 +46,34 @@ bool WritePieces(int fd, const void* src, std::size_t n, std::int64_t at) {
                              : ::pwrite(fd, p + done, piece, static_cast<off_t>(at + done));
     if (w < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return ErrnoError();
     }
     if (w == 0) {
       errno = ENOSPC;
-      return false;
+      return ErrnoError();
     }
     done += static_cast<std::size_t>(w);
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
-int KeepIfRegular(int fd, struct stat& st) {
+Expected<int> KeepIfRegular(int fd, struct stat& st, const std::string& file) {
   const bool stated = ::fstat(fd, &st) == 0;
   if (!stated || !S_ISREG(st.st_mode)) {
     const int err = stated ? NotRegularErrno(st.st_mode) : errno;
     ::close(fd);
-    errno = err;
-    return -1;
+    return ErrorOf(file, err);
   }
   return fd;
 }
 
-int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& linked) {
+Expected<int> OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& linked) {
   crash::Point();
   if (fault::Hit(fault::Op::Open)) {
     errno = fault::Errno(fault::Op::Open, EIO);
-    return -1;
+    return ErrnoError(name);
   }
   // O_NONBLOCK does nothing to an ordinary file, and keeps the open of a
   // FIFO from waiting for a writer.
@@ -86,44 +84,49 @@ int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& link
     linked = true;
     fd = OpenAt(dirfd, name, flags);
   }
-  if (fd < 0) return -1;
-  return KeepIfRegular(fd, st);
+  if (fd < 0) return ErrnoError(name);
+  return KeepIfRegular(fd, st, name);
 }
 
-bool ReadFromStart(int fd, std::size_t size, std::string& out) {
+Status ReadFromStart(int fd, std::size_t size, std::string& out) {
   out.resize(size);
-  const std::int64_t got = ReadAt(fd, out.data(), size, 0);
-  out.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
-  return got >= 0;
+  const Expected<std::int64_t> got = ReadAt(fd, out.data(), size, 0);
+  out.resize(got ? static_cast<std::size_t>(*got) : 0);
+  if (!got) return got.error();
+  return {};
 }
 
-int CreateAt(int dirfd, const std::string& name) {
+Expected<int> CreateAt(int dirfd, const std::string& name) {
   crash::Point();
   if (fault::Hit(fault::Op::Create)) {
     errno = fault::Errno(fault::Op::Create, EIO);
-    return -1;
+    return ErrnoError(name);
   }
   power::BeforeDirChange(dirfd, name.c_str());
-  return OpenAt(dirfd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  const int fd = OpenAt(dirfd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  if (fd < 0) return ErrnoError(name);
+  return fd;
 }
 
-int OpenToWriteAt(int dirfd, const std::string& name) {
+Expected<int> OpenToWriteAt(int dirfd, const std::string& name) {
   crash::Point();
   if (fault::Hit(fault::Op::Open)) {
     errno = EIO;
-    return -1;
+    return ErrnoError(name);
   }
   // Only this run's own hidden names are opened so: no link is followed,
   // and O_NONBLOCK makes a FIFO fail instead of wait; a folder cannot be
   // opened to be written.
-  return OpenAt(dirfd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+  const int fd = OpenAt(dirfd, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return ErrnoError(name);
+  return fd;
 }
 
-int OpenToAppend(const std::string& path) {
+Expected<int> OpenToAppend(const std::string& path) {
   crash::Point();
   if (fault::Hit(fault::Op::Create)) {
     errno = fault::Errno(fault::Op::Create, EIO);
-    return -1;
+    return ErrnoError(path);
   }
   struct stat st;
   const int fd = OpenAt(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK);
@@ -132,26 +135,25 @@ int OpenToAppend(const std::string& path) {
     // no regular file, and that is the reason to give.
     const int err = errno;
     const bool fifo = err == ENXIO && ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-    errno = fifo ? kNotRegularFile : err;
-    return -1;
+    return ErrorOf(path, fifo ? kNotRegularFile : err);
   }
-  return KeepIfRegular(fd, st);
+  return KeepIfRegular(fd, st, path);
 }
 
-bool WriteAll(int fd, const void* src, std::size_t n) { return WritePieces(fd, src, n, -1); }
+Status WriteAll(int fd, const void* src, std::size_t n) { return WritePieces(fd, src, n, -1); }
 
-bool WriteAllAt(int fd, const void* src, std::size_t n, std::int64_t at) {
+Status WriteAllAt(int fd, const void* src, std::size_t n, std::int64_t at) {
   return WritePieces(fd, src, n, at);
 }
 
-std::int64_t ReadAt(int fd, void* dst, std::size_t n, std::int64_t at) {
+Expected<std::int64_t> ReadAt(int fd, void* dst, std::size_t n, std::int64_t at) {
   auto* p = static_cast<char*>(dst);
   std::size_t got = 0;
   while (got < n) {
     const ssize_t r = ::pread(fd, p + got, n - got, static_cast<off_t>(at + got));
     if (r < 0) {
       if (errno == EINTR) continue;
-      return -1;
+      return ErrnoError();
     }
     if (r == 0) break;
     got += static_cast<std::size_t>(r);
@@ -159,27 +161,30 @@ std::int64_t ReadAt(int fd, void* dst, std::size_t n, std::int64_t at) {
   return static_cast<std::int64_t>(got);
 }
 
-bool CloseFd(int fd) {
+Status CloseFd(int fd) {
   crash::Point();
   const bool injected = fault::Hit(fault::Op::Flush);
   // The descriptor is gone after close whatever it says; never retried.
-  if (::close(fd) != 0) return false;
-  if (injected) errno = EIO;
-  return !injected;
+  if (::close(fd) != 0) return ErrnoError();
+  if (!injected) return {};
+  errno = EIO;
+  return ErrnoError();
 }
 
 void CloseUnchecked(int fd) { ::close(fd); }
 
-bool TruncateFd(int fd, std::int64_t size) {
+Status TruncateFd(int fd, std::int64_t size) {
   crash::Point();
   power::BeforeFileChange(fd);
-  return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  if (::ftruncate(fd, static_cast<off_t>(size)) != 0) return ErrnoError();
+  return {};
 }
 
-bool UnlinkAt(int dirfd, const std::string& name) {
+Status UnlinkAt(int dirfd, const std::string& name) {
   crash::Point();
   power::BeforeDirChange(dirfd, name.c_str());
-  return ::unlinkat(dirfd, name.c_str(), 0) == 0;
+  if (::unlinkat(dirfd, name.c_str(), 0) != 0) return ErrnoError(name);
+  return {};
 }
 
 }  // namespace rovane

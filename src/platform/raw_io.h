@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/result.h"
+
 namespace rovane {
 
 // What is longer reaches a file in several writes of this size (a file
@@ -26,51 +28,51 @@ inline constexpr std::size_t kWritePiece = std::size_t{1} << 30;
 // Opens `name` in `dirfd` to be read. Only an ordinary file is opened (a
 // FIFO under a message's name must not hang it); a link at the last
 // component is followed, and `linked` says so. `st` gets the file's facts.
-// -1, with errno, on failure.
-// `fd` when it is an ordinary file (its facts in `st`); else it is closed
-// and -1 returned, errno saying what it is instead.
-int KeepIfRegular(int fd, struct stat& st);
+// The descriptor, or the reason it could not be opened.
+Expected<int> OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& linked);
 
-int OpenToReadAt(int dirfd, const std::string& name, struct stat& st, bool& linked);
+// `fd` when it is an ordinary file (its facts in `st`); else it is closed
+// and the error says what it is instead. `file` names it in the error.
+Expected<int> KeepIfRegular(int fd, struct stat& st, const std::string& file = {});
 
 // Reads `size` bytes from the start of `fd` into `out` (fewer when the
-// file is shorter now). False, with errno, on a read error.
-bool ReadFromStart(int fd, std::size_t size, std::string& out);
+// file is shorter now).
+Status ReadFromStart(int fd, std::size_t size, std::string& out);
 
 // Creates `name` in `dirfd`: never over an existing file, never through a
-// link. -1, with errno, on failure.
-int CreateAt(int dirfd, const std::string& name);
+// link.
+Expected<int> CreateAt(int dirfd, const std::string& name);
 
 // Opens the existing file `name` in `dirfd` (a name of this run's own) to
-// write over it, never through a link. -1, with errno, on failure.
-int OpenToWriteAt(int dirfd, const std::string& name);
+// write over it, never through a link.
+Expected<int> OpenToWriteAt(int dirfd, const std::string& name);
 
 // Opens `path` (relative to the working directory) to append to it,
 // creating it when missing: an ordinary file only, never through a link at
-// its last component. -1, with errno, on failure: EISDIR for a folder,
+// its last component. The reason of a failure is EISDIR for a folder,
 // kNotRegularFile for a FIFO or a device.
-int OpenToAppend(const std::string& path);
+Expected<int> OpenToAppend(const std::string& path);
 
 // Writes all of `n` bytes at the current offset, or at `at` (positioned,
-// the offset unmoved). False, with errno, when not all of them landed.
-bool WriteAll(int fd, const void* src, std::size_t n);
-bool WriteAllAt(int fd, const void* src, std::size_t n, std::int64_t at);
+// the offset unmoved). An error when not all of them landed.
+Status WriteAll(int fd, const void* src, std::size_t n);
+Status WriteAllAt(int fd, const void* src, std::size_t n, std::int64_t at);
 
 // Reads up to `n` bytes at `at`; how many were read (short only at the end
-// of the file), or -1 with errno.
-std::int64_t ReadAt(int fd, void* dst, std::size_t n, std::int64_t at);
+// of the file).
+Expected<std::int64_t> ReadAt(int fd, void* dst, std::size_t n, std::int64_t at);
 
-// Closes `fd`; false, with errno, when the close reports a failure.
-bool CloseFd(int fd);
+// Closes `fd`; an error when the close reports a failure.
+Status CloseFd(int fd);
 
 // Closes a descriptor whose writes do not matter (only read from, or of a
 // file being dropped), so nothing is checked.
 void CloseUnchecked(int fd);
 
 // Cuts `fd` to `size` bytes.
-bool TruncateFd(int fd, std::int64_t size);
+Status TruncateFd(int fd, std::int64_t size);
 
 // Removes `name` in `dirfd`.
-bool UnlinkAt(int dirfd, const std::string& name);
+Status UnlinkAt(int dirfd, const std::string& name);
 
 }  // namespace rovane

@@ -19,7 +19,10 @@ namespace {
 
 constexpr const char* kSpareKind = "spare";
 
-Failure Failed(const std::string& what, int errnum) { return Failure{what, errnum}; }
+// An error on `path` whose message names the step: "can't write <path>".
+Error Failed(const char* step, const std::string& path, int reason) {
+  return ErrorOf(path, reason, step + path);
+}
 
 // Whether this process may write the file and give it another file's
 // permissions later, as the next temporary: root, or its owner with write
@@ -30,23 +33,40 @@ bool MayReuse(const struct stat& st) {
   return uid == 0 || (st.st_uid == uid && (st.st_mode & S_IWUSR) != 0);
 }
 
-// Of spares of these sizes, the one to hold `size` bytes: the largest that
-// is no longer (it grows, nothing is cut), else the shortest (cut least).
+// How badly a spare of `has` bytes takes `size` bytes, worst class first:
+// cut by whole blocks of `block` bytes, which frees them (on a file system
+// mounted with online discard each free waits for the disk); grown by
+// whole blocks, which allocates them and spends a smaller spare that a
+// smaller message would have taken whole; cut within its last block (one
+// call more); neither. Within a class, the fewer bytes changed the better.
+constexpr std::int64_t kTrims = std::int64_t{1} << 40, kGrows = kTrims * 2, kCuts = kTrims * 3;
+
+std::int64_t Misfit(std::int64_t has, std::int64_t size, std::int64_t block) {
+  const std::int64_t have = (has + block - 1) / block, need = (size + block - 1) / block;
+  if (have > need) return kCuts + (has - size);
+  if (have < need) return kGrows + (size - has);
+  return has > size ? kTrims + (has - size) : size - has;
+}
+
+// Of spares of these sizes, the one to hold `size` bytes: the least misfit.
 template <typename SizeOf>
-std::size_t BestFit(std::size_t count, std::int64_t size, SizeOf size_of) {
+std::size_t BestFit(std::size_t count, std::int64_t size, std::int64_t block, SizeOf size_of) {
   std::size_t best = count;
+  std::int64_t least = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::int64_t s = size_of(i);
-    if (best == count) {
+    const std::int64_t m = Misfit(size_of(i), size, block);
+    if (best == count || m < least) {
       best = i;
-      continue;
+      least = m;
+      if (m == 0) break;
     }
-    const std::int64_t b = size_of(best);
-    const bool fits = s <= size, best_fits = b <= size;
-    if (fits != best_fits ? fits : (fits ? s > b : s < b)) best = i;
   }
   return best;
 }
+
+// Spares kept at most, in one directory and the pool, rather than cutting
+// one: a few of each size of the messages.
+constexpr std::size_t kMaxSpares = 32;
 
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -69,16 +89,23 @@ FileFacts FactsOf(const struct stat& st, bool linked) {
 
 FileReplacer::FileReplacer(const std::string& dir) : dir_(&own_) {
   std::vector<NameEntry> listing;
-  if (!own_.Open(dir)) {
-    open_errno_ = errno;  // every Prepare then fails with it
+  if (Status opened = own_.Open(dir); !opened) {
+    open_errno_ = opened.error().reason;  // every Prepare then fails with it
     return;
   }
   if (own_.List(listing)) RemoveStaleHiddenFiles(own_, listing, kSpareKind);
+  LearnBlockSize();
 }
 
 FileReplacer::FileReplacer(const DirHandle& dir, const std::vector<NameEntry>& listing)
     : dir_(&dir) {
   RemoveStaleHiddenFiles(dir, listing, kSpareKind);
+  LearnBlockSize();
+}
+
+void FileReplacer::LearnBlockSize() {
+  struct stat st;
+  if (dir_->IsOpen() && ::fstat(dir_->fd(), &st) == 0 && st.st_blksize > 0) block_ = st.st_blksize;
 }
 
 FileReplacer::~FileReplacer() {
@@ -88,7 +115,7 @@ FileReplacer::~FileReplacer() {
 }
 
 SparePool::~SparePool() {
-  for (const Spare& s : spares_) UnlinkAt(s.dir->fd(), s.name);
+  for (const Spare& s : spares_) (void)UnlinkAt(s.dir->fd(), s.name);
 }
 
 // The durable spares stay where they are, under their names, for the
@@ -108,22 +135,45 @@ void FileReplacer::SparesToPool() {
 }
 
 // A spare of the pool, left where it is; its slot, or -1 when there is
-// none of this directory's file system (one of another goes).
-int FileReplacer::SpareFromPool(std::int64_t size) {
+// none of this directory's file system (one of another goes), or, with
+// `whole`, none that takes `size` bytes without being cut.
+int FileReplacer::SpareFromPool(std::int64_t size, bool whole) {
   while (pool_ && !pool_->spares_.empty() && dir_->IsOpen()) {
     std::vector<SparePool::Spare>& all = pool_->spares_;
-    const std::size_t pick = BestFit(all.size(), size, [&](std::size_t i) { return all[i].size; });
+    const std::size_t pick =
+        BestFit(all.size(), size, block_, [&](std::size_t i) { return all[i].size; });
+    if (whole && Misfit(all[pick].size, size, block_) >= kCuts) return -1;
     std::swap(all[pick], all.back());
     SparePool::Spare s = std::move(all.back());
     all.pop_back();
     if (FileSystemOf(s.dir->fd()) != FileSystemOf(dir_->fd())) {
-      UnlinkAt(s.dir->fd(), s.name);
+      (void)UnlinkAt(s.dir->fd(), s.name);
       continue;
     }
     slots_.push_back(Slot{s.name, true, {s.size, s.mode, s.uid, s.gid}, s.dir});
     return static_cast<int>(slots_.size() - 1);
   }
   return -1;
+}
+
+// The spare to write `size` bytes into, taken off the list, or -1 for a
+// new file: one that need not be cut, of this directory or of the pool;
+// else a new file while there are few spares, and past that the one cut
+// least.
+int FileReplacer::TakeSpare(std::int64_t size) {
+  const auto size_of = [&](std::size_t i) { return slots_[spares_[i]].held.size; };
+  const std::size_t pick = BestFit(spares_.size(), size, block_, size_of);
+  const bool cut = pick == spares_.size() || Misfit(size_of(pick), size, block_) >= kCuts;
+  if (cut) {
+    if (const int moved = SpareFromPool(size, true); moved >= 0) return moved;
+    const std::size_t held = spares_.size() + (pool_ ? pool_->spares_.size() : 0);
+    if (held < kMaxSpares) return -1;
+    if (spares_.empty()) return SpareFromPool(size, false);
+  }
+  std::swap(spares_[pick], spares_.back());
+  const int slot = spares_.back();
+  spares_.pop_back();
+  return slot;
 }
 
 void FileReplacer::set_batched(bool on) { batched_ = on && FileSystemSyncs(); }
@@ -147,7 +197,8 @@ std::string FileReplacer::SlotPath(int slot) const {
 void FileReplacer::Remove(int slot) {
   Slot& s = slots_[slot];
   if (!s.present) return;
-  if (UnlinkAt(SlotDir(slot), s.name) || errno == ENOENT) s.present = false;
+  const Status removed = UnlinkAt(SlotDir(slot), s.name);
+  if (removed || removed.error().reason == ENOENT) s.present = false;
 }
 
 // A slot whose name nothing has, a new one when all are in use.
@@ -168,34 +219,30 @@ FileFacts FileReplacer::LookAt(const std::string& name) const {
   return FactsOf(st, true);
 }
 
-bool FileReplacer::Replace(const std::string& path, const std::string& bytes, Failure& error) {
-  if (!Prepare(path, bytes, error)) return false;
-  if (!SyncTemporaries(error)) {
+Status FileReplacer::Replace(const std::string& path, const std::string& bytes) {
+  if (Status prepared = Prepare(path, bytes); !prepared) return prepared;
+  if (Status synced = SyncTemporaries(); !synced) {
     Abandon();
-    return false;
+    return synced;
   }
-  return Commit(error) && SyncNames(error);
+  if (Status committed = Commit(); !committed) return committed;
+  return SyncNames();
 }
 
-bool FileReplacer::Prepare(const std::string& path, const std::string& bytes, Failure& error) {
-  return Prepare(path, bytes, LookAt(BaseName(path)), error);
+Status FileReplacer::Prepare(const std::string& path, const std::string& bytes) {
+  return Prepare(path, bytes, LookAt(BaseName(path)));
 }
 
 // The spare when there is one and it can still be written, else a new
 // file under the slot's name.
-int FileReplacer::OpenTemporary(int slot, bool& reused, Failure& error) {
+Expected<int> FileReplacer::OpenTemporary(int slot, bool& reused) {
   Slot& s = slots_[slot];
-  if (!dir_->IsOpen()) {
-    error = Failed("can't create " + PathOf(s.name), open_errno_);
-    return -1;
-  }
+  if (!dir_->IsOpen()) return Failed("can't create ", PathOf(s.name), open_errno_);
   if (reused) {
-    const int fd = OpenToWriteAt(SlotDir(slot), s.name);
-    if (fd >= 0) return fd;
-    if (errno != EACCES && errno != EPERM) {
-      error = Failed("can't create " + SlotPath(slot), errno);
-      return -1;
-    }
+    Expected<int> fd = OpenToWriteAt(SlotDir(slot), s.name);
+    if (fd) return fd;
+    const int reason = fd.error().reason;
+    if (reason != EACCES && reason != EPERM) return Failed("can't create ", SlotPath(slot), reason);
     reused = false;  // its permissions were not what they seemed
   }
   Remove(slot);  // whatever a failed replace may have left
@@ -203,12 +250,11 @@ int FileReplacer::OpenTemporary(int slot, bool& reused, Failure& error) {
     s.home.reset();
     s.name = HiddenRunName(kSpareKind);
   }
-  int fd = CreateAt(dir_->fd(), s.name);
-  if (fd < 0 && errno == EEXIST && UnlinkAt(dir_->fd(), s.name)) fd = CreateAt(dir_->fd(), s.name);
-  if (fd < 0) {
-    error = Failed("can't create " + PathOf(s.name), errno);
-    return -1;
+  Expected<int> fd = CreateAt(dir_->fd(), s.name);
+  if (!fd && fd.error().reason == EEXIST && UnlinkAt(dir_->fd(), s.name)) {
+    fd = CreateAt(dir_->fd(), s.name);
   }
+  if (!fd) return Failed("can't create ", PathOf(s.name), fd.error().reason);
   s.present = true;
   return fd;
 }
@@ -238,12 +284,13 @@ bool FileReplacer::KeepOwner(int fd, bool reused, const Held& held, const FileFa
 // A spare is overwritten from its start and cut to the new size only
 // when it was longer, so its blocks are reused instead of freed and
 // allocated again. It takes the permissions of the file it replaces.
-bool FileReplacer::WriteTemporary(int slot, bool reused, const std::string& bytes,
-                                  const FileFacts& facts, Failure& error) {
+Status FileReplacer::WriteTemporary(int slot, bool reused, const std::string& bytes,
+                                    const FileFacts& facts) {
   const Held held = slots_[slot].held;
-  const int fd = OpenTemporary(slot, reused, error);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  const Expected<int> opened = OpenTemporary(slot, reused);
+  if (!opened) return opened.error();
+  const int fd = *opened;
+  Status ok = WriteAll(fd, bytes.data(), bytes.size());
   if (ok && reused && held.size > static_cast<std::int64_t>(bytes.size())) {
     ok = TruncateFd(fd, static_cast<std::int64_t>(bytes.size()));
   }
@@ -253,13 +300,9 @@ bool FileReplacer::WriteTemporary(int slot, bool reused, const std::string& byte
   // volume refuses some modes) leaves the file's own, and the mark goes on.
   if (ok && chmod) (void)::fchmod(fd, facts.mode);
   if (ok && !batched_) ok = SyncData(fd);
-  int errnum = ok ? 0 : errno;
-  if (!CloseFd(fd) && ok) {
-    ok = false;
-    errnum = errno;
-  }
-  if (!ok) error = Failed("can't write " + SlotPath(slot), errnum);
-  return ok;
+  if (Status closed = CloseFd(fd); ok && !closed) ok = closed;
+  if (!ok) return Failed("can't write ", SlotPath(slot), ok.error().reason);
+  return {};
 }
 
 // Keeps the file about to be replaced under a spare's name; the slot, or
@@ -275,36 +318,27 @@ int FileReplacer::KeepAsSpare(const std::string& target, const FileFacts& facts)
   return slot;
 }
 
-bool FileReplacer::Prepare(const std::string& path, const std::string& bytes,
-                           const FileFacts& facts, Failure& error) {
-  const auto size = static_cast<std::int64_t>(bytes.size());
-  if (spares_.empty()) {
-    if (const int moved = SpareFromPool(size); moved >= 0) spares_.push_back(moved);
-  }
-  const bool reused = !spares_.empty();
-  if (reused) {
-    const std::size_t pick =
-        BestFit(spares_.size(), size, [&](std::size_t i) { return slots_[spares_[i]].held.size; });
-    std::swap(spares_[pick], spares_.back());
-  }
-  const int slot = reused ? spares_.back() : FreeSlot();
-  if (reused) spares_.pop_back();
-  if (!WriteTemporary(slot, reused, bytes, facts, error)) {
+Status FileReplacer::Prepare(const std::string& path, const std::string& bytes,
+                             const FileFacts& facts) {
+  const int spare = TakeSpare(static_cast<std::int64_t>(bytes.size()));
+  const bool reused = spare >= 0;
+  const int slot = reused ? spare : FreeSlot();
+  if (Status written = WriteTemporary(slot, reused, bytes, facts); !written) {
     Remove(slot);
-    return false;
+    return written;
   }
   Pending p{BaseName(path), path, slot, -1, facts};
   slots_[slot].held = {};
   if (!exchange_) p.kept = KeepAsSpare(p.target, facts);
   pending_.push_back(std::move(p));
-  return true;
+  return {};
 }
 
-bool FileReplacer::SyncTemporaries(Failure& error) {
-  if (!batched_ || pending_.empty()) return true;
-  if (SyncFileSystem(dir_->fd())) return true;
-  error = Failed("can't write " + SlotPath(pending_.front().tmp), errno);
-  return false;
+Status FileReplacer::SyncTemporaries() {
+  if (!batched_ || pending_.empty()) return {};
+  const Status synced = SyncFileSystem(dir_->fd());
+  if (synced) return {};
+  return Failed("can't write ", SlotPath(pending_.front().tmp), synced.error().reason);
 }
 
 // Swaps the temporary and the file in one step: the file has its new
@@ -343,21 +377,19 @@ void FileReplacer::Drop(Pending& p) {
   if (p.kept >= 0) Remove(p.kept);  // only a second name of the untouched file
 }
 
-bool FileReplacer::Commit(Failure& error) {
+Status FileReplacer::Commit() {
   committed_ = 0;
-  if (pending_.empty()) {
-    error = Failed("nothing prepared to replace in " + dir_->path(), EINVAL);
-    return false;
-  }
+  if (pending_.empty()) return Failed("nothing prepared to replace in ", dir_->path(), EINVAL);
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     Pending& p = pending_[i];
     bool swapped = false;
     if (const int errnum = SwapOrRename(p, swapped); errnum != 0) {
-      error = Failed("can't rename " + SlotPath(p.tmp) + " to " + p.target_path, errnum);
+      const std::string tmp = SlotPath(p.tmp);
+      Error error = ErrorOf(tmp, errnum, "can't rename " + tmp + " to " + p.target_path);
       for (std::size_t j = i; j < pending_.size(); ++j) Drop(pending_[j]);
       pending_.clear();
       if (!Syncing()) SparesReusable();
-      return false;
+      return error;
     }
     // The old file is now under the temporary's name (swapped) or under
     // the kept slot's (linked); one with other names is never written into.
@@ -373,16 +405,15 @@ bool FileReplacer::Commit(Failure& error) {
   }
   pending_.clear();
   if (!Syncing()) SparesReusable();
-  return true;
+  return {};
 }
 
-bool FileReplacer::SyncNames(Failure& error) {
-  if (!SyncDir(dir_->fd())) {
-    error = Failed("can't sync " + dir_->path(), errno);
-    return false;
+Status FileReplacer::SyncNames() {
+  if (Status synced = SyncDir(dir_->fd()); !synced) {
+    return Failed("can't sync ", dir_->path(), synced.error().reason);
   }
   SparesReusable();
-  return true;
+  return {};
 }
 
 void FileReplacer::SparesReusable() {

@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "platform/dir_handle.h"
-#include "platform/failure.h"
+#include "platform/result.h"
 
 namespace rovane {
 
@@ -100,27 +100,26 @@ class FileReplacer {
   // Gives `path` (a file of this directory) the contents `bytes`, keeping
   // its permissions, and its owner and group where this process may give
   // them (root any, another user a group of its own), durably: Prepare, SyncTemporaries, Commit, SyncNames.
-  // On failure `path` is untouched and `error` says what failed and why.
-  bool Replace(const std::string& path, const std::string& bytes, Failure& error);
+  // On failure `path` is untouched and the error says what failed and why.
+  Status Replace(const std::string& path, const std::string& bytes);
 
   // The steps of a batch, so that a caller can do what must come first
   // (write and sync the records the marks stand for) in between, with
   // nothing but the renames left after it.
   // Prepare writes one more temporary of the batch (without `facts` the
   // file is looked at here); a failure leaves the batch as it was.
-  bool Prepare(const std::string& path, const std::string& bytes, Failure& error);
-  bool Prepare(const std::string& path, const std::string& bytes, const FileFacts& facts,
-               Failure& error);
+  Status Prepare(const std::string& path, const std::string& bytes);
+  Status Prepare(const std::string& path, const std::string& bytes, const FileFacts& facts);
   // The prepared temporaries on the disk: one sync of the file system
   // where the system has it (set_batched), else each was synced already.
-  bool SyncTemporaries(Failure& error);
+  Status SyncTemporaries();
   // Renames the temporaries over their files in the order prepared. On a
   // failure the files before it are replaced, that one and the rest are
   // untouched and their temporaries gone; committed() tells how many went.
-  bool Commit(Failure& error);
+  Status Commit();
   // The renames on the disk (the directory synced); the spares they freed
   // may be overwritten from now on.
-  bool SyncNames(Failure& error);
+  Status SyncNames();
   // Drops every prepared temporary; the files stay as they are.
   void Abandon();
   // Drops the temporary prepared last.
@@ -171,16 +170,17 @@ class FileReplacer {
   std::string PathOf(const std::string& name) const;
   FileFacts LookAt(const std::string& name) const;
   int FreeSlot();
-  int OpenTemporary(int slot, bool& reused, Failure& error);
-  bool WriteTemporary(int slot, bool reused, const std::string& bytes, const FileFacts& facts,
-                      Failure& error);
+  Expected<int> OpenTemporary(int slot, bool& reused);
+  Status WriteTemporary(int slot, bool reused, const std::string& bytes, const FileFacts& facts);
   int KeepAsSpare(const std::string& target, const FileFacts& facts);
   void Remove(int slot);
   void Drop(Pending& p);
   int SwapOrRename(Pending& p, bool& swapped);
   void SparesReusable();
   bool KeepOwner(int fd, bool reused, const Held& held, const FileFacts& facts);
-  int SpareFromPool(std::int64_t size);
+  int SpareFromPool(std::int64_t size, bool whole);
+  int TakeSpare(std::int64_t size);
+  void LearnBlockSize();
   int SlotDir(int slot) const;
   std::string SlotPath(int slot) const;
   void SparesToPool();
@@ -195,6 +195,7 @@ class FileReplacer {
   std::size_t committed_ = 0;
   bool exchange_ = true;  // the file system swaps two names in one step
   bool batched_ = false;
+  std::int64_t block_ = 4096;  // the file system's unit of allocation
   SparePool* pool_ = nullptr;
   // The last owner and group this process was refused, not asked again
   // for every file of the same owner.

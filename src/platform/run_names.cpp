@@ -116,7 +116,7 @@ void RemoveStaleHiddenFiles(const DirHandle& dir, const std::vector<NameEntry>& 
     if (::fstatat(dir.fd(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) {
       continue;
     }
-    UnlinkAt(dir.fd(), e.name);
+    (void)UnlinkAt(dir.fd(), e.name);
   }
 }
 

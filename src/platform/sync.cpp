@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/crash_point.h"
+#include "platform/dir_handle.h"
 #include "platform/fault.h"
 #include "platform/power_cut.h"
 
@@ -44,28 +45,38 @@ unsigned ExportSyncBatch() {
 void SetSyncBatch(unsigned n) { test_batch = n > 0 ? n : 1; }
 #endif
 
-bool SyncData(int fd) {
-  if (!syncing) return true;
+Status SyncData(int fd) {
+  if (!syncing) return {};
   crash::Point();
-  if (Injected()) return false;
+  if (Injected()) return ErrnoError();
 #if defined(__linux__)
-  if (!Retried([&] { return ::fdatasync(fd); })) return false;
+  if (!Retried([&] { return ::fdatasync(fd); })) return ErrnoError();
 #else
-  if (!Retried([&] { return ::fsync(fd); })) return false;
+  if (!Retried([&] { return ::fsync(fd); })) return ErrnoError();
 #endif
   power::FileSynced(fd);
-  return true;
+  return {};
 }
 
-bool SyncDir(int dirfd) {
-  if (!syncing) return true;
+Status SyncDir(int dirfd) {
+  if (!syncing) return {};
   crash::Point();
-  if (Injected()) return false;
+  if (Injected()) return ErrnoError();
   // Some systems refuse to sync a directory opened read-only; there the
   // entries are as durable as they can be made.
-  if (!Retried([&] { return ::fsync(dirfd); }) && errno != EINVAL && errno != EBADF) return false;
+  if (!Retried([&] { return ::fsync(dirfd); }) && errno != EINVAL && errno != EBADF) {
+    return ErrnoError();
+  }
   power::DirSynced(dirfd);
-  return true;
+  return {};
+}
+
+Status SyncDirOf(const std::string& dir) {
+  if (!syncing) return {};
+  DirHandle d;
+  if (Status opened = d.Open(dir); !opened) return opened;
+  if (Status synced = SyncDir(d.fd()); !synced) return ErrorOf(dir, synced.error().reason);
+  return {};
 }
 
 bool FileSystemSyncs() {
@@ -76,18 +87,18 @@ bool FileSystemSyncs() {
 #endif
 }
 
-bool SyncFileSystem(int fd) {
-  if (!syncing) return true;
+Status SyncFileSystem(int fd) {
+  if (!syncing) return {};
   crash::Point();
-  if (Injected()) return false;
+  if (Injected()) return ErrnoError();
 #if defined(__linux__)
-  if (!Retried([&] { return ::syncfs(fd); })) return false;
+  if (!Retried([&] { return ::syncfs(fd); })) return ErrnoError();
   power::AllSynced();
-  return true;
+  return {};
 #else
   (void)fd;
   errno = ENOSYS;
-  return false;
+  return ErrnoError();
 #endif
 }
 
@@ -96,6 +107,9 @@ unsigned long long FileSystemOf(int fd) {
   return ::fstat(fd, &st) == 0 ? static_cast<unsigned long long>(st.st_dev) : 0;
 }
 
-bool SyncDataUnlessBatched(int fd) { return FileSystemSyncs() || SyncData(fd); }
+Status SyncDataUnlessBatched(int fd) {
+  if (FileSystemSyncs()) return {};
+  return SyncData(fd);
+}
 
 }  // namespace rovane

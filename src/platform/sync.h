@@ -8,22 +8,29 @@
 // succeeds: a power cut may then lose what the run wrote.
 #pragma once
 
+#include <string>
+
+#include "platform/result.h"
+
 namespace rovane {
 
 void SetSyncing(bool on);
 bool Syncing();
 
 // The data of the open file `fd` (and the size, which reading it back
-// needs) on the disk. False, with errno, on failure.
-bool SyncData(int fd);
+// needs) on the disk.
+Status SyncData(int fd);
 // The entries of the open directory `dirfd` (creations, renames, removals).
-bool SyncDir(int dirfd);
+Status SyncDir(int dirfd);
+
+// The entries of the directory `dir`, opened for it.
+Status SyncDirOf(const std::string& dir);
 
 // Whether SyncFileSystem is offered here; where it is not, each file is
 // synced by SyncData before it is closed and each directory by SyncDir.
 bool FileSystemSyncs();
 // Every file and name of the file system that holds `fd`.
-bool SyncFileSystem(int fd);
+Status SyncFileSystem(int fd);
 
 // The most messages one batch of a pass holds: written, synced together,
 // then marked. A power cut doubles at most the messages of one batch.
@@ -46,6 +53,6 @@ unsigned long long FileSystemOf(int fd);
 
 // Syncs the file unless one SyncFileSystem later will: what a file
 // written as part of a batch gets before it is closed.
-bool SyncDataUnlessBatched(int fd);
+Status SyncDataUnlessBatched(int fd);
 
 }  // namespace rovane

@@ -30,17 +30,27 @@ std::string Body(const RunState& rs, std::uint32_t now) {
   return AsEmail(rs) ? ReportEmailBody(rs, now) : EncodeReportBody(rs);
 }
 
-// The Sub column is 5 wide, as it always was for numbers; a longer text
-// sub type (WWIV 5's 7 letters) widens it for the whole table, so that
-// the columns after it stay in line.
-int SubWidth(const std::vector<AreaStats>& table) {
-  std::size_t width = 5;
-  for (const AreaStats& a : table) width = std::max(width, SubTypeText(a).size());
-  return static_cast<int>(width);
+// The Area column is 20 wide and the Sub column 5, as they always were
+// for the names and numbers they were made for; a longer area name (up to
+// 39 characters) or text sub type (WWIV 5's 7 letters) widens its column
+// for the whole table, so that the columns after it stay in line.
+struct Columns {
+  int area = 20;
+  int sub = 5;
+};
+
+Columns ColumnsOf(const std::vector<AreaStats>& table) {
+  std::size_t area = 20;
+  std::size_t sub = 5;
+  for (const AreaStats& a : table) {
+    area = std::max(area, a.area.size());
+    sub = std::max(sub, SubTypeText(a).size());
+  }
+  return {static_cast<int>(area), static_cast<int>(sub)};
 }
 
-std::string AreaLine(const AreaStats& a, int sub_width) {
-  return Format("%-20s %*s %5u %8lu %10lu %8lu %10lu\r\n", a.area.c_str(), sub_width,
+std::string AreaLine(const AreaStats& a, const Columns& c) {
+  return Format("%-*s %*s %5u %8lu %10lu %8lu %10lu\r\n", c.area, a.area.c_str(), c.sub,
                 SubTypeText(a).c_str(), static_cast<unsigned>(a.host_system),
                 static_cast<unsigned long>(a.msgs_in), static_cast<unsigned long>(a.bytes_in),
                 static_cast<unsigned long>(a.msgs_out), static_cast<unsigned long>(a.bytes_out));
@@ -90,10 +100,10 @@ std::string ReportEmailBody(const RunState& rs, std::uint32_t now) {
   out += Format("Gateway node %d for board %d, FidoNet %d:%d/%d\r\n", rs.MyNode, rs.LocalNode,
                 rs.FidoZone, rs.FidoNet, rs.FidoNode);
   out += "From " + CalendarText(rs.Ltime) + " to " + CalendarText(now) + "\r\n\r\n";
-  const int sub_width = SubWidth(rs.Ldata);
-  out += Format("%-20s %*s %5s %8s %10s %8s %10s\r\n", "Area", sub_width, "Sub", "Host",
+  const Columns c = ColumnsOf(rs.Ldata);
+  out += Format("%-*s %*s %5s %8s %10s %8s %10s\r\n", c.area, "Area", c.sub, "Sub", "Host",
                 "Msgs in", "Bytes in", "Msgs out", "Bytes out");
-  for (const AreaStats& a : rs.Ldata) out += AreaLine(a, sub_width);
+  for (const AreaStats& a : rs.Ldata) out += AreaLine(a, c);
   return out;
 }
 
@@ -102,15 +112,16 @@ bool SendReportPacket(RunState& rs, const std::string& datadir, std::uint32_t no
     Warn(rs, "Too many areas for one report, it is not sent\n");
     return false;
   }
-  Failure error;
   const std::string record = EncodeNetMessage(rs.header, Body(rs, now));
-  if (PublishNewFile(datadir, "report", record, PacketNames(), error)) return true;
-  if (error.errnum == 0) {
+  const Expected<std::optional<std::string>> name =
+      PublishNewFile(datadir, "report", record, PacketNames());
+  if (name && *name) return true;
+  if (name) {
     Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
     return false;
   }
-  Warn(rs, "Can't write to %s (%s)\n", datadir.c_str(), error.what.c_str());
-  Reason(rs, datadir, error.errnum);
+  Warn(rs, "Can't write to %s (%s)\n", datadir.c_str(), name.error().step.c_str());
+  Reason(rs, datadir, name.error().reason);
   return false;
 }
 

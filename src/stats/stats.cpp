@@ -1,6 +1,5 @@
 #include "stats/stats.h"
 
-#include <cerrno>
 #include <vector>
 
 #include "platform/clock.h"
@@ -16,10 +15,10 @@ namespace {
 // Replaces ROVANE.DAT whole, so a crash never leaves it half-written.
 void WriteStatsFile(RunState& rs, const std::string& datadir) {
   const std::string name = DataFile(datadir, kStatsFileName);
-  Failure error;
-  if (!ReplaceFile(name, EncodeStatsFile(rs.Ltime, rs.Ldata), error)) {
-    Warn(rs, "Can't write to %s (%s)\n", name.c_str(), error.what.c_str());
-    Reason(rs, name, error.errnum);
+  if (Status replaced = ReplaceFile(name, EncodeStatsFile(rs.Ltime, rs.Ldata)); !replaced) {
+    const Error& error = replaced.error();
+    Warn(rs, "Can't write to %s (%s)\n", name.c_str(), error.step.c_str());
+    Reason(rs, name, error.reason);
     rs.failed = true;
   }
 }
@@ -57,8 +56,8 @@ void Load_Log(RunState& rs, const std::string& datadir, std::uint32_t now) {
   const std::string name = DataFile(datadir, kStatsFileName);
   if (!FileExists(name)) return;  // a new period, and nothing can be due yet
   std::string bytes;
-  if (!ReadWholeFile(name, bytes)) {
-    Reason(rs, name, errno);
+  if (Status read = ReadWholeFile(name, bytes); !read) {
+    Reason(rs, read.error());
     Warn(rs, "Error reading %s, it is left as it is\n", name.c_str());
     rs.failed = true;
     rs.Log_Unreadable = true;

@@ -82,7 +82,7 @@ int RunCheck(RunState& rs, const std::string& datapath) {
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);
   PrintPostKeys(r, datadir, rs.WWIV_Version == 5);
-  PrintLog(r, datadir);
+  PrintLog(r, imp.log);
   PrintEnd(r);
   rs.out->flush();
   return r.problems > 0 ? 1 : 0;

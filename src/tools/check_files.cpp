@@ -1,7 +1,5 @@
 #include "tools/check_files.h"
 
-#include <cerrno>
-
 #include "formats/net_header.h"
 #include "formats/net_file.h"
 #include "platform/file.h"
@@ -83,8 +81,8 @@ bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeE
   const std::string path = DataFile(datadir, "BBSDATA.NET");
   *r.out << "\nNode list " << path << ": ";
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
-    CannotRead(r, path, errno);
+  if (Status read = ReadWholeFile(path, bytes); !read) {
+    CannotRead(r, path, read.error().reason);
     Problem(r,
             "every export pass ends the run at its start without a node list (the board's "
             "network software compiles it)");
@@ -107,8 +105,8 @@ void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
     return;
   }
   std::string bytes;
-  if (!ReadWholeFile(queue, bytes)) {
-    CannotRead(r, queue, errno);
+  if (Status read = ReadWholeFile(queue, bytes); !read) {
+    CannotRead(r, queue, read.error().reason);
     Problem(r, "the export pass cannot read the queue");
     return;
   }
@@ -155,8 +153,8 @@ void PrintStatistics(CheckReport& r, const std::string& datadir) {
   std::string bytes;
   std::uint32_t ltime = 0;
   std::vector<AreaStats> records;
-  if (!ReadWholeFile(path, bytes)) {
-    CannotRead(r, path, errno);
+  if (Status read = ReadWholeFile(path, bytes); !read) {
+    CannotRead(r, path, read.error().reason);
     Problem(r, "a run cannot read the statistics file and keeps it as it is");
     return;
   }
@@ -176,8 +174,8 @@ void PrintPostKeys(CheckReport& r, const std::string& datadir, bool wwiv5) {
   }
   *r.out << "\nPost keys " << path << ": ";
   std::string bytes;
-  if (!ReadWholeFile(path, bytes)) {
-    CannotRead(r, path, errno);
+  if (Status read = ReadWholeFile(path, bytes); !read) {
+    CannotRead(r, path, read.error().reason);
     Problem(r, "the import pass cannot read the post keys: no WWIV 5 post is imported until it can");
     return;
   }

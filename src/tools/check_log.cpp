@@ -24,8 +24,7 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-void PrintLog(CheckReport& r, const std::string& datadir) {
-  const LogSettings s = ReadLogSettings(DataFile(datadir, "FIDO.NET"));
+void PrintLog(CheckReport& r, const LogSettings& s) {
   if (s.file.empty()) {
     *r.out << "\nLog: none (no LOGFILE: line; a run's --log FILE gives one)\n";
     return;

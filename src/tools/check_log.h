@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "config/log_settings.h"
 #include "tools/check_report.h"
 
 namespace rovane::tools {
 
-// From FIDO.NET's LOGFILE: and LOGLEVEL: as a run takes them (--log on a
-// run's command line would win over them).
-void PrintLog(CheckReport& r, const std::string& datadir);
+// From FIDO.NET's LOGFILE: and LOGLEVEL: as a run takes them, `s` (--log on
+// a run's command line would win over them).
+void PrintLog(CheckReport& r, const LogSettings& s);
 
 }  // namespace rovane::tools

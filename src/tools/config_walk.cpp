@@ -190,6 +190,7 @@ PassView WalkPass(RunState& rs, const std::string& datadir, std::uint8_t export_
   } catch (const Fatal&) {
     v.open_said = said.str();
   }
+  if (v.opened) v.log = LogSettingsOf(rs.Net.text);
   CloseConfig(rs);
   v.aliases = rs.Alias;
   rs.out = out;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/log_settings.h"
 #include "core/alias_entry.h"
 #include "core/run_state.h"
 
@@ -51,6 +52,7 @@ struct PassView {
   std::vector<ConfigLine> lines;
   std::vector<ConfigEntry> entries;
   std::vector<AliasEntry> aliases;  // the table at the end of the file
+  LogSettings log;                  // LOGFILE: and LOGLEVEL: as a run takes them
   std::string required_said;        // CheckRequired's messages, when it refused
   // The line from which a run's pass handles nothing more: a line error, or
   // the first entry when a required keyword is missing; 0: none.

@@ -1,7 +1,5 @@
 #include "tools/dump.h"
 
-#include <cerrno>
-
 #include "core/run_state.h"
 #include "platform/ascii.h"
 #include "platform/file.h"
@@ -51,10 +49,9 @@ bool DumpOne(RunState& rs, const std::string& path, bool utf8) {
     *rs.out << "not a file of any format but " << kind << "\n";
     return false;
   }
-  if (!ReadWholeFile(path, bytes)) {
-    const int e = errno;
+  if (Status read = ReadWholeFile(path, bytes); !read) {
     *rs.out << "can't read it\n";
-    Reason(rs, path, e);
+    Reason(rs, read.error());
     return false;
   }
   return DumpBytes(*rs.out, KindOfName(path), bytes, utf8);

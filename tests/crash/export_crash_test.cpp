@@ -6,17 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "crash/crash_site.h"
 #include "formats/net_header.h"
-#include "support/node_list.h"
 #include "support/packet.h"
 #include "support/run_binary.h"
-#include "support/stored_message.h"
 #include "support/temp_dir.h"
 
 namespace rovane::test {
@@ -24,31 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr unsigned long kNow = 1705320000;
-constexpr int kBatch = 2;  // messages marked together
-const std::string kBatchEnv = "ROVANE_SYNC_BATCH=" + std::to_string(kBatch);
-
-const char kConfig[] =
-    "NODE: 7\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 5\nNETWORK: TestNet\nFTS: Y\n"
-    "MAIL: fido/netmail\n"
-    "SUB: 12 3 fido/echo FIDO.CHAT Y\n";
-
-// Every queued message carries its marker "<<k>>" in its text.
-std::string Marker(int k) { return "<<" + std::to_string(k) + ">>"; }
-
-std::string Queued(int k, std::uint16_t type, std::uint16_t sub, const std::string& to,
-                   const std::string& text) {
-  NetHeader h;
-  h.to_system = 7;
-  h.from_system = 1;
-  h.from_user = static_cast<std::uint16_t>(k);
-  h.msg_type = type;
-  h.msg_subtype = sub;
-  h.date = static_cast<std::uint32_t>(kNow);
-  std::string body = JoinBody(type, {to, "Subject " + std::to_string(k), "SYSOP #1", "Mon", ""});
-  if (type == kMsgNewPost) body = std::string("12\0", 3) + body;  // the sub type as text
-  return BuildNetMessageWithLength(h, body + Marker(k) + "\r\n" + text);
-}
+constexpr int kLastMarker = 6;  // the highest of an exported message
 
 // Netmail and echomail, one large post, a type 26 post, a post that no
 // entry takes and two emails without a FidoNet address, which go back.
@@ -71,48 +47,12 @@ const std::set<std::string> kReturned = {"Not sent: Subject 7", "Not sent: Subje
 std::map<std::string, int> ReturnedTitles(const TempDir& dir) {
   std::map<std::string, int> titles;
   for (const auto& e : fs::directory_iterator(dir / "data")) {
-    const std::string name = e.path().filename().string();
-    if (name.size() < 5 || name[0] != 'P' || name.substr(name.size() - 4) != ".NET") continue;
+    if (!IsPacketName(e.path().filename().string())) continue;
     for (const NetRecord& rec : ReadPacketFile(e.path().string())) {
       ++titles[SplitBody(rec.header.msg_type, rec.body).subject];
     }
   }
   return titles;
-}
-
-void LaySite(const TempDir& dir) {
-  WriteFile(dir / "data/FIDO.NET", kConfig);
-  WriteFile(dir / "data/BBSDATA.NET", BuildNodeList({{1, "555-0100", "Test BBS"}}));
-  WriteFile(dir / "data/s7.NET", Queue());
-  MakeDirs(dir / "fido/netmail");
-  MakeDirs(dir / "fido/echo");
-}
-
-// The serial of a MSGID line does not count when two runs' messages are
-// compared; it is collected instead.
-std::string WithoutSerial(std::string bytes, std::string* serial) {
-  const std::string kludge = "\x01MSGID: 1:100/5 ";
-  const std::size_t at = bytes.find(kludge);
-  if (at == std::string::npos || at + kludge.size() + 8 > bytes.size()) return bytes;
-  if (serial) *serial = bytes.substr(at + kludge.size(), 8);
-  bytes.replace(at + kludge.size(), 8, "xxxxxxxx");
-  return bytes;
-}
-
-// The stored messages of both areas, by the marker of their message.
-std::map<int, std::vector<std::string>> StoredByMarker(const TempDir& dir) {
-  std::map<int, std::vector<std::string>> out;
-  for (const char* area : {"fido/netmail", "fido/echo"}) {
-    for (const auto& e : fs::directory_iterator(dir / area)) {
-      const std::string bytes = ReadFile(e.path().string());
-      int found = 0;
-      for (int k = 1; k <= 6; ++k) {
-        if (bytes.find(Marker(k)) != std::string::npos) found = k;
-      }
-      out[found].push_back(bytes);
-    }
-  }
-  return out;
 }
 
 // Names a run may leave: the configuration, the node list, the statistics,
@@ -124,7 +64,7 @@ std::vector<std::string> Undocumented(const TempDir& dir) {
                                       ".rovane-spare-0", ".rovane-spare-1"};
   for (const auto& e : fs::directory_iterator(dir / "data")) {
     const std::string name = e.path().filename().string();
-    if (name.size() >= 5 && name[0] == 'P' && name.substr(name.size() - 4) == ".NET") continue;
+    if (IsPacketName(name)) continue;
     if (!data.count(name)) odd.push_back(e.path().string());
   }
   for (const char* area : {"fido/netmail", "fido/echo"}) {
@@ -139,18 +79,16 @@ TEST(ExportCrash, AKilledRunLosesNothingAndDamagesNothing) {
   // A run to its end, for the number of points and the messages as they
   // should be.
   TempDir reference;
-  LaySite(reference);
-  const RunResult whole = RunProgram(ROVANE_CRASH_BINARY, {kBatchEnv}, {"data", "/F"}, reference.path(), kNow);
+  LayExport(reference, Queue());
+  const RunResult whole =
+      RunProgram(ROVANE_CRASH_BINARY, {kBatchEnv}, kExportArgs, reference.path(), kExportNow);
   ASSERT_EQ(whole.status, 0) << whole.output;
-  const std::size_t at = whole.errors.find("crash points: ");
-  ASSERT_NE(at, std::string::npos) << whole.errors;
-  const long points = std::stol(whole.errors.substr(at + 14));
-  std::map<int, std::string> want;
-  for (const auto& [k, files] : StoredByMarker(reference)) {
-    ASSERT_EQ(files.size(), 1u) << k;
-    want[k] = WithoutSerial(files[0], nullptr);
-  }
-  ASSERT_EQ(want.size(), kExported.size());
+  const long points = CrashPointsOf(whole);
+  ASSERT_GT(points, 0);
+  const std::map<int, std::string> want = StoredOnce(reference, kLastMarker);
+  std::set<int> exported;
+  for (const auto& [k, bytes] : want) exported.insert(k);
+  ASSERT_EQ(exported, kExported);
   ASSERT_EQ(ReturnedTitles(reference).size(), kReturned.size());
   // One packet per batch of the returned emails' time: here two.
   ASSERT_TRUE(fs::exists(reference / "data/P2.NET"));
@@ -160,34 +98,15 @@ TEST(ExportCrash, AKilledRunLosesNothingAndDamagesNothing) {
   for (long n = 1; n <= points; ++n) {
     SCOPED_TRACE("killed at point " + std::to_string(n));
     TempDir dir;
-    LaySite(dir);
-    const RunResult killed = RunProgram(ROVANE_CRASH_BINARY, {kBatchEnv, "ROVANE_CRASH_AT=" + std::to_string(n)},
-                                        {"data", "/F"}, dir.path(), kNow);
+    LayExport(dir, Queue());
+    const RunResult killed =
+        RunProgram(ROVANE_CRASH_BINARY, {kBatchEnv, "ROVANE_CRASH_AT=" + std::to_string(n)},
+                   kExportArgs, dir.path(), kExportNow);
     ASSERT_EQ(killed.signal, SIGKILL) << killed.output;
-    const RunResult again = RunRovane({"data", "/F"}, dir.path(), kNow);
+    const RunResult again = RunRovane(kExportArgs, dir.path(), kExportNow);
     ASSERT_EQ(again.status, 0) << again.output;
 
-    std::set<std::string> serials;
-    int twice = 0;
-    for (const auto& [k, files] : StoredByMarker(dir)) {
-      ASSERT_TRUE(kExported.count(k)) << "a stored message of no exported message: " << k;
-      EXPECT_LE(files.size(), 2u) << k;
-      if (files.size() == 2) ++twice;
-      std::string first_serial;
-      for (std::size_t c = 0; c < files.size(); ++c) {
-        std::string serial;
-        EXPECT_EQ(WithoutSerial(files[c], &serial), want[k]) << "message " << k << " damaged";
-        // A copy has the MSGID of the first, so duplicate checks drop it;
-        // different messages never share one.
-        if (c == 0) {
-          first_serial = serial;
-          EXPECT_TRUE(serials.insert(serial).second) << "MSGID serial " << serial << " twice";
-        } else {
-          EXPECT_EQ(serial, first_serial) << "the copies of message " << k << " differ in MSGID";
-        }
-      }
-    }
-    EXPECT_EQ(StoredByMarker(dir).size(), kExported.size()) << "a message lost";
+    const int twice = CheckStored(dir, want, kLastMarker);
     EXPECT_LE(twice, kBatch);
     // Each returned email goes back; twice at most, when the kill fell
     // between its packet and its mark.

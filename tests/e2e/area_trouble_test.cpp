@@ -155,7 +155,7 @@ TEST_F(AreaFaults, ImportPassesOverTheAreaThatRefusesIt) {
     EXPECT_EQ(ReadFile(dir_ / "fido/netmail/2.msg"), netmail_);
     EXPECT_EQ(ReadFile(dir_ / "fido/netmail/3.msg").find("DUZODUZE"), std::string::npos);
     EXPECT_NE(ReadFile(dir_ / "fido/echo/2.msg"), echo_);
-    RemoveFile(dir_ / "data/P1.NET");
+    (void)RemoveFile(dir_ / "data/P1.NET");
   }
   SetUp();
   rs_ = RunState{};

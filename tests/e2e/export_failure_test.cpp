@@ -70,7 +70,7 @@ TEST_F(ExportRun, StartOfThePass) {
     SCOPED_TRACE(c.what);
     Fresh();
     Queue(QueuedPost(12));
-    if (c.remove) RemoveFile(At(c.remove));
+    if (c.remove) (void)RemoveFile(At(c.remove));
     else WriteFile(At("data/BBSDATA.NET"), c.node_list);
     const RunResult r = Run();
     EXPECT_EQ(r.status, c.status);
@@ -196,7 +196,7 @@ TEST_F(ExportFaults, AMarkThatCannotBeWrittenLeavesNoStoredMessageForIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nth);
     WriteFile(dir_ / "data/s2.NET", QueuedPost(12) + QueuedPost(12) + QueuedPost(13).substr(0, 10));
-    for (const DirEntry& e : FindStoredMessages(dir_ / "fido/echo")) RemoveFile(dir_ / ("fido/echo/" + e.name));
+    for (const DirEntry& e : FindStoredMessages(dir_ / "fido/echo")) (void)RemoveFile(dir_ / ("fido/echo/" + e.name));
     std::ostringstream out;
     EXPECT_EQ(RunExport(c.op, c.nth, out), 255);
     EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + dir_ / c.names + "\n")) << out.str();

@@ -106,7 +106,7 @@ TEST_F(ExportRun, FtsSerialFileFaults) {
   }
 
   // Unwritable: nothing is written and the message stays queued.
-  RemoveFile(At("data/ROVANE.MID"));
+  (void)RemoveFile(At("data/ROVANE.MID"));
   MakeDirs(At("data/ROVANE.MID"));
   Queue(QueuedPost(12));
   r = Run();

@@ -124,7 +124,7 @@ TEST_F(ExportRun, NoQueueExportsNothing) {
 }
 
 TEST_F(ExportRun, QueueAndNodeListAreFoundInAnyCase) {
-  RemoveFile(At("data/BBSDATA.NET"));
+  (void)RemoveFile(At("data/BBSDATA.NET"));
   WriteFile(At("data/bbsdata.net"), BuildNodeList({{5, "555-1234", "The Board"}}));
   WriteFile(At("data/S2.net"), QueuedPost(12));
   const RunResult r = Run();

@@ -264,7 +264,7 @@ TEST_F(Wwiv5Export, ManyReturnedEmailsGoBackInOnePacket) {
   for (const char* sync : {"", "SYNC: N\n"}) {
     SCOPED_TRACE(sync);
     Config(sync + kWwiv5Config);
-    RemoveFile(At("data/P1.NET"));
+    (void)RemoveFile(At("data/P1.NET"));
     const RunResult r = RunQueue(queue);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_FALSE(Exists(At("data/s7.net")));

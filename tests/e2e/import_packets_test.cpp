@@ -89,7 +89,7 @@ TEST_F(StoppedRun, ItsWholeRecordsArePublishedFirst) {
 
 TEST_F(StoppedRun, ASecondNameOfAPacketItPublishedIsDroppedNotSentAgain) {
   // Stopped between the link to P1.NET and the unlink of its hidden name.
-  RemoveFile(dir_ / kLeft);
+  (void)RemoveFile(dir_ / kLeft);
   WriteFile(dir_ / "data/P1.NET", whole_);
   std::filesystem::create_hard_link(dir_ / "data/P1.NET", dir_ / kLeft);
   ASSERT_EQ(Run().status, 0);
@@ -110,7 +110,7 @@ TEST_F(StoppedRun, ItsRecordsWaitWhileEveryNameIsTaken) {
   EXPECT_EQ(ReadFile(dir_ / "fido/netmail/2.msg"), message);
 
   // The board takes its packets; the next run sends the rest.
-  for (int n = 1; n <= 10; ++n) RemoveFile(dir_ / Format("data/P%d.NET", n));
+  for (int n = 1; n <= 10; ++n) (void)RemoveFile(dir_ / Format("data/P%d.NET", n));
   ASSERT_EQ(Run().status, 0);
   EXPECT_EQ(ReadFile(dir_ / "data/P1.NET"), whole_);
   EXPECT_EQ(Packet("P2.NET").size(), 1u);
@@ -118,7 +118,7 @@ TEST_F(StoppedRun, ItsRecordsWaitWhileEveryNameIsTaken) {
 }
 
 TEST_F(ImportRun, MissingConfigIsFatal) {
-  RemoveFile(dir_ / "data/FIDO.NET");
+  (void)RemoveFile(dir_ / "data/FIDO.NET");
   const RunResult r = Run();
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(Listing(r.output + "Total time:"), "Can't Find data/FIDO.NET\n");

@@ -39,7 +39,7 @@ TEST(WholeRecordsLength, StopsBeforeTheFirstRecordCutShort) {
     test::WriteFile(t / "p", c.bytes);
     File f;
     ASSERT_TRUE(f.Open(t / "p", OpenMode::Read));
-    EXPECT_EQ(WholeRecordsLength(f, static_cast<std::int64_t>(c.bytes.size())),
+    EXPECT_EQ(*WholeRecordsLength(f, static_cast<std::int64_t>(c.bytes.size())),
               static_cast<std::int64_t>(c.whole))
         << c.name;
   }
@@ -57,7 +57,7 @@ TEST(WholeRecordsLength, CountsANodeListOutsideTheLength) {
     test::WriteFile(t / "p", bytes.substr(0, size));
     File f;
     ASSERT_TRUE(f.Open(t / "p", OpenMode::Read));
-    EXPECT_EQ(WholeRecordsLength(f, static_cast<std::int64_t>(size)),
+    EXPECT_EQ(*WholeRecordsLength(f, static_cast<std::int64_t>(size)),
               static_cast<std::int64_t>(size == routed.size() - 1 ? 0 : size))
         << size;
   }

@@ -8,10 +8,13 @@
 
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "support/packet.h"
 #include "support/temp_dir.h"
 
 namespace rovane {
 namespace {
+
+using namespace std::string_literals;
 
 constexpr std::uint32_t kDay = 24 * 3600;
 constexpr std::uint32_t kNow = 1800000000;
@@ -74,6 +77,44 @@ TEST_F(PostKeyTableTest, KeysOfLongAgoGoWhenTheFileIsWritten) {
   EXPECT_EQ(keys[1].daten, kNow + 61 * kDay);
 }
 
+// A stopped run's packet: the keys of its whole posts count as taken. A
+// post routed to several nodes has its node list between the header and
+// the body; the records after it are framed past that list.
+TEST_F(PostKeyTableTest, APacketsPostsAreTakenEachFramedWithItsNodeList) {
+  const auto record = [](std::uint16_t type, std::uint16_t list_len, const std::string& nodes,
+                         const std::string& body) {
+    NetHeader h;
+    h.from_system = 7;
+    h.msg_type = type;
+    h.list_len = list_len;
+    h.date = kNow;
+    h.length = static_cast<std::uint32_t>(body.size());
+    return test::BuildNetMessage(h, nodes + body);
+  };
+  const std::string rest = "Ann\r\ndate\r\ntext\r\n";
+  const std::string cut = record(26, 0, "", "CUT\0Cut short\0"s + rest);
+  const std::string packet = record(26, 2, "\x05\x00\x09\x00"s, "12\0Routed\0"s + rest) +
+                             record(5, 0, "", "Not a post\0"s + rest) +
+                             record(26, 0, "", "genchat\0Plain\0"s + rest) +
+                             cut.substr(0, cut.size() - 1);
+  test::WriteFile(dir_ / "P1.NET", packet);
+  AddPacketKeys(rs_, t_, dir_.path(), dir_ / "P1.NET", kNow);
+  EXPECT_FALSE(rs_.failed) << out_.str();
+  EXPECT_EQ(t_.keys.size(), 2u);  // not the type 5 one, nor the one cut short
+  const struct {
+    const char* sub;
+    const char* title;
+    std::uint32_t date;
+  } cases[] = {
+      {"12", "Routed", kNow + 1},
+      {"GENCHAT", "plain", kNow + 1},  // sub and title in any case
+      {"CUT", "Cut short", kNow},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Key(c.sub, c.title, 100, kNow), c.date) << c.sub;
+  }
+}
+
 TEST_F(PostKeyTableTest, ADamagedFileIsToldAndNeverTrusted) {
   Load(kNow);
   Key("12", "Hello", 1, kNow);
@@ -93,8 +134,7 @@ TEST_F(PostKeyTableTest, ADamagedFileIsToldAndNeverTrusted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Failure error;
-    ASSERT_TRUE(ReplaceFile(dir_ / "ROVANE.KEY", c.bytes, error));
+    ASSERT_TRUE(ReplaceFile(dir_ / "ROVANE.KEY", c.bytes));
     out_.str("");
     rs_.failed = false;
     Load(kNow);

@@ -40,8 +40,8 @@ TEST_F(FileTest, TruncateCutsBackAndWritesOnFromThere) {
   ASSERT_TRUE(f.Open(path, OpenMode::CreateNew));
   ASSERT_TRUE(f.Write("record one|record two, half"));
   ASSERT_TRUE(f.Truncate(11));
-  EXPECT_EQ(f.Tell(), 11);
-  EXPECT_EQ(f.Size(), 11);
+  EXPECT_EQ(*f.Tell(), 11);
+  EXPECT_EQ(*f.Size(), 11);
   ASSERT_TRUE(f.Write("two"));
   ASSERT_TRUE(f.Close());
   EXPECT_EQ(test::ReadFile(path), "record one|two");
@@ -64,7 +64,7 @@ TEST_F(FileTest, PositionedWriteOfManyPiecesAtAnOffsetIsReadBackWhole) {
   ASSERT_TRUE(f.Open(path, OpenMode::Update));
   ASSERT_TRUE(f.WriteAt(bytes.data(), bytes.size(), at));
   std::string back(bytes.size(), '\0');
-  EXPECT_EQ(f.ReadAt(back.data(), back.size(), at), static_cast<std::int64_t>(back.size()));
+  EXPECT_EQ(*f.ReadAt(back.data(), back.size(), at), static_cast<std::int64_t>(back.size()));
   EXPECT_EQ(back, bytes);
   ASSERT_TRUE(f.Close());
   std::string want(3 * kWritePiece, '.');

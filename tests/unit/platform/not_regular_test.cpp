@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "platform/failure.h"
+#include "platform/result.h"
 #include "platform/file.h"
 #include "platform/raw_io.h"
 #include "support/temp_dir.h"
@@ -17,20 +17,19 @@
 namespace rovane {
 namespace {
 
-// The errno of each way of opening `path` (0 when it opened).
+// The reason each way of opening `path` gives (0 when it opened).
 std::vector<int> OpenErrors(const std::string& dir, const std::string& name) {
   std::vector<int> errs;
   for (OpenMode mode : {OpenMode::Read, OpenMode::Update, OpenMode::Truncate, OpenMode::Append}) {
     File f;
-    errno = 0;
-    errs.push_back(f.Open(dir + "/" + name, mode) ? 0 : errno);
+    errs.push_back(f.Open(dir + "/" + name, mode).error().reason);
   }
   const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   struct stat st;
   bool linked = false;
-  const int fd = OpenToReadAt(dirfd, name, st, linked);
-  errs.push_back(fd >= 0 ? 0 : errno);
-  if (fd >= 0) ::close(fd);
+  const Expected<int> fd = OpenToReadAt(dirfd, name, st, linked);
+  errs.push_back(fd.error().reason);
+  if (fd) ::close(*fd);
   ::close(dirfd);
   return errs;
 }

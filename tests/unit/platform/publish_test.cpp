@@ -18,12 +18,13 @@ TEST(RenameNoReplace, NeverReplacesAFile) {
   test::TempDir t;
   test::WriteFile(t / ".new", "new");
   test::WriteFile(t / "P1.NET", "old");
-  Failure error;
-  EXPECT_FALSE(RenameNoReplace(t / ".new", t / "P1.NET", error));
-  EXPECT_EQ(error.errnum, EEXIST);
+  const Status taken = RenameNoReplace(t / ".new", t / "P1.NET");
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(taken.error().reason, EEXIST);
   EXPECT_EQ(test::ReadFile(t / "P1.NET"), "old");
   EXPECT_EQ(test::ReadFile(t / ".new"), "new");
-  ASSERT_TRUE(RenameNoReplace(t / ".new", t / "P2.NET", error)) << error.what;
+  const Status renamed = RenameNoReplace(t / ".new", t / "P2.NET");
+  ASSERT_TRUE(renamed) << renamed.error().step;
   EXPECT_EQ(test::NamesIn(t.path()), (std::set<std::string>{"P1.NET", "P2.NET"}));
 }
 
@@ -32,13 +33,15 @@ TEST(PublishUnderFreeName, SkipsNamesTakenInAnyCaseAndSaysWhenNoneIsLeft) {
   test::WriteFile(t / "p1.net", "old");
   test::MakeDirs(t / "P2.NET");  // anything with the name takes it
   test::WriteFile(t / ".new", "new");
-  Failure error;
   const std::vector<std::string> names = {"P1.NET", "P2.NET", "P3.NET"};
-  EXPECT_EQ(PublishUnderFreeName(t / ".new", t.path(), names, error), "P3.NET");
+  const Expected<std::optional<std::string>> first = PublishUnderFreeName(t / ".new", t.path(), names);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, "P3.NET");
   EXPECT_EQ(test::ReadFile(t / "P3.NET"), "new");
   test::WriteFile(t / ".newer", "newer");
-  EXPECT_EQ(PublishUnderFreeName(t / ".newer", t.path(), names, error), std::nullopt);
-  EXPECT_EQ(error.errnum, 0);
+  const Expected<std::optional<std::string>> none = PublishUnderFreeName(t / ".newer", t.path(), names);
+  ASSERT_TRUE(none);  // every name taken is no error
+  EXPECT_EQ(*none, std::nullopt);
   EXPECT_EQ(test::ReadFile(t / ".newer"), "newer");
 }
 
@@ -52,17 +55,17 @@ TEST(Publish, EveryWayPublishesOnlyToAFreeName) {
     test::WriteFile(tmp, "whole");
     test::WriteFile(taken, "theirs");
 
-    EXPECT_EQ(PublishNoReplace(tmp, taken, way), Published::Taken);
+    EXPECT_EQ(*PublishNoReplace(tmp, taken, way), Published::Taken);
     EXPECT_EQ(test::ReadFile(taken), "theirs");
     EXPECT_EQ(test::ReadFile(tmp), "whole");
 
-    EXPECT_EQ(PublishNoReplace(tmp, free, way), Published::Done);
+    EXPECT_EQ(*PublishNoReplace(tmp, free, way), Published::Done);
     EXPECT_EQ(test::ReadFile(free), "whole");
     EXPECT_FALSE(test::Exists(tmp));
 
-    errno = 0;
-    EXPECT_EQ(PublishNoReplace(tmp, dir / "4.msg", way), Published::Failed);
-    EXPECT_EQ(errno, ENOENT);
+    const Expected<Published> missing = PublishNoReplace(tmp, dir / "4.msg", way);
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(missing.error().reason, ENOENT);
     EXPECT_FALSE(test::Exists(dir / "4.msg"));  // no reservation left behind
   }
 }
@@ -74,20 +77,23 @@ TEST(PublishUnnamed, OnlyToAFreeNameAndNothingLeftWhenDropped) {
   test::WriteFile(t / "2.msg", "theirs");
   DirHandle dir;
   ASSERT_TRUE(dir.Open(t.path()));
-  const int fd = CreateUnnamedAt(dir.fd());
-  if (fd < 0 && errno == EOPNOTSUPP) GTEST_SKIP() << "no unnamed files on this file system";
-  ASSERT_GE(fd, 0);
+  const Expected<int> unnamed = CreateUnnamedAt(dir.fd());
+  if (!unnamed && unnamed.error().reason == EOPNOTSUPP) {
+    GTEST_SKIP() << "no unnamed files on this file system";
+  }
+  ASSERT_TRUE(unnamed);
+  const int fd = *unnamed;
   ASSERT_TRUE(WriteAll(fd, "whole", 5));
-  EXPECT_EQ(PublishUnnamedAt(fd, dir.fd(), "2.msg"), Published::Taken);
-  EXPECT_EQ(PublishUnnamedAt(fd, dir.fd(), "3.msg"), Published::Done);
+  EXPECT_EQ(*PublishUnnamedAt(fd, dir.fd(), "2.msg"), Published::Taken);
+  EXPECT_EQ(*PublishUnnamedAt(fd, dir.fd(), "3.msg"), Published::Done);
   ASSERT_TRUE(CloseFd(fd));
   EXPECT_EQ(test::ReadFile(t / "2.msg"), "theirs");
   EXPECT_EQ(test::ReadFile(t / "3.msg"), "whole");
 
-  const int dropped = CreateUnnamedAt(dir.fd());
-  ASSERT_GE(dropped, 0);
-  ASSERT_TRUE(WriteAll(dropped, "never named", 11));
-  ASSERT_TRUE(CloseFd(dropped));
+  const Expected<int> dropped = CreateUnnamedAt(dir.fd());
+  ASSERT_TRUE(dropped);
+  ASSERT_TRUE(WriteAll(*dropped, "never named", 11));
+  ASSERT_TRUE(CloseFd(*dropped));
   EXPECT_EQ(test::NamesIn(t.path()), (std::set<std::string>{"2.msg", "3.msg"}));
 }
 

@@ -33,8 +33,8 @@ TEST_F(ReplaceFileTest, NewBytesSamePermissionsNoTemporaryLeft) {
   test::WriteFile(path_, "old contents");
   fsys::permissions(path_, fsys::perms::owner_read | fsys::perms::owner_write |
                                fsys::perms::group_read);
-  Failure error;
-  ASSERT_TRUE(ReplaceFile(path_, std::string("new\0bytes", 9), error)) << error.what;
+  const Status replaced = ReplaceFile(path_, std::string("new\0bytes", 9));
+  ASSERT_TRUE(replaced) << replaced.error().step;
   EXPECT_EQ(test::ReadFile(path_), std::string("new\0bytes", 9));
   EXPECT_EQ(fsys::status(path_).permissions() & fsys::perms::all,
             fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
@@ -42,8 +42,8 @@ TEST_F(ReplaceFileTest, NewBytesSamePermissionsNoTemporaryLeft) {
 }
 
 TEST_F(ReplaceFileTest, CreatesAMissingFile) {
-  Failure error;
-  ASSERT_TRUE(ReplaceFile(t_ / "ROVANE.DAT", "stats", error)) << error.what;
+  const Status replaced = ReplaceFile(t_ / "ROVANE.DAT", "stats");
+  ASSERT_TRUE(replaced) << replaced.error().step;
   EXPECT_EQ(test::ReadFile(t_ / "ROVANE.DAT"), "stats");
   EXPECT_EQ(Names(t_.path()), std::vector<std::string>{"ROVANE.DAT"});
 }
@@ -62,10 +62,11 @@ TEST_F(ReplaceFileTest, AFailureLeavesTheOriginalWhole) {
   for (const auto& f : faults) {
     test::WriteFile(path_, old);
     fault::FailNth(f.op, 1);
-    Failure error;
-    EXPECT_FALSE(ReplaceFile(path_, "new contents, much longer than half", error)) << f.what;
+    const Status replaced = ReplaceFile(path_, "new contents, much longer than half");
+    EXPECT_FALSE(replaced) << f.what;
     fault::Reset();
-    EXPECT_EQ(error.what.rfind(f.what, 0), 0u) << error.what;
+    const std::string& step = replaced.error().step;
+    EXPECT_EQ(step.rfind(f.what, 0), 0u) << step;
     EXPECT_EQ(test::ReadFile(path_), old) << f.what;
     EXPECT_EQ(Names(t_.path()), std::vector<std::string>{"2.MSG"}) << f.what;
     EXPECT_TRUE(FindStoredMessages(t_.path()).size() == 1) << f.what;

@@ -12,12 +12,19 @@
 #include <string>
 
 #include "platform/fault.h"
+#include "platform/sync.h"
 #include "support/temp_dir.h"
 
 namespace rovane {
 namespace {
 
 namespace fsys = std::filesystem;
+
+// A result as a test's condition, the failed step in its message.
+::testing::AssertionResult Ok(const Status& s) {
+  if (s) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << s.error().step;
+}
 
 class ReplacerTest : public ::testing::Test {
  protected:
@@ -34,8 +41,7 @@ TEST_F(ReplacerTest, EachFileGetsExactlyItsNewBytesAndNothingIsLeftBeside) {
   {
     FileReplacer r(t_.path());
     for (int n = 2; n <= 5; ++n) {
-      Failure error;
-      ASSERT_TRUE(r.Replace(msg(n), news[n - 2], error)) << error.what;
+      ASSERT_TRUE(Ok(r.Replace(msg(n), news[n - 2])));
       EXPECT_EQ(test::ReadFile(msg(n)), news[n - 2]);
     }
     for (int n = 2; n <= 5; ++n) EXPECT_EQ(test::ReadFile(msg(n)), news[n - 2]) << n;
@@ -43,17 +49,43 @@ TEST_F(ReplacerTest, EachFileGetsExactlyItsNewBytesAndNothingIsLeftBeside) {
   EXPECT_EQ(test::NamesIn(t_.path()), (std::set<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
 }
 
+// Every replaced file is longer by whole blocks than any new text, so no
+// spare takes one without being cut: new temporaries are made for a
+// while, then spares are cut after all. Each file still gets exactly its
+// bytes, the spares beside them stay few, and none is left at the end.
+// Unsynced, as with SYNC: N, each spare is reused at once.
+TEST_F(ReplacerTest, ShorterTextsThanEverySpareKeepFewSparesAndExactBytes) {
+  SetSyncing(false);
+  struct Restore {
+    ~Restore() { SetSyncing(true); }
+  } restore;
+  constexpr int kFiles = 120;
+  auto text = [](int n) {
+    return std::string(static_cast<std::size_t>(1 + n * 977 % 9000), static_cast<char>('a' + n % 26));
+  };
+  for (int n = 2; n < 2 + kFiles; ++n) test::WriteFile(msg(n), std::string(20000 + n, 'o'));
+  {
+    FileReplacer r(t_.path());
+    for (int n = 2; n < 2 + kFiles; ++n) {
+      ASSERT_TRUE(Ok(r.Replace(msg(n), text(n))));
+    }
+    EXPECT_LE(test::NamesIn(t_.path()).size(), kFiles + kFiles / 3u);
+    for (int n = 2; n < 2 + kFiles; ++n) EXPECT_EQ(test::ReadFile(msg(n)), text(n)) << n;
+  }
+  EXPECT_EQ(test::NamesIn(t_.path()).size(), static_cast<std::size_t>(kFiles));
+}
+
 TEST_F(ReplacerTest, AFailedRenameLeavesThatFileWholeAndLaterOnesStillWork) {
   for (int n = 2; n <= 4; ++n) test::WriteFile(msg(n), "old " + std::to_string(n));
   FileReplacer r(t_.path());
-  Failure error;
-  ASSERT_TRUE(r.Replace(msg(2), "new 2", error)) << error.what;
+  ASSERT_TRUE(Ok(r.Replace(msg(2), "new 2")));
   fault::FailNth(fault::Op::Rename, 1);
-  EXPECT_FALSE(r.Replace(msg(3), "new 3", error));
-  EXPECT_EQ(error.what.rfind("can't rename", 0), 0u) << error.what;
+  const Status failed = r.Replace(msg(3), "new 3");
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.error().step.rfind("can't rename", 0), 0u) << failed.error().step;
   EXPECT_EQ(test::ReadFile(msg(3)), "old 3");
   EXPECT_EQ(test::ReadFile(msg(2)), "new 2");
-  ASSERT_TRUE(r.Replace(msg(4), "new 4", error)) << error.what;
+  ASSERT_TRUE(Ok(r.Replace(msg(4), "new 4")));
   EXPECT_EQ(test::ReadFile(msg(4)), "new 4");
   EXPECT_EQ(test::ReadFile(msg(3)), "old 3");
 }
@@ -71,8 +103,7 @@ TEST_F(ReplacerTest, SparesOfEndedRunsGoThoseOfLiveRunsStay) {
   test::WriteFile(msg(2), "old");
   {
     FileReplacer r(t_.path());
-    Failure error;
-    ASSERT_TRUE(r.Replace(msg(2), "new", error)) << error.what;
+    ASSERT_TRUE(Ok(r.Replace(msg(2), "new")));
   }
   EXPECT_EQ(test::ReadFile(msg(2)), "new");
   EXPECT_EQ(test::NamesIn(t_.path()), (std::set<std::string>{"2.msg", live}));
@@ -81,12 +112,11 @@ TEST_F(ReplacerTest, SparesOfEndedRunsGoThoseOfLiveRunsStay) {
 TEST_F(ReplacerTest, APreparedReplaceThatIsAbandonedLeavesTheFileAlone) {
   test::WriteFile(msg(2), "old");
   FileReplacer r(t_.path());
-  Failure error;
-  ASSERT_TRUE(r.Prepare(msg(2), "new", error)) << error.what;
+  ASSERT_TRUE(Ok(r.Prepare(msg(2), "new")));
   r.Abandon();
   EXPECT_EQ(test::ReadFile(msg(2)), "old");
   EXPECT_EQ(test::NamesIn(t_.path()), std::set<std::string>{"2.msg"});
-  ASSERT_TRUE(r.Replace(msg(2), "newer", error)) << error.what;
+  ASSERT_TRUE(Ok(r.Replace(msg(2), "newer")));
   EXPECT_EQ(test::ReadFile(msg(2)), "newer");
 }
 
@@ -117,8 +147,7 @@ TEST_F(ReplacerTest, OtherNamesOfAReplacedFileNeverChangeAndPermissionsStay) {
     {
       FileReplacer r(t.path());
       r.set_swap(swap);
-      Failure error;
-      for (int n = 2; n <= 7; ++n) ASSERT_TRUE(r.Replace(at(n), "new " + std::to_string(n), error)) << error.what;
+      for (int n = 2; n <= 7; ++n) ASSERT_TRUE(Ok(r.Replace(at(n), "new " + std::to_string(n))));
     }
     for (int n = 2; n <= 7; ++n) EXPECT_EQ(test::ReadFile(at(n)), "new " + std::to_string(n));
     EXPECT_EQ(test::ReadFile(t / "backup"), "old 2");
@@ -161,8 +190,7 @@ TEST_F(ReplacerTest, EachFileKeepsItsOwnerAndGroupWhenRunAsRoot) {
     {
       FileReplacer r(t.path());
       r.set_swap(swap);
-      Failure error;
-      for (int n = 2; n <= 8; ++n) ASSERT_TRUE(r.Replace(at(n), "new " + std::to_string(n), error)) << error.what;
+      for (int n = 2; n <= 8; ++n) ASSERT_TRUE(Ok(r.Replace(at(n), "new " + std::to_string(n))));
     }
     for (int n = 2; n <= 8; ++n) {
       const Owner& o = owners[n % 3];

@@ -1,5 +1,6 @@
 // The weekly report appended to P1.NET.
 #include "formats/bytes.h"
+#include "stats/report.h"
 #include "stats_fixture.h"
 
 namespace rovane::test {
@@ -146,6 +147,37 @@ TEST_F(ReportTest, WithoutCoordinatorEverythingWaitsForTheNextReport) {
   EXPECT_EQ(At32(p, 24), start);
   EXPECT_EQ(p.substr(40), Rec("GENERAL", 7, 3, 2, 0, 20, 0) + Rec("Mail", 0, 3, 0, 1, 0, 5));
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kMonday + 3600));
+}
+
+// An area name longer than the Area column's 20 characters widens it for
+// the whole table, as a text sub type widens the Sub column, so that every
+// column after it stays in line; a name of 20 leaves the table as it was.
+TEST_F(ReportTest, ALongAreaNameWidensTheAreaColumnForTheWholeTable) {
+  struct Case {
+    AreaStats other;
+    std::string table;
+  } cases[] = {
+      {{"TWENTY.ONE.CHARACTER", 0, 12, 5, 6, 7, 8, ""},
+       "Area                   Sub  Host  Msgs in   Bytes in Msgs out  Bytes out\r\n"
+       "GENERAL                  7     3        1          3        2          4\r\n"
+       "TWENTY.ONE.CHARACTER     0    12        5          7        6          8\r\n"},
+      {{"AREA.NAME.OF.21.CHARS", 0, 12, 5, 6, 7, 8, ""},
+       "Area                    Sub  Host  Msgs in   Bytes in Msgs out  Bytes out\r\n"
+       "GENERAL                   7     3        1          3        2          4\r\n"
+       "AREA.NAME.OF.21.CHARS     0    12        5          7        6          8\r\n"},
+      {{"ECHOMAIL.OF.THE.GATEWAYS.OWN.NET.ZONE.1", 0, 12, 5, 6, 7, 8, "GENCHAT"},
+       "Area                                        Sub  Host  Msgs in   Bytes in Msgs out  Bytes out\r\n"
+       "GENERAL                                       7     3        1          3        2          4\r\n"
+       "ECHOMAIL.OF.THE.GATEWAYS.OWN.NET.ZONE.1 GENCHAT    12        5          7        6          8\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunState rs;
+    rs.Ldata = {{"GENERAL", 7, 3, 1, 2, 3, 4, ""}, c.other};
+    const std::string body = ReportEmailBody(rs, kMonday);
+    const std::size_t at = body.find("\r\n\r\n");
+    ASSERT_NE(at, std::string::npos) << body;
+    EXPECT_EQ(body.substr(at + 4), c.table) << c.other.area;
+  }
 }
 
 }  // namespace

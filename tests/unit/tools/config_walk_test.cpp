@@ -85,6 +85,15 @@ TEST(ConfigWalk, MissingRequiredKeywordStopsThePassAtItsFirstEntry) {
   EXPECT_NE(w.imp.required_said.find("no FNODE: line"), std::string::npos);
 }
 
+// The log's lines count for the whole run, wherever they stand and past a
+// line error; --check shows them from what the walk read.
+TEST(ConfigWalk, TheLogSettingsComeWithTheWalk) {
+  const Walks w = WalkBoth(kHead + "MAIL: fido/net\nNODE:x\nLOGLEVEL: 2\nLOGFILE: a.log\n");
+  EXPECT_NE(w.imp.stops_at, 0);
+  EXPECT_EQ(w.imp.log.file, "a.log");
+  EXPECT_EQ(w.imp.log.level, 2);
+}
+
 TEST(ConfigWalk, MissingFileIsSaidAsTheReaderSaysIt) {
   test::TempDir dir;
   RunState rs;
