@@ -16,7 +16,7 @@ namespace {
 // each directory where there is no such sync (each file was synced before
 // it was closed). The queue's file system is synced too: the marks of the
 // batch before are durable once the next batch starts to be numbered.
-Status SyncStored(const ExportBatch& b, const PassQueue& q) {
+Status SyncStored(const ExportBatch& b, PassQueue& q) {
   if (!Syncing()) return {};
   std::set<unsigned long long> synced;
   auto sync = [&](int fd) {
@@ -29,7 +29,9 @@ Status SyncStored(const ExportBatch& b, const PassQueue& q) {
     if (!done) return done;
   }
   if (!FileSystemSyncs() || q.file.fd() < 0) return {};
-  return sync(q.file.fd());
+  if (Status done = sync(q.file.fd()); !done) return done;
+  q.marks.unsynced = false;
+  return {};
 }
 
 // The stored messages of `items` from `from` on go again, numbered or
@@ -136,7 +138,7 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b,  // NOLINT(misc-no-re
     return;  // their directories stay open with them
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const Status marked = MarkConsumed(q.file, q.entries[items[i].entry]);
+    const Status marked = MarkExported(q, items[i].entry);
     if (marked) continue;
     Fail(rs, b, items, i, queue, q.work, marked.error().reason);
   }

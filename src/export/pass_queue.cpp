@@ -60,8 +60,13 @@ void PutBack(RunState& rs, PassQueue& q) {
 
 // Closes the work file; a failure is reported, and false.
 bool CloseWork(RunState& rs, PassQueue& q) {
+  Status closed = q.marks.file.IsOpen() ? q.marks.file.Close() : Status();
+  if (!closed) {
+    Reason(rs, closed.error());
+    rs.failed = true;
+  }
   if (!q.file.IsOpen()) return true;
-  const Status closed = q.file.Close();
+  closed = q.file.Close();
   if (closed) return true;
   Reason(rs, q.work, closed.error().reason);
   Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
@@ -69,13 +74,52 @@ bool CloseWork(RunState& rs, PassQueue& q) {
   return false;
 }
 
-// The marks written to the open work file, on the disk.
+// The marks written to the open work file, and to its log, on the disk.
 Status SyncMarks(PassQueue& q) {
   if (!q.file.IsOpen() || !Syncing()) return {};
-  return q.file.Sync();
+  if (!q.marks.unsynced) return q.file.Sync();
+  if (Status synced = SyncFileSystem(q.file.fd()); !synced) return synced;
+  q.marks.unsynced = false;
+  return {};
+}
+
+// The marks of the log read back for a work file an earlier run left: what
+// they name is consumed, as if marked in the work file.
+void LoadMarks(RunState& rs, PassQueue& q) {
+  const Expected<std::vector<std::int64_t>> offsets = ReadMarksLog(q.marks);
+  if (!offsets) CantRead(rs, q, offsets.error());
+  for (std::int64_t at : *offsets) {
+    const auto it = std::lower_bound(q.entries.begin(), q.entries.end(), at,
+                                     [](const QueueEntry& e, std::int64_t o) { return e.offset < o; });
+    if (it == q.entries.end() || it->offset != at || it->consumed()) continue;
+    it->header.msg_type = kMsgConsumed;
+    q.logged.push_back(static_cast<std::size_t>(it - q.entries.begin()));
+  }
+}
+
+// A log left beside the work name of `node`'s queue (by a run stopped
+// after its work file went) goes, durably, before another file takes that
+// name: its records would name that file's messages.
+Status ForgetMarks(const PassQueue& q, std::int16_t node) {
+  const std::optional<std::string> log =
+      FindNameInDir(q.dir, MarksLogPath(std::string(kWorkPrefix) + QueueName(node)));
+  if (!log) return {};
+  if (Status removed = RemoveFile(JoinPath(q.dir, *log)); !removed) return removed;
+  return SyncDirOf(q.dir);
+}
+
+// The log's marks into the work file itself, before it goes back under
+// its own name.
+Status WriteLogged(PassQueue& q) {
+  for (std::size_t i : q.logged) {
+    if (Status marked = MarkConsumed(q.file, q.entries[i]); !marked) return marked;
+  }
+  return {};
 }
 
 void Drop(PassQueue& q) {
+  q.marks = MarksLog{};
+  q.logged.clear();
   q.work.clear();
   q.entries.clear();
   q.scan = QueueScan{};
@@ -105,6 +149,14 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   q.dir = rs.wwivpath;
   q.leftover = false;
   const std::optional<QueueFile> found = FindQueue(q.dir, node);
+  if (!found || !found->leftover) {
+    if (Status forgot = ForgetMarks(q, node); !forgot) {
+      Reason(rs, forgot.error());
+      Warn(rs, "Can't delete %s\n", forgot.error().file.c_str());
+      rs.failed = true;
+      return;
+    }
+  }
   if (!found) return;
   if (found->leftover) {
     q.leftover = true;
@@ -134,7 +186,18 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   if (Status indexed = IndexQueue(q.file, 0, q.entries, q.scan); !indexed) {
     CantRead(rs, q, indexed.error());
   }
+  q.marks.path = MarksLogPath(q.work);
+  if (q.leftover) LoadMarks(rs, q);
   BuildIndex(q);
+}
+
+Status MarkExported(PassQueue& q, std::size_t i) {
+  QueueEntry& e = q.entries[i];
+  if (!Syncing() || !FileSystemSyncs() || !Loggable(e.offset)) return MarkConsumed(q.file, e);
+  if (Status logged = AppendMark(q.marks, e.offset); !logged) return logged;
+  e.header.msg_type = kMsgConsumed;
+  q.logged.push_back(i);
+  return {};
 }
 
 bool Refresh(RunState& rs, PassQueue& q) {
@@ -180,14 +243,20 @@ void KeepQueue(RunState& rs, PassQueue& q) {
   // A fresh take of the queue under its own name gives new serials: no
   // message of it may come back unmarked after a power cut.
   bool marks_durable = !q.marks_unsynced;
-  if (const Status synced = marks_durable ? SyncMarks(q) : Status(); !synced) {
+  Status synced = marks_durable && q.file.IsOpen() ? WriteLogged(q) : Status();
+  if (synced && marks_durable) synced = SyncMarks(q);
+  if (!synced) {
     Reason(rs, q.work, synced.error().reason);
     Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
     rs.failed = true;
     marks_durable = false;
   }
   CloseWork(rs, q);
-  if (marks_durable) PutBack(rs, q);
+  if (marks_durable) {
+    PutBack(rs, q);
+    // Its marks are in the work file now; a fresh take would remove it.
+    if (!q.marks.path.empty()) (void)RemoveFile(q.marks.path);
+  }
   Drop(q);
 }
 
@@ -223,8 +292,10 @@ bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unm
     Drop(q);
     return false;
   }
-  // The queue is gone: a failure to close it loses nothing.
+  // The queue is gone: a failure to close it loses nothing. Its log goes
+  // too; one left would be removed before a fresh queue takes the name.
   const bool ok = CloseWork(rs, q);
+  if (!q.marks.path.empty()) (void)RemoveFile(q.marks.path);
   if (Status synced = SyncDirOf(q.dir); !synced) {
     // The queue is gone, its marks durable already: a cut can only bring
     // it back with every message marked but those left unmarked, which

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "export/marks_log.h"
 #include "export/msgid_serials.h"
 #include "export/queue_route.h"
 #include "formats/queue.h"
@@ -48,6 +49,10 @@ struct PassQueue {
   // A sync of its marks failed: a second sync may report success for
   // what the first lost, so the queue is not given back under its name.
   bool marks_unsynced = false;
+  // The marks of a synced batch (export/marks_log); `logged`, their
+  // entries, are marked in the work file itself only if it is kept.
+  MarksLog marks;
+  std::vector<std::size_t> logged;
 
   std::vector<QueueEntry> entries;
   QueueScan scan;
@@ -92,6 +97,11 @@ void RoundDone(PassQueue& q);
 // The messages of the current area entry that this round offers, in
 // queue order, consumed ones included.
 std::vector<std::size_t> EntryMessages(const RunState& rs, const PassQueue& q);
+
+// Marks entry `i` consumed once its stored message is durable: with
+// syncing on, in the marks log beside the work file, else in the work
+// file itself.
+Status MarkExported(PassQueue& q, std::size_t i);
 
 // The queue is kept for the next run: its marks synced, the work file goes
 // back to the queue's own name unless the board has written a new queue

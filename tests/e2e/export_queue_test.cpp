@@ -11,6 +11,7 @@
 
 #include "e2e/export_fixture.h"
 #include "export/export.h"
+#include "formats/bytes.h"
 #include "formats/msgid_file.h"
 #include "formats/stored_names.h"
 #include "platform/fs.h"
@@ -89,6 +90,60 @@ TEST_F(ExportRun, ARecordCutShortKeepsTheQueueUntilItIsWhole) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_FALSE(Exists(At("data/s2.NET")));
     EXPECT_EQ(FindStoredMessages(At("fido/echo")).size(), 1u);
+  }
+}
+
+// The marks log beside a work file an earlier run left: what its whole,
+// agreeing records name is not exported again; a garbled record, one that
+// names no record start, and a tail cut short count for nothing. A log
+// with no work file beside it (its queue gone) marks nothing of a fresh
+// queue; a queue kept gets the log's marks written into it.
+TEST_F(ExportRun, TheMarksLogOfAWorkFileLeftCountsOnlyForIt) {
+  auto record = [](std::uint32_t offset, std::uint32_t check) {
+    std::string r(8, '\0');
+    Put32(reinterpret_cast<std::uint8_t*>(r.data()), offset);
+    Put32(reinterpret_cast<std::uint8_t*>(r.data()) + 4, check);
+    return r;
+  };
+  const std::string one = QueuedPost(12, "one\r\n"), two = QueuedPost(12, "two\r\n");
+  const auto at_two = static_cast<std::uint32_t>(one.size());
+  struct Case {
+    const char* what;
+    bool work_file;  // else a fresh queue under its own name
+    std::string tail;  // appended to the queue
+    std::string log;
+    std::vector<const char*> exported;
+    int status;
+  };
+  const Case cases[] = {
+      {"left", true, "",
+       record(0, ~0u) + record(at_two, at_two) + record(3, ~3u) + record(at_two, ~at_two).substr(0, 5),
+       {"two"}, 0},
+      {"stale", false, "", record(0, ~0u) + record(at_two, ~at_two), {"one", "two"}, 0},
+      {"kept", true, QueuedPost(12).substr(0, 10), record(0, ~0u), {"two"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    const std::string work = c.work_file ? "data/.rovane-s2.NET" : "data/s2.NET";
+    WriteFile(At(work), one + two + c.tail);
+    WriteFile(At("data/.rovane-s2.NET.marks"), c.log);
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, c.status) << r.output;
+    const std::vector<DirEntry> stored = FindStoredMessages(At("fido/echo"));
+    ASSERT_EQ(stored.size(), c.exported.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+      const std::string text = Stored("fido/echo/" + std::to_string(i + 2) + ".msg").text;
+      EXPECT_NE(text.find(std::string("\n") + c.exported[i] + "\r"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(PathExists(At("data/.rovane-s2.NET.marks")));
+    if (c.status == 0) {
+      EXPECT_FALSE(PathExists(At("data/s2.NET")));
+    } else {
+      const std::string left = ReadFile(At("data/s2.NET"));
+      EXPECT_EQ(TypeAt(left, 0), kMsgConsumed);
+      EXPECT_EQ(TypeAt(left, at_two), kMsgConsumed);
+    }
   }
 }
 
