@@ -103,9 +103,17 @@ void SendBackReturned(RunState& rs, ExportPass& p) {
 // messages of the batch and, synced, the emails gathered to go back, so
 // that a cut doubles no more than the batch in work. Not synced, the
 // emails wait for the end of the reading: one packet, not one per message.
-void MarkWritten(RunState& rs, ExportPass& p, bool reading_done) {
+// At the end of a reading the batch stops once its names are durable: if
+// the queue goes next, it goes without their marks.
+void MarkWritten(RunState& rs, ExportPass& p, bool reading_done, bool leave_named = false) {
   if (reading_done || Syncing()) SendBackReturned(rs, p);
+  MarkBatch(rs, p.q, p.batch, leave_named);
+}
+
+// The queue is kept for the next run, every message written marked first.
+void Keep(RunState& rs, ExportPass& p) {
   MarkBatch(rs, p.q, p.batch);
+  KeepQueue(rs, p.q);
 }
 
 // An email without a FidoNet address goes back to its sender, in the
@@ -224,7 +232,7 @@ bool ReadEntries(RunState& rs, ExportPass& p, bool first_reading) {
     ExportEntry(rs, p);
   }
   CloseConfig(rs);
-  MarkWritten(rs, p, true);
+  MarkWritten(rs, p, true, true);
   RoundDone(p.q);
   return !rs.ConfigStopped;
 }
@@ -236,14 +244,14 @@ bool ReadEntries(RunState& rs, ExportPass& p, bool first_reading) {
 void RunPass(RunState& rs, ExportPass& p) {
   bool read_whole = ReadEntries(rs, p, true);
   for (int round = 1;; ++round) {
-    if (!read_whole) return KeepQueue(rs, p.q);
+    if (!read_whole) return Keep(rs, p);
     if (!p.q.taken) {  // no entry: the queue goes all the same
       TakeQueue(rs, p.q, rs.MyNode);
       RoundDone(p.q);
     }
     if (!p.q.file.IsOpen()) return;
     if (Refresh(rs, p.q)) {
-      if (round > kMaxRounds) return KeepQueue(rs, p.q);
+      if (round > kMaxRounds) return Keep(rs, p);
       read_whole = ReadEntries(rs, p, false);
       continue;
     }
@@ -251,22 +259,23 @@ void RunPass(RunState& rs, ExportPass& p) {
       Warn(rs, "%s ends inside a message: kept for the next run\n",
            JoinPath(p.q.dir, p.q.own).c_str());
       rs.failed = true;
-      return KeepQueue(rs, p.q);
+      return Keep(rs, p);
     }
     if (!p.passed_over.empty()) {
       Warn(rs, "%s kept for the next run: the messages of the areas passed over wait in it\n",
            JoinPath(p.q.dir, p.q.own).c_str());
-      return KeepQueue(rs, p.q);
+      return Keep(rs, p);
     }
     if (p.held) {
       Warn(rs, "%s kept for the next run: an email in it could not go back to its sender\n",
            JoinPath(p.q.dir, p.q.own).c_str());
-      return KeepQueue(rs, p.q);
+      return Keep(rs, p);
     }
     const bool leftover = p.q.leftover;
     Unexported deleted = p.unexported;
+    const std::vector<std::size_t> unmarked = TakeNamed(p.q, p.batch);
     CountUnexported(rs, p.q, deleted);
-    if (!FinishQueue(rs, p.q)) return;
+    if (!FinishQueue(rs, p.q, unmarked)) return;
     p.unexported = deleted;
     if (!leftover) return;
     TakeQueue(rs, p.q, p.q.node);

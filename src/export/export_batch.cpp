@@ -86,9 +86,12 @@ bool ExportBatch::Full() const {
   return items.size() >= ExportSyncBatch() || items.size() + dirs.size() >= open_room;
 }
 
-void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {  // NOLINT(misc-no-recursion)
-  if (b.items.empty()) return;
-  std::vector<ExportBatch::Item> items = std::exchange(b.items, {});
+void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b,  // NOLINT(misc-no-recursion)
+               bool leave_named) {
+  if (b.items.empty() && (leave_named || b.named.empty())) return;
+  std::vector<ExportBatch::Item> items = std::exchange(b.named, {});
+  for (ExportBatch::Item& it : b.items) items.push_back(std::move(it));
+  b.items.clear();
   b.written.clear();
   const std::string queue = JoinPath(q.dir, q.own);
   bool hidden = false;
@@ -127,6 +130,11 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {  // NOLINT(misc-no-
     const MsgDir& d = *items.front().dir;
     Fail(rs, b, items, 0, d.handle.PathOf(items.front().name), d.dir, synced.error().reason);
   }
+  if (leave_named && Syncing()) {
+    for (const ExportBatch::Item& it : items) b.written.insert(it.entry);
+    b.named = std::move(items);
+    return;  // their directories stay open with them
+  }
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Status marked = MarkConsumed(q.file, q.entries[items[i].entry]);
     if (marked) continue;
@@ -140,6 +148,18 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b) {  // NOLINT(misc-no-
     Reason(rs, q.work, synced.error().reason);
     Die(rs, 255, "Can't write to %s\n", queue.c_str());
   }
+}
+
+std::vector<std::size_t> TakeNamed(PassQueue& q, ExportBatch& b) {
+  std::vector<std::size_t> entries;
+  for (const ExportBatch::Item& it : b.named) {
+    q.entries[it.entry].header.msg_type = kMsgConsumed;
+    b.written.erase(it.entry);
+    entries.push_back(it.entry);
+  }
+  b.named.clear();
+  DropMarkedDirs(b);
+  return entries;
 }
 
 }  // namespace rovane

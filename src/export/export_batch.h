@@ -31,7 +31,11 @@ struct ExportBatch {
     std::string name;    // its number's name in `dir`, once it has one
   };
   std::vector<Item> items;
-  std::set<std::size_t> written;  // the entries of `items`
+  // The last batch of a reading of FIDO.NET: numbered, the names durable,
+  // not marked yet. The queue may go without their marks; anything else
+  // marks them first.
+  std::vector<Item> named;
+  std::set<std::size_t> written;  // the entries of `items` and `named`
 
   bool Written(std::size_t entry) const { return written.count(entry) != 0; }
   // Full: as many messages as a batch holds, or as many files and
@@ -39,10 +43,17 @@ struct ExportBatch {
   bool Full() const;
 };
 
-// Numbers and marks every message of the batch, as above. A failure is
-// fatal (255): the stored messages whose queued messages could not be
-// marked are removed again first, so the next run writes each of them
-// once.
-void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b);
+// Numbers and marks every message of the batch, as above, those left
+// named by the call before first. A failure is fatal (255): the stored
+// messages whose queued messages could not be marked are removed again
+// first, so the next run writes each of them once. With `leave_named`
+// (and syncing on) the batch stops once its names are durable: it becomes
+// `named`, for TakeNamed or the next call.
+void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named = false);
+
+// The queue is about to go: the named messages are done without their
+// marks on the disk (a cut before its deletion is durable doubles only
+// them). Marks them consumed in `q`'s index only; their entries come back.
+std::vector<std::size_t> TakeNamed(PassQueue& q, ExportBatch& b);
 
 }  // namespace rovane

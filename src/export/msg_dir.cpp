@@ -118,38 +118,46 @@ void FillHidden(RunState& rs, MsgDir& d, int fd, const std::string& hidden,
   }
 }
 
-// The message, whole, under this run's hidden name: one create, one
+// The message, whole, under the hidden name `hidden`, one of this run's
+// (what an earlier message left under it goes first): one create, one
 // write, one close.
-Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
+Written WriteHidden(RunState& rs, MsgDir& d, const std::string& hidden, const std::string& bytes) {
   const int dirfd = d.handle.fd();
-  if (d.temporary.empty()) d.temporary = HiddenRunName(kTempKind);  // made once, when needed
-  Expected<int> fd = CreateAt(dirfd, d.temporary);
-  if (!fd && fd.error().reason == EEXIST && UnlinkAt(dirfd, d.temporary)) {
-    fd = CreateAt(dirfd, d.temporary);
-  }
+  Expected<int> fd = CreateAt(dirfd, hidden);
+  if (!fd && fd.error().reason == EEXIST && UnlinkAt(dirfd, hidden)) fd = CreateAt(dirfd, hidden);
   if (!fd) CantWrite(rs, Name(d, d.last + 1), fd.error().reason);
-  FillHidden(rs, d, *fd, d.temporary, bytes);
-  return {-1, d.temporary};
+  FillHidden(rs, d, *fd, hidden, bytes);
+  return {-1, hidden};
+}
+
+// The message, whole, under this run's one temporary name.
+Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
+  if (d.temporary.empty()) d.temporary = HiddenRunName(kTempKind);  // made once, when needed
+  return WriteHidden(rs, d, d.temporary, bytes);
 }
 
 // The message, whole, in a file of no name yet: one create, one write;
-// it is closed once it has its name.
-Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
+// it is closed once it has its name. Where the file system has no such
+// files, under a hidden name: a name of its own for each (`own_name`, a
+// batch's), else the one temporary.
+Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes, bool own_name = false) {
   if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
-  if (!d.unnamed) return WriteTemporary(rs, d, bytes);
-  const Expected<int> fd = CreateUnnamedAt(d.handle.fd());
-  if (!fd && fd.error().reason == EOPNOTSUPP) {
+  if (d.unnamed) {
+    const Expected<int> fd = CreateUnnamedAt(d.handle.fd());
+    if (fd) {
+      Status ok = WriteAll(*fd, bytes.data(), bytes.size());
+      if (ok) ok = SyncDataUnlessBatched(*fd);
+      if (!ok) {
+        CloseUnchecked(*fd);
+        CantWrite(rs, Name(d, d.last + 1), ok.error().reason);
+      }
+      return {*fd, {}};
+    }
+    if (fd.error().reason != EOPNOTSUPP) CantWrite(rs, Name(d, d.last + 1), fd.error().reason);
     d.unnamed = false;
-    return WriteTemporary(rs, d, bytes);
   }
-  if (!fd) CantWrite(rs, Name(d, d.last + 1), fd.error().reason);
-  Status ok = WriteAll(*fd, bytes.data(), bytes.size());
-  if (ok) ok = SyncDataUnlessBatched(*fd);
-  if (!ok) {
-    CloseUnchecked(*fd);
-    CantWrite(rs, Name(d, d.last + 1), ok.error().reason);
-  }
-  return {*fd, {}};
+  if (own_name) return WriteHidden(rs, d, HiddenRunName(kTempKind), bytes);
+  return WriteTemporary(rs, d, bytes);
 }
 
 Expected<Published> PublishAs(const MsgDir& d, const Written& w, const std::string& name) {
@@ -180,31 +188,8 @@ bool TakenSinceScan(const MsgDir& d) {
 
 std::string MessagePath(const MsgDir& d, std::int32_t n) { return Name(d, n); }
 
-// A hidden file of its own for each message of a batch.
-Unnumbered WriteHidden(RunState& rs, MsgDir& d, const std::string& bytes) {
-  const int dirfd = d.handle.fd();
-  std::string hidden = HiddenRunName(kTempKind);
-  const Expected<int> fd = CreateAt(dirfd, hidden);
-  if (!fd) CantWrite(rs, Name(d, d.last + 1), fd.error().reason);
-  FillHidden(rs, d, *fd, hidden, bytes);
-  return {-1, hidden};
-}
-
 Unnumbered WriteUnnumbered(RunState& rs, MsgDir& d, const std::string& bytes) {
-  if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
-  if (!d.unnamed) return WriteHidden(rs, d, bytes);
-  Unnumbered w = WriteMessage(rs, d, bytes);  // of no name, or hidden where there are none
-  if (w.fd < 0) {
-    // WriteMessage fell back to the one temporary name: give it its own.
-    const std::string own = HiddenRunName(kTempKind);
-    const Expected<Published> p = PublishNoReplaceAt(d.handle.fd(), w.hidden, own);
-    if (!p || *p != Published::Done) {
-      (void)UnlinkAt(d.handle.fd(), w.hidden);
-      CantWrite(rs, Name(d, d.last + 1), p ? EEXIST : p.error().reason);
-    }
-    w.hidden = own;
-  }
-  return w;
+  return WriteMessage(rs, d, bytes, true);
 }
 
 Expected<std::string> NumberWritten(MsgDir& d, Unnumbered& w) {

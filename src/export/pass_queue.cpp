@@ -191,7 +191,7 @@ void KeepQueue(RunState& rs, PassQueue& q) {
   Drop(q);
 }
 
-bool FinishQueue(RunState& rs, PassQueue& q) {
+bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unmarked) {
   if (q.work.empty()) return true;
   // Every mark durable before the queue goes (the batches synced theirs;
   // a message returned to its sender is marked outside them).
@@ -203,17 +203,32 @@ bool FinishQueue(RunState& rs, PassQueue& q) {
     KeepQueue(rs, q);
     return false;
   }
-  bool ok = CloseWork(rs, q);
-  if (!ok) {
-    PutBack(rs, q);
-  } else if (Status removed = RemoveFile(q.work); !removed) {
+  // Deleted while still open: where it cannot be, the messages left
+  // unmarked can still be marked, so that the next run, which finishes
+  // the work file, does not write them again.
+  if (Status removed = RemoveFile(q.work); !removed) {
     Reason(rs, removed.error());
     Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
-    ok = false;
-  } else if (Status synced = SyncDirOf(q.dir); !synced) {
+    Status marked;
+    for (std::size_t i : unmarked) {
+      if (marked) marked = MarkConsumed(q.file, q.entries[i]);
+    }
+    if (marked && !unmarked.empty()) marked = SyncMarks(q);
+    if (!marked) {
+      Reason(rs, q.work, marked.error().reason);
+      Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
+    }
+    CloseWork(rs, q);
+    Drop(q);
+    return false;
+  }
+  // The queue is gone: a failure to close it loses nothing.
+  const bool ok = CloseWork(rs, q);
+  if (Status synced = SyncDirOf(q.dir); !synced) {
     // The queue is gone, its marks durable already: a cut can only bring
-    // it back with every message marked.
+    // it back with every message marked but those left unmarked, which
+    // are then written once more.
     Reason(rs, q.dir, synced.error().reason);
     Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;

@@ -179,7 +179,9 @@ TEST_F(ExportFaults, FailedStoredMessageLeavesNoFileAndTheMessageQueued) {
 // stored messages of the messages left unmarked go again, so the next
 // run writes each of them once; the queue is back under its own name.
 // Both stored messages are written first, then both marks; a failing
-// sync of the stored messages marks nothing.
+// sync of the stored messages marks nothing. A record cut short at the
+// end keeps the queue, so the marks are written: a queue that goes is
+// deleted without those of its last batch.
 TEST_F(ExportFaults, AMarkThatCannotBeWrittenLeavesNoStoredMessageForIt) {
   struct Case {
     fault::Op op;
@@ -193,7 +195,7 @@ TEST_F(ExportFaults, AMarkThatCannotBeWrittenLeavesNoStoredMessageForIt) {
                         {fault::Op::Sync, 1, 0, false, "fido/echo/2.msg"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nth);
-    WriteFile(dir_ / "data/s2.NET", QueuedPost(12) + QueuedPost(12));
+    WriteFile(dir_ / "data/s2.NET", QueuedPost(12) + QueuedPost(12) + QueuedPost(13).substr(0, 10));
     for (const DirEntry& e : FindStoredMessages(dir_ / "fido/echo")) (void)RemoveFile(dir_ / ("fido/echo/" + e.name));
     std::ostringstream out;
     EXPECT_EQ(RunExport(c.op, c.nth, out), 255);
@@ -201,7 +203,7 @@ TEST_F(ExportFaults, AMarkThatCannotBeWrittenLeavesNoStoredMessageForIt) {
     EXPECT_EQ(FindStoredMessages(dir_ / "fido/echo").size(), c.left);
     const std::string queue = ReadFile(dir_ / "data/s2.NET");
     EXPECT_EQ(TypeAt(queue, 0), c.first_marked ? kMsgConsumed : kMsgPost);
-    EXPECT_EQ(TypeAt(queue, queue.size() / 2), kMsgPost);
+    EXPECT_EQ(TypeAt(queue, QueuedPost(12).size()), kMsgPost);
   }
 }
 

@@ -12,9 +12,12 @@
 namespace rovane {
 namespace {
 
+// One at a time, or as a batch does: both written whole before either is
+// numbered (so each needs a file of its own).
 TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
-  for (const bool unnamed : {true, false}) {
+  for (const bool unnamed : {true, false}) for (const bool batched : {false, true}) {
     SCOPED_TRACE(unnamed ? "unnamed file" : "hidden temporary");
+    SCOPED_TRACE(batched ? "batched" : "one at a time");
     test::TempDir t;
     test::WriteFile(t / "3.msg", "old");
     test::MakeDirs(t / "5.MSG");  // not a message, but its number is taken
@@ -23,9 +26,17 @@ TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
     rs.out = &out;
     MsgDir d = ScanMsgDir(t.path());
     d.unnamed = unnamed;
-    WriteNextMessage(rs, d, "first");
-    test::WriteFile(t / "6.msg", "since the scan");
-    WriteNextMessage(rs, d, "second");
+    if (batched) {
+      Unnumbered first = WriteUnnumbered(rs, d, "first");
+      Unnumbered second = WriteUnnumbered(rs, d, "second");
+      EXPECT_TRUE(NumberWritten(d, first));
+      test::WriteFile(t / "6.msg", "since the scan");
+      EXPECT_TRUE(NumberWritten(d, second));
+    } else {
+      WriteNextMessage(rs, d, "first");
+      test::WriteFile(t / "6.msg", "since the scan");
+      WriteNextMessage(rs, d, "second");
+    }
     EXPECT_EQ(test::ReadFile(t / "4.msg"), "first");
     EXPECT_EQ(test::ReadFile(t / "6.msg"), "since the scan");
     EXPECT_EQ(test::ReadFile(t / "7.msg"), "second");
