@@ -42,9 +42,10 @@ bool MayReuse(const struct stat& st) {
 constexpr std::int64_t kTrims = std::int64_t{1} << 40, kGrows = kTrims * 2, kCuts = kTrims * 3;
 
 std::int64_t Misfit(std::int64_t has, std::int64_t size, std::int64_t block) {
-  const std::int64_t have = (has + block - 1) / block, need = (size + block - 1) / block;
-  if (have > need) return kCuts + (has - size);
-  if (have < need) return kGrows + (size - has);
+  // The sizes of as many blocks as `size` takes: (last - block, last].
+  const std::int64_t last = (size + block - 1) / block * block;
+  if (has > last) return kCuts + (has - size);
+  if (has <= last - block) return kGrows + (size - has);
   return has > size ? kTrims + (has - size) : size - has;
 }
 
