@@ -117,6 +117,14 @@ Status WriteLogged(PassQueue& q) {
   return {};
 }
 
+// The consumed marks of `entries` written to the open work file.
+Status MarkAll(PassQueue& q, const std::vector<std::size_t>& entries) {
+  for (std::size_t i : entries) {
+    if (Status marked = MarkConsumed(q.file, q.entries[i]); !marked) return marked;
+  }
+  return {};
+}
+
 void Drop(PassQueue& q) {
   q.marks = MarksLog{};
   q.logged.clear();
@@ -263,26 +271,26 @@ void KeepQueue(RunState& rs, PassQueue& q) {
 bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unmarked) {
   if (q.work.empty()) return true;
   // Every mark durable before the queue goes (the batches synced theirs;
-  // a message returned to its sender is marked outside them).
+  // a message returned to its sender is marked outside them). Where they
+  // cannot be, the queue stays, and the messages left unmarked are marked
+  // after all: the next run, which finishes the work file, reads their
+  // marks unless a power cut comes first.
   if (const Status synced = SyncMarks(q); !synced) {
     Reason(rs, q.work, synced.error().reason);
     Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
     rs.failed = true;
     q.marks_unsynced = true;
+    if (Status marked = MarkAll(q, unmarked); !marked) Reason(rs, q.work, marked.error().reason);
     KeepQueue(rs, q);
     return false;
   }
   // Deleted while still open: where it cannot be, the messages left
-  // unmarked can still be marked, so that the next run, which finishes
-  // the work file, does not write them again.
+  // unmarked can still be marked.
   if (Status removed = RemoveFile(q.work); !removed) {
     Reason(rs, removed.error());
     Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
-    Status marked;
-    for (std::size_t i : unmarked) {
-      if (marked) marked = MarkConsumed(q.file, q.entries[i]);
-    }
+    Status marked = MarkAll(q, unmarked);
     if (marked && !unmarked.empty()) marked = SyncMarks(q);
     if (!marked) {
       Reason(rs, q.work, marked.error().reason);

@@ -18,28 +18,26 @@ constexpr char kSoftCR = static_cast<char>(0x8D);
 // skipped, a NUL hides the rest of its line.
 bool IsLineByte(char c) { return c == kCR || c == kLF || c == kSoftCR || c == '\0'; }
 
-// Bit 7 of each byte of `w` that is 0: exact for the lowest such byte,
-// which is all that is asked of it (a borrow can only mark bytes above).
-std::uint64_t ZeroBytes(std::uint64_t w) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  return (w - kOnes) & ~w & kHigh;
-}
-
 // Where the first byte the line reader acts on lies in [from, end), or
-// `end`. Texts are mostly plain, so eight bytes are tested at once.
+// `end`. Texts are mostly plain, so sixteen bytes are tested at once (the
+// compiler's vectors: one compare per kind of byte on most machines).
 std::size_t FindLineByte(std::string_view text, std::size_t from, std::size_t end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  using Bytes = unsigned char __attribute__((vector_size(16)));
   std::size_t at = from;
-  for (; at + 8 <= end; at += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + at, sizeof w);
-    const std::uint64_t hit = ZeroBytes(w) | ZeroBytes(w ^ (kOnes * '\r')) |
-                              ZeroBytes(w ^ (kOnes * '\n')) | ZeroBytes(w ^ (kOnes * 0x8D));
-    if (hit != 0) {
-      if constexpr (std::endian::native == std::endian::little)
-        return at + static_cast<std::size_t>(std::countr_zero(hit) / 8);
-      break;
+  for (; at + sizeof(Bytes) <= end; at += sizeof(Bytes)) {
+    Bytes v;
+    std::memcpy(&v, text.data() + at, sizeof v);
+    const auto hit = (v == 0) | (v == static_cast<unsigned char>(kCR)) |
+                     (v == static_cast<unsigned char>(kLF)) |
+                     (v == static_cast<unsigned char>(kSoftCR));
+    std::uint64_t half[2];
+    std::memcpy(half, &hit, sizeof half);
+    if ((half[0] | half[1]) == 0) continue;
+    if constexpr (std::endian::native == std::endian::little) {
+      const int bit = half[0] != 0 ? std::countr_zero(half[0]) : 64 + std::countr_zero(half[1]);
+      return at + static_cast<std::size_t>(bit / 8);
     }
+    break;
   }
   while (at < end && !IsLineByte(text[at])) ++at;
   return at;

@@ -42,9 +42,10 @@ bool MayReuse(const struct stat& st) {
 constexpr std::int64_t kTrims = std::int64_t{1} << 40, kGrows = kTrims * 2, kCuts = kTrims * 3;
 
 std::int64_t Misfit(std::int64_t has, std::int64_t size, std::int64_t block) {
-  const std::int64_t have = (has + block - 1) / block, need = (size + block - 1) / block;
-  if (have > need) return kCuts + (has - size);
-  if (have < need) return kGrows + (size - has);
+  // The sizes of as many blocks as `size` takes: (last - block, last].
+  const std::int64_t last = (size + block - 1) / block * block;
+  if (has > last) return kCuts + (has - size);
+  if (has <= last - block) return kGrows + (size - has);
   return has > size ? kTrims + (has - size) : size - has;
 }
 
@@ -94,18 +95,21 @@ FileReplacer::FileReplacer(const std::string& dir) : dir_(&own_) {
     return;
   }
   if (own_.List(listing)) RemoveStaleHiddenFiles(own_, listing, kSpareKind);
-  LearnBlockSize();
+  LearnFileSystem();
 }
 
 FileReplacer::FileReplacer(const DirHandle& dir, const std::vector<NameEntry>& listing)
     : dir_(&dir) {
   RemoveStaleHiddenFiles(dir, listing, kSpareKind);
-  LearnBlockSize();
+  LearnFileSystem();
 }
 
-void FileReplacer::LearnBlockSize() {
+// Once: a directory stays on its file system while it is open.
+void FileReplacer::LearnFileSystem() {
   struct stat st;
-  if (dir_->IsOpen() && ::fstat(dir_->fd(), &st) == 0 && st.st_blksize > 0) block_ = st.st_blksize;
+  if (!dir_->IsOpen() || ::fstat(dir_->fd(), &st) != 0) return;
+  fs_ = static_cast<unsigned long long>(st.st_dev);
+  if (st.st_blksize > 0) block_ = st.st_blksize;
 }
 
 FileReplacer::~FileReplacer() {
@@ -128,7 +132,7 @@ void FileReplacer::SparesToPool() {
     Slot& s = slots_[slot];
     if (!s.present) continue;
     pool_->spares_.push_back(
-        {s.home ? s.home : here, s.name, s.held.size, s.held.mode, s.held.uid, s.held.gid});
+        {s.home ? s.home : here, s.name, s.held.size, s.held.mode, s.held.uid, s.held.gid, fs_});
     s.present = false;  // the pool's now
   }
   spares_.clear();
@@ -146,7 +150,7 @@ int FileReplacer::SpareFromPool(std::int64_t size, bool whole) {
     std::swap(all[pick], all.back());
     SparePool::Spare s = std::move(all.back());
     all.pop_back();
-    if (FileSystemOf(s.dir->fd()) != FileSystemOf(dir_->fd())) {
+    if (s.fs != fs_) {
       (void)UnlinkAt(s.dir->fd(), s.name);
       continue;
     }
@@ -179,7 +183,7 @@ int FileReplacer::TakeSpare(std::int64_t size) {
 void FileReplacer::set_batched(bool on) { batched_ = on && FileSystemSyncs(); }
 
 bool FileReplacer::SyncsFileSystemOf(int fd) const {
-  return batched_ && Syncing() && dir_->IsOpen() && FileSystemOf(fd) == FileSystemOf(dir_->fd());
+  return batched_ && Syncing() && dir_->IsOpen() && FileSystemOf(fd) == fs_;
 }
 
 std::string FileReplacer::PathOf(const std::string& name) const { return JoinPath(dir_->path(), name); }

@@ -82,6 +82,7 @@ class SparePool {
     mode_t mode = 0;
     uid_t uid = 0;
     gid_t gid = 0;
+    unsigned long long fs = 0;  // its file system (platform/sync.h)
   };
   std::vector<Spare> spares_;
 };
@@ -180,7 +181,7 @@ class FileReplacer {
   bool KeepOwner(int fd, bool reused, const Held& held, const FileFacts& facts);
   int SpareFromPool(std::int64_t size, bool whole);
   int TakeSpare(std::int64_t size);
-  void LearnBlockSize();
+  void LearnFileSystem();
   int SlotDir(int slot) const;
   std::string SlotPath(int slot) const;
   void SparesToPool();
@@ -196,6 +197,7 @@ class FileReplacer {
   bool exchange_ = true;  // the file system swaps two names in one step
   bool batched_ = false;
   std::int64_t block_ = 4096;  // the file system's unit of allocation
+  unsigned long long fs_ = 0;  // which file system holds the directory
   SparePool* pool_ = nullptr;
   // The last owner and group this process was refused, not asked again
   // for every file of the same owner.

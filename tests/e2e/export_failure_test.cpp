@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "e2e/export_fixture.h"
@@ -204,6 +205,57 @@ TEST_F(ExportFaults, AMarkThatCannotBeWrittenLeavesNoStoredMessageForIt) {
     const std::string queue = ReadFile(dir_ / "data/s2.NET");
     EXPECT_EQ(TypeAt(queue, 0), c.first_marked ? kMsgConsumed : kMsgPost);
     EXPECT_EQ(TypeAt(queue, QueuedPost(12).size()), kMsgPost);
+  }
+}
+
+}  // namespace
+}  // namespace rovane::test
+
+namespace rovane::test {
+namespace {
+
+// Whatever fails, the run after it that fails nothing leaves each queued
+// message stored once: never lost, never written twice. A failing sync
+// of the queue's marks at its end keeps the queue with every message
+// marked, those of its last batch too.
+TEST_F(ExportFaults, AFailureThenACleanRunStoresEveryMessageOnce) {
+  const char* const markers[] = {"<<1>>", "<<2>>", "<<3>>"};
+  for (fault::Op op : {fault::Op::Sync, fault::Op::Write, fault::Op::Rename, fault::Op::Create,
+                       fault::Op::Flush, fault::Op::Open, fault::Op::List}) {
+    int reached = 0;
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE("op " + std::to_string(static_cast<int>(op)) + ", failing " + std::to_string(nth));
+      std::string queue;
+      for (const char* m : markers) queue += QueuedPost(12, m + std::string("\r\n"));
+      WriteFile(dir_ / "data/s2.NET", queue);
+      for (const DirEntry& e : FindStoredMessages(dir_ / "fido/echo")) {
+        (void)RemoveFile(dir_ / ("fido/echo/" + e.name));
+      }
+      std::ostringstream out;
+      RunState rs;
+      rs.out = &out;
+      rs.err = &out;
+      fault::FailNth(op, nth);
+      try {
+        Export(rs, {"rovane", dir_ / "data"});
+      } catch (const Fatal&) {
+      }
+      const bool hit = !fault::Pending(op);
+      fault::Reset();
+      if (!hit) break;
+      ++reached;
+      std::ostringstream again;
+      EXPECT_EQ(RunExport(op, 0, again), -1) << again.str();
+      std::map<std::string, int> stored;
+      for (const DirEntry& e : FindStoredMessages(dir_ / "fido/echo")) {
+        const std::string bytes = ReadFile(dir_ / ("fido/echo/" + e.name));
+        for (const char* m : markers) stored[m] += bytes.find(m) != std::string::npos ? 1 : 0;
+      }
+      EXPECT_EQ(stored, (std::map<std::string, int>{{"<<1>>", 1}, {"<<2>>", 1}, {"<<3>>", 1}}))
+          << out.str();
+      EXPECT_FALSE(Exists(dir_ / "data/s2.NET"));
+    }
+    EXPECT_GT(reached, 0);
   }
 }
 

@@ -49,6 +49,37 @@ TEST(ReadLineTest, KeepsNulAndCountsItAsACharacter) {
   EXPECT_EQ(line, "a\0b\r"s);
 }
 
+// Each byte the reader acts on, at every offset of a text whose other
+// bytes are near misses (one bit or the high bit away from them): it is
+// found where it is, and no near miss is taken for one.
+TEST(ReadLineTest, FindsEachLineByteAtEveryOffsetAmongNearMisses) {
+  const std::string misses = "\x0c\x0e\x8c\x8e\x8a\x80\xff\x01\x09\x0b\x2d\x20q"s;
+  auto filler = [&](std::size_t n) {
+    std::string f;
+    for (std::size_t i = 0; i < n; ++i) f += misses[i % misses.size()];
+    return f;
+  };
+  const std::string tail = filler(21);
+  for (const char special : {'\r', '\n', '\x8d', '\0'}) {
+    for (std::size_t k = 0; k < 70; ++k) {
+      SCOPED_TRACE(testing::Message() << "byte " << int(static_cast<unsigned char>(special)) << " at " << k);
+      const std::string head = filler(k);
+      const std::string text = head + special + tail;
+      std::size_t pos = 0;
+      std::string line;
+      if (special == '\r') {
+        ASSERT_EQ(ReadLine(text, pos, line), 0);
+        EXPECT_EQ(line, head + "\r");
+        ASSERT_EQ(ReadLine(text, pos, line), -1);
+        EXPECT_EQ(line, tail);
+      } else {
+        ASSERT_EQ(ReadLine(text, pos, line), -1);
+        EXPECT_EQ(line, special == '\0' ? text : head + tail);  // a NUL is kept, LF and 0x8D not
+      }
+    }
+  }
+}
+
 struct TextCase {
   const char* name;
   std::uint16_t sub_type;
