@@ -10,6 +10,7 @@
 #include "platform/dir_handle.h"
 #include "platform/fault.h"
 #include "platform/power_cut.h"
+#include "platform/writeback.h"
 
 namespace rovane {
 namespace {
@@ -108,8 +109,9 @@ unsigned long long FileSystemOf(int fd) {
 }
 
 Status SyncDataUnlessBatched(int fd) {
-  if (FileSystemSyncs()) return {};
-  return SyncData(fd);
+  if (!FileSystemSyncs()) return SyncData(fd);
+  if (syncing) HintWriteback(fd);
+  return {};
 }
 
 }  // namespace rovane

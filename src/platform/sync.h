@@ -51,8 +51,9 @@ void SetSyncBatch(unsigned n);
 // Which file system holds `fd`; 0 when it cannot be told.
 unsigned long long FileSystemOf(int fd);
 
-// Syncs the file unless one SyncFileSystem later will: what a file
-// written as part of a batch gets before it is closed.
+// Syncs the file unless one SyncFileSystem later will (then only hints
+// at an early writeback, platform/writeback.h): what a file written as
+// part of a batch gets before it is closed.
 Status SyncDataUnlessBatched(int fd);
 
 }  // namespace rovane

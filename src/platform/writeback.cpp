@@ -1,0 +1,81 @@
+#include "platform/writeback.h"
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace rovane {
+namespace {
+
+// Files written between two background syncs: a few per export batch.
+constexpr unsigned kFilesPerWriteback = 1024;
+
+class Helper {
+ public:
+  Helper() = default;
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+  ~Helper() {
+    if (!thread_.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    ::close(fd_);
+  }
+
+  void Hint(int fd) {
+    if (++files_ % kFilesPerWriteback != 0) return;
+    if (fd_ < 0) {
+      fd_ = ::dup(fd);  // its own, since `fd` may be closed before it runs
+      if (fd_ < 0) return;
+      try {
+        thread_ = std::thread([this] { Run(); });
+      } catch (...) {  // no thread: no early writeback, nothing else lost
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      wanted_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return wanted_ || stop_; });
+      if (stop_) return;
+      wanted_ = false;
+      lock.unlock();
+#if defined(__linux__)
+      (void)::syncfs(fd_);
+#endif
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::thread thread_;
+  int fd_ = -1;
+  unsigned files_ = 0;
+  bool wanted_ = false;  // a sync asked for since the last began
+  bool stop_ = false;
+};
+
+Helper helper;
+
+}  // namespace
+
+void HintWriteback(int fd) { helper.Hint(fd); }
+
+}  // namespace rovane
