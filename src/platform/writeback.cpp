@@ -10,7 +10,7 @@ namespace rovane {
 namespace {
 
 // Files written between two background syncs: a few per export batch.
-constexpr unsigned kFilesPerWriteback = 1024;
+constexpr unsigned kFilesPerWriteback = 512;
 
 class Helper {
  public:
