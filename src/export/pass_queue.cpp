@@ -108,15 +108,6 @@ Status ForgetMarks(const PassQueue& q, std::int16_t node) {
   return SyncDirOf(q.dir);
 }
 
-// The log's marks into the work file itself, before it goes back under
-// its own name.
-Status WriteLogged(PassQueue& q) {
-  for (std::size_t i : q.logged) {
-    if (Status marked = MarkConsumed(q.file, q.entries[i]); !marked) return marked;
-  }
-  return {};
-}
-
 // The consumed marks of `entries` written to the open work file.
 Status MarkAll(PassQueue& q, const std::vector<std::size_t>& entries) {
   for (std::size_t i : entries) {
@@ -124,6 +115,10 @@ Status MarkAll(PassQueue& q, const std::vector<std::size_t>& entries) {
   }
   return {};
 }
+
+// The log's marks into the work file itself, before it goes back under
+// its own name.
+Status WriteLogged(PassQueue& q) { return MarkAll(q, q.logged); }
 
 void Drop(PassQueue& q) {
   q.marks = MarksLog{};
