@@ -45,6 +45,6 @@ ScratchFile::ScratchFile(std::string_view bytes)
     std::abort();  // the harness itself is broken, not the parser
 }
 
-ScratchFile::~ScratchFile() { RemoveFile(path_); }
+ScratchFile::~ScratchFile() { (void)RemoveFile(path_); }  // a scratch name: nothing to report
 
 }  // namespace rovane::fuzz

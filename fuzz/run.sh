@@ -11,7 +11,7 @@ secs=${1:-60}
 build=${2:-build-fuzz}
 src=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DBUILD_TESTING=OFF -DROVANE_FUZZ=ON >/dev/null || exit 2
+  -DBUILD_TESTING=OFF -DROVANE_FUZZ=ON -DROVANE_WERROR="${WERROR:-OFF}" >/dev/null || exit 2
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null || exit 2
 mkdir -p "$build/fuzz-crashes"
 sh "$src/fuzz/seeds.sh" "$build/rovane" "$build/fuzz-corpus" || exit 2

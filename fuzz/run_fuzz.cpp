@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::map<std::string, std::string> packets;  // those there before the run
   for (const fuzz::SiteFile& f : files) {
     if (f.path.starts_with("data/") && IsPacketName(f.path.substr(5))) {
-      ReadWholeFile(site.Path(f.path), packets[f.path.substr(5)]);
+      (void)ReadWholeFile(site.Path(f.path), packets[f.path.substr(5)]);  // unread: compared empty
     }
   }
   static const char* const kSwitches[] = {"/WF", "/FW", "/W", "/F"};
