@@ -18,6 +18,9 @@ namespace {
 bool syncing = true;
 unsigned test_batch = 0;  // 0: the passes' own bounds
 
+// A pass's batch of at most `bound` messages, as syncing and a test have it.
+unsigned BatchOf(unsigned bound) { return syncing ? (test_batch != 0 ? test_batch : bound) : 1; }
+
 // An injected failure of a sync reads as the disk's own would.
 bool Injected() {
   if (!fault::Hit(fault::Op::Sync)) return false;
@@ -38,10 +41,8 @@ bool Retried(Call call) {
 void SetSyncing(bool on) { syncing = on; }
 bool Syncing() { return syncing; }
 
-unsigned SyncBatch() { return syncing ? (test_batch != 0 ? test_batch : kSyncBatch) : 1; }
-unsigned ExportSyncBatch() {
-  return syncing ? (test_batch != 0 ? test_batch : kExportSyncBatch) : 1;
-}
+unsigned SyncBatch() { return BatchOf(kSyncBatch); }
+unsigned ExportSyncBatch() { return BatchOf(kExportSyncBatch); }
 #ifdef ROVANE_TEST_HOOKS
 void SetSyncBatch(unsigned n) { test_batch = n > 0 ? n : 1; }
 #endif
