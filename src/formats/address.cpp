@@ -33,18 +33,6 @@ FidoAddress Faddress(std::string& text, const FidoAddress& own) {
   }
 }
 
-namespace {
-
-// A piece read leniently has digits: after white space and a sign.
-bool HasDigits(std::string_view piece) {
-  std::size_t i = 0;
-  while (i < piece.size() && (piece[i] == ' ' || (piece[i] >= '\t' && piece[i] <= '\r'))) ++i;
-  if (i < piece.size() && (piece[i] == '+' || piece[i] == '-')) ++i;
-  return i < piece.size() && piece[i] >= '0' && piece[i] <= '9';
-}
-
-}  // namespace
-
 bool NamesNode(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   bool zone = false, net = false, point = false;
@@ -63,7 +51,7 @@ bool NamesNode(std::string_view text) {
     if (c == '\0' && !point) node = piece;
     start = i + 1;
   }
-  return HasDigits(node) && (net || !zone);
+  return HasLeadingDigits(node) && (net || !zone);
 }
 
 std::string Fname(const std::string& name, const FidoAddress& a, std::int16_t own_zone) {

@@ -41,4 +41,10 @@ std::int32_t LeadingNumber(std::string_view text) {
   return static_cast<std::int32_t>(neg ? -v : v);
 }
 
+bool HasLeadingDigits(std::string_view text) {
+  bool neg = false;
+  const std::size_t i = DigitsStart(text, neg);
+  return i < text.size() && IsDigit(text[i]);
+}
+
 }  // namespace rovane

@@ -16,4 +16,8 @@ std::int16_t Atoi16(std::string_view text);
 // (a stored message's number in its file name).
 std::int32_t LeadingNumber(std::string_view text);
 
+// Whether the lenient reading finds any digits, so that a 0 is read and
+// not made up.
+bool HasLeadingDigits(std::string_view text);
+
 }  // namespace rovane

@@ -60,38 +60,41 @@ class CharsetInterop : public ::testing::Test {
   }
 };
 
-TEST_F(CharsetInterop, Cp437PostsTravelAsWritten) {
-  InteropSite site(false, "CHARSET: CP437\n");
-  const PacketMessage out = Exported(site);
-  std::string chrs;
-  EXPECT_TRUE(FindKludge(out, "CHRS:", chrs));
-  EXPECT_EQ(chrs, "CP437 2");
-  EXPECT_EQ(out.subject, kCp437Subject);
-  EXPECT_NE(out.text.find("Name: J\x94RG \r\n\r\n" + kCp437Text + "\r"), std::string::npos)
-      << out.text;
+// One board's post out and one FidoNet message in, per character set the
+// echo's readers use; the board's side is CP437 either way.
+struct CharsetCase {
+  const char* name;
+  std::string config;
+  std::string sent_chrs, sent_from, sent_subject, sent_text;  // what the uplink gets
+  std::string taken_chrs, taken_from, taken_subject, taken_text;  // what FidoNet writes
+};
 
-  // From FidoNet: an IBMPC message, as older software names CP437.
-  const BodyParts in = Imported(site, "IBMPC 2", "J\x94rg", kCp437Subject, kCp437Text);
-  EXPECT_EQ(in.subject, kCp437Subject);
-  EXPECT_EQ(in.sender, "J\x94rg");
-  EXPECT_NE(in.text.find("\r\n" + kCp437Text + "\r\n"), std::string::npos) << in.text;
-}
+TEST_F(CharsetInterop, MessagesTravelAsWritten) {
+  const std::vector<CharsetCase> cases = {
+      // From FidoNet: an IBMPC message, as older software names CP437.
+      {"cp437", "CHARSET: CP437\n", "CP437 2", "J\x94RG", kCp437Subject, kCp437Text,
+       "IBMPC 2", "J\x94rg", kCp437Subject, kCp437Text},
+      // The board writes CP437; the echo's readers want UTF-8.
+      {"utf8", "CHARSET: CP437\nFIDO_CHARSET: UTF-8\n", "UTF-8 4", "J\xC3\xB6RG", kUtf8Subject,
+       kUtf8Text, "UTF-8 4", "J\xC3\xB6rg", kUtf8Subject, kUtf8Text},
+  };
+  for (const CharsetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    InteropSite site(false, c.config);
+    const PacketMessage out = Exported(site);
+    std::string chrs;
+    EXPECT_TRUE(FindKludge(out, "CHRS:", chrs));
+    EXPECT_EQ(chrs, c.sent_chrs);
+    EXPECT_EQ(out.subject, c.sent_subject);
+    EXPECT_NE(out.text.find("Name: " + c.sent_from + " \r\n\r\n" + c.sent_text + "\r"),
+              std::string::npos)
+        << out.text;
 
-TEST_F(CharsetInterop, Utf8MessagesTravelAsWritten) {
-  // The board writes CP437; the echo's readers want UTF-8.
-  InteropSite site(false, "CHARSET: CP437\nFIDO_CHARSET: UTF-8\n");
-  const PacketMessage out = Exported(site);
-  std::string chrs;
-  EXPECT_TRUE(FindKludge(out, "CHRS:", chrs));
-  EXPECT_EQ(chrs, "UTF-8 4");
-  EXPECT_EQ(out.subject, kUtf8Subject);
-  EXPECT_NE(out.text.find("Name: J\xC3\xB6RG \r\n\r\n" + kUtf8Text + "\r"), std::string::npos)
-      << out.text;
-
-  const BodyParts in = Imported(site, "UTF-8 4", "J\xC3\xB6rg", kUtf8Subject, kUtf8Text);
-  EXPECT_EQ(in.subject, kCp437Subject);
-  EXPECT_EQ(in.sender, "J\x94rg");
-  EXPECT_NE(in.text.find("\r\n" + kCp437Text + "\r\n"), std::string::npos) << in.text;
+    const BodyParts in = Imported(site, c.taken_chrs, c.taken_from, c.taken_subject, c.taken_text);
+    EXPECT_EQ(in.subject, kCp437Subject);
+    EXPECT_EQ(in.sender, "J\x94rg");
+    EXPECT_NE(in.text.find("\r\n" + kCp437Text + "\r\n"), std::string::npos) << in.text;
+  }
 }
 
 }  // namespace
