@@ -91,6 +91,8 @@ bool ExportBatch::Full() const {
 void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b,  // NOLINT(misc-no-recursion)
                bool leave_named) {
   if (b.items.empty() && (leave_named || b.named.empty())) return;
+  // Only those left named by the call before: their names are durable.
+  const bool names_durable = b.items.empty();
   std::vector<ExportBatch::Item> items = std::exchange(b.named, {});
   for (ExportBatch::Item& it : b.items) items.push_back(std::move(it));
   b.items.clear();
@@ -128,7 +130,7 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b,  // NOLINT(misc-no-re
       Die(rs, 255, "Can't write to %s\n", path.c_str());
     }
   }
-  if (Status synced = SyncStored(b, q); !synced) {
+  if (Status synced = names_durable ? Status() : SyncStored(b, q); !synced) {
     const MsgDir& d = *items.front().dir;
     Fail(rs, b, items, 0, d.handle.PathOf(items.front().name), d.dir, synced.error().reason);
   }

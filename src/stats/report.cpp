@@ -40,13 +40,12 @@ struct Columns {
 };
 
 Columns ColumnsOf(const std::vector<AreaStats>& table) {
-  std::size_t area = 20;
-  std::size_t sub = 5;
+  Columns c;
   for (const AreaStats& a : table) {
-    area = std::max(area, a.area.size());
-    sub = std::max(sub, SubTypeText(a).size());
+    c.area = std::max(c.area, static_cast<int>(a.area.size()));
+    c.sub = std::max(c.sub, static_cast<int>(SubTypeText(a).size()));
   }
-  return {static_cast<int>(area), static_cast<int>(sub)};
+  return c;
 }
 
 std::string AreaLine(const AreaStats& a, const Columns& c) {
