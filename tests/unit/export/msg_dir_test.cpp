@@ -12,8 +12,9 @@
 namespace rovane {
 namespace {
 
-// One at a time, or as a batch does: both written whole before either is
-// numbered (so each needs a file of its own).
+// One at a time, or as a batch does: both staged under names of their own
+// before either is numbered (a stale file under a staged name is taken
+// over).
 TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
   for (const bool unnamed : {true, false}) for (const bool batched : {false, true}) {
     SCOPED_TRACE(unnamed ? "unnamed file" : "hidden temporary");
@@ -27,8 +28,9 @@ TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
     MsgDir d = ScanMsgDir(t.path());
     d.unnamed = unnamed;
     if (batched) {
-      Unnumbered first = WriteUnnumbered(rs, d, "first");
-      Unnumbered second = WriteUnnumbered(rs, d, "second");
+      test::WriteFile(t / ".rovane-staged-1-1", "left by a stopped run");
+      Unnumbered first = WriteStaged(rs, d, ".rovane-staged-1-0", "first");
+      Unnumbered second = WriteStaged(rs, d, ".rovane-staged-1-1", "second");
       EXPECT_TRUE(NumberWritten(d, first));
       test::WriteFile(t / "6.msg", "since the scan");
       EXPECT_TRUE(NumberWritten(d, second));
