@@ -9,7 +9,6 @@
 #include "platform/crash_point.h"
 #include "platform/dir_handle.h"
 #include "platform/fault.h"
-#include "platform/power_cut.h"
 #include "platform/writeback.h"
 
 namespace rovane {
@@ -56,7 +55,6 @@ Status SyncData(int fd) {
 #else
   if (!Retried([&] { return ::fsync(fd); })) return ErrnoError();
 #endif
-  power::FileSynced(fd);
   return {};
 }
 
@@ -69,7 +67,6 @@ Status SyncDir(int dirfd) {
   if (!Retried([&] { return ::fsync(dirfd); }) && errno != EINVAL && errno != EBADF) {
     return ErrnoError();
   }
-  power::DirSynced(dirfd);
   return {};
 }
 
@@ -95,7 +92,6 @@ Status SyncFileSystem(int fd) {
   if (Injected()) return ErrnoError();
 #if defined(__linux__)
   if (!Retried([&] { return ::syncfs(fd); })) return ErrnoError();
-  power::AllSynced();
   return {};
 #else
   (void)fd;
