@@ -179,7 +179,7 @@ std::int32_t Resume(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
   const std::string staged = StagedName(p.q, i);
   if (!dir.staged.count(staged)) {
     if (Status marked = MarkExported(p.q, {i}); !marked) {
-      Reason(rs, p.q.work, marked.error().reason);
+      Reason(rs, marked.error());
       Die(rs, 255, "Can't write to %s\n", JoinPath(p.q.dir, p.q.own).c_str());
     }
     return kNotExported;

@@ -144,7 +144,7 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
   for (const ExportBatch::Item& it : items) done.push_back(it.entry);
   if (answered) done.insert(done.end(), answers.entries.begin(), answers.entries.end());
   if (Status marked = MarkExported(q, done); !marked) {
-    Fail(rs, b, queue, q.work, marked.error().reason);
+    Fail(rs, b, queue, marked.error().file, marked.error().reason);
   }
   DropMarkedDirs(b);
   // Where a file system is synced whole, the next batch's first sync (or

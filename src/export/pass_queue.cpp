@@ -187,7 +187,7 @@ void PublishAnswersLeft(RunState& rs, PassQueue& q, const std::vector<AnswerSet>
       if (!q.entries[i].consumed()) unmarked.push_back(i);
     }
     if (Status marked = MarkExported(q, unmarked); !marked) {
-      Reason(rs, q.work, marked.error().reason);
+      Reason(rs, marked.error());
       Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
     }
   }
