@@ -82,6 +82,7 @@ int RunCheck(RunState& rs, const std::string& datapath) {
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);
   PrintPostKeys(r, datadir, rs.WWIV_Version == 5);
+  PrintMsgIdSerials(r, datadir, rs.FTS_FLAG != 0);
   PrintLog(r, imp.log);
   PrintEnd(r);
   rs.out->flush();

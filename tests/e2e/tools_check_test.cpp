@@ -218,6 +218,34 @@ TEST_F(ToolsRun, CheckNamesWhatARunWouldReadPastAsAProblem) {
   EXPECT_FALSE(Has(first.output, "Warning in FIDO.NET")) << first.output;
 }
 
+// ROVANE.MID whose serials would be given twice keeps the export waiting
+// with FTS: Y: a problem then, a note without it; one a run leaves is
+// neither.
+TEST_F(ToolsRun, CheckNamesMsgIdSerialsThatDoNotAddUp) {
+  const std::string config = ReadFile(At("data/FIDO.NET"));
+  WriteFile(At("data/ROVANE.MID"), "386d4480\ns3 0 2 386d4470\ns7 0 1 386d4480\n");
+  WriteFile(At("data/FIDO.NET"), "FTS: Y\n" + config);
+  RunResult r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Has(r.output, "\nMSGID serials data/ROVANE.MID: last reserved 386d4480, 2 ranges of "
+                            "queues in work\n"))
+      << r.output;
+
+  WriteFile(At("data/ROVANE.MID"), "386d4480\ns3 0 2 386d4470\ns7 0 1 386d4471\n");
+  const std::string said =
+      "the MSGID serials are damaged at line 3 (serials 386d4471-386d4471 of s7.NET are given on "
+      "line 2 too (to s3.NET))";
+  r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Has(r.output, "MSGID serials data/ROVANE.MID: damaged\n  PROBLEM: " + said +
+                                ": no mail is exported until the file is restored or removed\n"))
+      << r.output;
+  WriteFile(At("data/FIDO.NET"), config);
+  r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Has(r.output, "  note: " + said + " (with FTS: N no run reads it)\n")) << r.output;
+}
+
 // What a run must write to: the data directory and each area directory,
 // as the run's own user may.
 TEST_F(ToolsRun, CheckNamesADataOrAreaDirectoryARunCannotWrite) {
