@@ -95,14 +95,26 @@ TEST(IoFailures, ListingThatCannotBeWrittenEndsOne) {
       RunProgram("/bin/sh", {}, {"-c", "exec \"$0\" --log run.log data /F >/dev/full", ROVANE_BINARY},
                  dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("the listing could not be written"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("rovane: standard output: No space left on device\n" +
+                          std::string(ROVANE_BINARY) + ": the listing could not be written\n"),
+            std::string::npos)
+      << r.errors;
   EXPECT_TRUE(Exists(dir / "fido/echo/2.msg"));  // the mail moved all the same
   // The log, which can still be written, has the whole listing and says so.
   const std::string log = ReadFile(dir / "run.log");
   EXPECT_NE(log.find("Total time: "), std::string::npos) << log;
+  EXPECT_NE(log.find(" rovane: standard output: No space left on device\n"), std::string::npos)
+      << log;
   EXPECT_NE(log.find(" " + std::string(ROVANE_BINARY) + ": the listing could not be written\n"),
             std::string::npos)
       << log;
+  // A tool's output the same way.
+  const RunResult tool = RunProgram(
+      "/bin/sh", {}, {"-c", "exec \"$0\" --check data >/dev/full", ROVANE_BINARY}, dir.path());
+  EXPECT_EQ(tool.status, 1);
+  EXPECT_NE(tool.errors.find("rovane: standard output: No space left on device\n"),
+            std::string::npos)
+      << tool.errors;
 }
 
 TEST(IoFailures, FifoForADataFileIsNotARegularFile) {
