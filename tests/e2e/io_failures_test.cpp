@@ -117,6 +117,46 @@ TEST(IoFailures, ListingThatCannotBeWrittenEndsOne) {
       << tool.errors;
 }
 
+// FIDO.NET that is there but cannot be read: the reason beside "Can't
+// Find", on standard error and in the log; a missing one as it always was.
+TEST(IoFailures, AConfigurationThatCannotBeReadSaysWhy) {
+  struct Case {
+    const char* what;
+    bool unprivileged;
+    std::string reason;  // empty: none said
+  };
+  const Case cases[] = {
+      {"missing", false, ""},
+      {"a directory", false, "Is a directory"},
+      {"no permission", true, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.unprivileged && !CanRunUnprivileged()) continue;
+    TempDir dir;
+    const std::string config = dir / "data/FIDO.NET";
+    WriteFile(dir / "data/BBSDATA.NET", "");
+    if (c.reason.empty()) {
+      (void)RemoveFile(config);
+    } else if (c.unprivileged) {
+      WriteFile(config, kExportConfig);
+      ASSERT_EQ(::chmod(config.c_str(), 0), 0);
+    } else {
+      MakeDirs(config);
+    }
+    const std::vector<std::string> args = {"--log", dir / "run.log", "data", "/F"};
+    const RunResult r = c.unprivileged ? RunRovaneUnprivileged(args, dir.path())
+                                       : RunRovane(args, dir.path());
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.output.find("Can't Find data/FIDO.NET\n"), std::string::npos) << r.output;
+    const std::string said = c.reason.empty() ? "" : "rovane: data/FIDO.NET: " + c.reason + "\n";
+    EXPECT_EQ(r.errors, said);
+    if (!said.empty()) {
+      EXPECT_NE(ReadFile(dir / "run.log").find(said), std::string::npos) << ReadFile(dir / "run.log");
+    }
+  }
+}
+
 TEST(IoFailures, FifoForADataFileIsNotARegularFile) {
   TempDir dir;
   WriteFile(dir / "data/FIDO.NET", kExportConfig);
