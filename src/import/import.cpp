@@ -76,6 +76,15 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   Add_Log(rs, msgs, bytes, Direction::In);
 }
 
+// The marker's spares go at the end of the pass; one that cannot is said.
+void RemoveSpares(RunState& rs, SparePool& spares) {
+  for (const Error& left : spares.Empty()) {
+    Reason(rs, left);
+    Warn(rs, "Can't delete %s\n", left.file.c_str());
+    rs.failed = true;
+  }
+}
+
 void ImportEntries(RunState& rs, Packet& packet, ImportScratch& scratch) {
   while (NextEnt(rs) == 0) ImportEntry(rs, packet, scratch);
 }
@@ -116,6 +125,7 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
   SavePostKeys(rs, scratch.keys);
   SayPostsHeld(rs, scratch.keys);
   PublishPacket(rs, packet);
+  RemoveSpares(rs, scratch.spares);
   CloseConfig(rs);
 }
 

@@ -151,5 +151,23 @@ TEST_F(ImportFaults, PacketCannotBeCreated) {
   EXPECT_EQ(left, std::vector<std::string>{"FIDO.NET"});
 }
 
+// The marked messages' old copies, kept as spares, go at the end of the
+// pass: one that cannot be removed is named with the reason, and the run
+// fails, though every message went through.
+TEST_F(ImportFaults, ASpareThatCannotBeRemovedIsSaid) {
+  fault::FailNth(fault::Op::Unlink, 1);
+  EXPECT_EQ(RunImport(), -1);
+  EXPECT_TRUE(failed_);
+  EXPECT_EQ(test::ReadPacketFile(dir_ / "data/P1.NET").size(), 2u);
+  std::string spare;
+  for (const std::string& name : test::NamesIn(dir_ / "fido/netmail")) {
+    if (name.starts_with(".rovane-spare-")) spare = dir_ / ("fido/netmail/" + name);
+  }
+  ASSERT_FALSE(spare.empty()) << "no spare left behind";
+  EXPECT_NE(out_.str().find("Can't delete " + spare + "\n"), std::string::npos) << out_.str();
+  EXPECT_NE(err_.str().find("rovane: " + spare + ": Input/output error\n"), std::string::npos)
+      << err_.str();
+}
+
 }  // namespace
 }  // namespace rovane
