@@ -246,6 +246,29 @@ TEST_F(ToolsRun, CheckNamesMsgIdSerialsThatDoNotAddUp) {
   EXPECT_TRUE(Has(r.output, "  note: " + said + " (with FTS: N no run reads it)\n")) << r.output;
 }
 
+// A file system with too little room for the mail that waits: the run
+// would end part way, so --check names it (the tests' build takes the
+// free bytes from ROVANE_FAKE_FREE).
+TEST_F(ToolsRun, CheckNamesAFileSystemWithTooLittleRoomForTheMail) {
+  const auto check = [&](const char* free) {
+    return RunProgram(ROVANE_BINARY, {std::string("ROVANE_FAKE_FREE=") + free},
+                      {"--check", "data"}, tmp_.path());
+  };
+  const RunResult full = check("0");
+  EXPECT_EQ(full.status, 1) << full.output;
+  const std::string queue = std::to_string(ReadFile(At("data/s7.NET")).size());
+  EXPECT_TRUE(Has(full.output, "\nFree space:\n  PROBLEM: the file system of data has 0 bytes "
+                               "free, where a run needs about "))
+      << full.output;
+  EXPECT_TRUE(Has(full.output, "(the import's packet from 5 stored messages of ")) << full.output;
+  EXPECT_TRUE(Has(full.output, "; the export's stored messages from the queue's " + queue +
+                                   " bytes): it may end with status 255 part way\n"))
+      << full.output;
+  const RunResult roomy = check("100000000");
+  EXPECT_EQ(roomy.status, 0) << roomy.output;
+  EXPECT_FALSE(Has(roomy.output, "Free space")) << roomy.output;
+}
+
 // What a run must write to: the data directory and each area directory,
 // as the run's own user may.
 TEST_F(ToolsRun, CheckNamesADataOrAreaDirectoryARunCannotWrite) {
