@@ -83,8 +83,9 @@ std::uint32_t SerialOf(RunState& rs, MsgIdSerials& s, std::int16_t node, std::si
   r.first = covered;
   r.count = static_cast<std::uint32_t>(std::max(indexed, index + 1) - covered);
   if (!NextBase(s, r.count, now, r.base)) {
-    Warn(rs, "%s has no MSGID serials left above %08lx: no mail is exported until it is removed "
-             "once no queue is in work\n",
+    Warn(rs,
+         "%s has no MSGID serials left above %08lx: no mail is exported until it is removed "
+         "once no queue is in work\n",
          s.path.c_str(), static_cast<unsigned long>(s.file.last));
     rs.failed = true;
     s.usable = false;  // and said: the rest of the pass waits too

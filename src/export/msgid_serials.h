@@ -32,12 +32,12 @@ inline constexpr const char* kMsgIdFileName = "ROVANE.MID";
 
 struct MsgIdSerials {
   bool loaded = false;
-  bool known = false;   // `file` was read, or has been written
-  bool usable = true;   // false: the file stands but cannot be trusted
-  bool said = false;    // why it cannot be, once a run
-  Error unread;         // the read that failed, if one did
-  MsgIdDamage damage;   // else where the file does not add up
-  std::string path;     // the file, found once in any case
+  bool known = false;  // `file` was read, or has been written
+  bool usable = true;  // false: the file stands but cannot be trusted
+  bool said = false;   // why it cannot be, once a run
+  Error unread;        // the read that failed, if one did
+  MsgIdDamage damage;  // else where the file does not add up
+  std::string path;    // the file, found once in any case
   MsgIdFile file;
 };
 

@@ -60,8 +60,7 @@ std::string SerialText(const SerialRange& r, std::uint64_t end) {
 
 // What keeps `r` from lying apart from the ranges before it, at or below
 // the last serial `last`; empty when nothing does. `r` joins `spans` then.
-std::string SerialsWrong(const SerialRange& r, std::uint32_t last, Spans& spans,
-                         std::size_t line) {
+std::string SerialsWrong(const SerialRange& r, std::uint32_t last, Spans& spans, std::size_t line) {
   const std::uint64_t end = std::uint64_t{r.base} + (r.count - 1);
   if (end > 0xffffffffu) return SerialText(r, end) + " pass ffffffff";
   if (end > last) {

@@ -9,7 +9,7 @@ namespace {
 
 // What is gathered before it is written: a listing line costs no system
 // call of its own.
-constexpr std::size_t kOutBuffer = 64 * 1024;
+constexpr std::size_t kOutBuffer = std::size_t{64} * 1024;
 
 }  // namespace
 

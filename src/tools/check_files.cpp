@@ -7,8 +7,8 @@
 #include "platform/fs.h"
 #include "platform/publish.h"
 #include "formats/post_keys.h"
-#include "formats/msgid_file.h"
 #include "export/msgid_serials.h"
+#include "formats/msgid_file.h"
 #include "stats/stats_file.h"
 #include "formats/net_body.h"
 #include "tools/net_walk.h"
@@ -214,9 +214,9 @@ void PrintMsgIdSerials(CheckReport& r, const std::string& datadir, bool fts) {
   MsgIdDamage damage;
   if (!DecodeMsgIdFile(bytes, f, damage)) {
     *r.out << "damaged\n";
-    trouble(Format("the MSGID serials are damaged at line %zu (%s)", damage.line,
-                   damage.what.c_str()),
-            "the file is restored or removed");
+    trouble(
+        Format("the MSGID serials are damaged at line %zu (%s)", damage.line, damage.what.c_str()),
+        "the file is restored or removed");
     return;
   }
   *r.out << Format("last reserved %08lx, ", static_cast<unsigned long>(f.last))

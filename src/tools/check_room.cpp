@@ -17,7 +17,7 @@ namespace {
 // What a run writes beside the mail: the statistics, ROVANE.MID, the
 // log, the marks, a marked copy at a time. A run that finds less than
 // this free may end at any of them.
-constexpr std::uint64_t kLeastRoom = 64 * 1024;
+constexpr std::uint64_t kLeastRoom = std::uint64_t{64} * 1024;
 
 // What a file system must hold: the first directory of it that a run
 // writes to, what goes there, and why.
@@ -70,10 +70,10 @@ void ImportNeeds(Needs& needs, const std::string& datadir, const PassView& imp) 
     }
   }
   needs.Add(datadir, bytes,
-            bytes == 0 ? std::string()
-                       : Format("the import's packet from %zu stored message%s of %llu bytes",
-                                messages, messages == 1 ? "" : "s",
-                                static_cast<unsigned long long>(bytes)));
+            bytes == 0
+                ? std::string()
+                : Format("the import's packet from %zu stored message%s of %llu bytes", messages,
+                         messages == 1 ? "" : "s", static_cast<unsigned long long>(bytes)));
 }
 
 // The export's stored messages, in the areas' directories: about the

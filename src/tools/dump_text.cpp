@@ -60,7 +60,8 @@ bool DumpMsgIdSerial(std::ostream& out, std::string_view bytes) {
     Damaged(out, static_cast<std::int64_t>(bad_at),
             damage.form ? Format("line %zu is no line of the file (a range of serials: s<node> "
                                  "<first record> <records> <serial>)",
-                                 damage.line) + then
+                                 damage.line) +
+                              then
                         : Format("line %zu: %s", damage.line, damage.what.c_str()) + then);
     return false;
   }

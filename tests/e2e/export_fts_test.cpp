@@ -108,7 +108,8 @@ TEST_F(ExportRun, FtsSerialFileThatDoesNotAddUpKeepsTheExportWaiting) {
        "line 3 (serials 386d446e-386d4471 of s3.NET are given on line 2 too (to s2.NET))"},
       {"386d4480\ns3 0 2 386d4470\ns3 2 1 386d4471\n",
        "line 3 (serials 386d4471-386d4471 of s3.NET are given on line 2 too (to s3.NET))"},
-      {"ffffffff\ns2 0 2 ffffffff\n", "line 2 (serials ffffffff-100000000 of s2.NET pass ffffffff)"},
+      {"ffffffff\ns2 0 2 ffffffff\n",
+       "line 2 (serials ffffffff-100000000 of s2.NET pass ffffffff)"},
   };
   const std::string queued = QueuedPost(12);
   for (const Case& c : cases) {

@@ -145,14 +145,15 @@ TEST(IoFailures, AConfigurationThatCannotBeReadSaysWhy) {
       MakeDirs(config);
     }
     const std::vector<std::string> args = {"--log", dir / "run.log", "data", "/F"};
-    const RunResult r = c.unprivileged ? RunRovaneUnprivileged(args, dir.path())
-                                       : RunRovane(args, dir.path());
+    const RunResult r =
+        c.unprivileged ? RunRovaneUnprivileged(args, dir.path()) : RunRovane(args, dir.path());
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.output.find("Can't Find data/FIDO.NET\n"), std::string::npos) << r.output;
     const std::string said = c.reason.empty() ? "" : "rovane: data/FIDO.NET: " + c.reason + "\n";
     EXPECT_EQ(r.errors, said);
     if (!said.empty()) {
-      EXPECT_NE(ReadFile(dir / "run.log").find(said), std::string::npos) << ReadFile(dir / "run.log");
+      EXPECT_NE(ReadFile(dir / "run.log").find(said), std::string::npos)
+          << ReadFile(dir / "run.log");
     }
   }
 }

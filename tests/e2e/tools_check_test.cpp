@@ -227,8 +227,9 @@ TEST_F(ToolsRun, CheckNamesMsgIdSerialsThatDoNotAddUp) {
   WriteFile(At("data/FIDO.NET"), "FTS: Y\n" + config);
   RunResult r = Rovane({"--check", "data"});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(Has(r.output, "\nMSGID serials data/ROVANE.MID: last reserved 386d4480, 2 ranges of "
-                            "queues in work\n"))
+  EXPECT_TRUE(Has(r.output,
+                  "\nMSGID serials data/ROVANE.MID: last reserved 386d4480, 2 ranges of "
+                  "queues in work\n"))
       << r.output;
 
   WriteFile(At("data/ROVANE.MID"), "386d4480\ns3 0 2 386d4470\ns7 0 1 386d4471\n");
@@ -251,14 +252,15 @@ TEST_F(ToolsRun, CheckNamesMsgIdSerialsThatDoNotAddUp) {
 // free bytes from ROVANE_FAKE_FREE).
 TEST_F(ToolsRun, CheckNamesAFileSystemWithTooLittleRoomForTheMail) {
   const auto check = [&](const char* free) {
-    return RunProgram(ROVANE_BINARY, {std::string("ROVANE_FAKE_FREE=") + free},
-                      {"--check", "data"}, tmp_.path());
+    return RunProgram(ROVANE_BINARY, {std::string("ROVANE_FAKE_FREE=") + free}, {"--check", "data"},
+                      tmp_.path());
   };
   const RunResult full = check("0");
   EXPECT_EQ(full.status, 1) << full.output;
   const std::string queue = std::to_string(ReadFile(At("data/s7.NET")).size());
-  EXPECT_TRUE(Has(full.output, "\nFree space:\n  PROBLEM: the file system of data has 0 bytes "
-                               "free, where a run needs about "))
+  EXPECT_TRUE(Has(full.output,
+                  "\nFree space:\n  PROBLEM: the file system of data has 0 bytes "
+                  "free, where a run needs about "))
       << full.output;
   EXPECT_TRUE(Has(full.output, "(the import's packet from 5 stored messages of ")) << full.output;
   EXPECT_TRUE(Has(full.output, "; the export's stored messages from the queue's " + queue +

@@ -15,8 +15,8 @@ TEST(AreaTrouble, PassingOverNamesTheReasonAsEveryErrorDoes) {
     int reason;
     const char* says;
   };
-  for (const Case& c : {Case{EACCES, "Permission denied"},
-                        Case{kNotRegularFile, "not a regular file"}}) {
+  for (const Case& c :
+       {Case{EACCES, "Permission denied"}, Case{kNotRegularFile, "not a regular file"}}) {
     RunState rs;
     std::ostringstream out;
     rs.out = &out;
