@@ -72,9 +72,11 @@ void DropMarkedDirs(ExportBatch& b) {
                        std::size_t from, const std::string& said, const std::string& why,
                        int errnum) {
   RemoveUnmarked(rs, items, from);
-  DropMarkedDirs(b);
+  // Both texts are used before the drop: they may be a dropped directory's.
   Reason(rs, why, errnum);
-  Die(rs, 255, "Can't write to %s\n", said.c_str());
+  const std::string line = "Can't write to " + said + "\n";
+  DropMarkedDirs(b);
+  Die(rs, 255, "%s", line.c_str());
 }
 
 }  // namespace

@@ -208,6 +208,36 @@ TEST_F(ExportFaults, AMarkThatCannotBeWrittenLeavesNoStoredMessageForIt) {
   }
 }
 
+// A batch that spans two areas, whose sync fails: the reason names the
+// directory of its first message, though that directory is dropped on the
+// way out.
+TEST_F(ExportFaults, AFailedSyncOfABatchOfTwoAreasNamesItsDirectory) {
+  WriteFile(dir_ / "data/FIDO.NET", "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 1\n"
+                                    "MAIL: " + dir_ / "fido/a-netmail-directory-of-a-long-name" +
+                                    "\nSUB: 12 5 " + dir_ / "fido/echo" + " ECHO_ONE Y\n");
+  MakeDirs(dir_ / "fido/a-netmail-directory-of-a-long-name");
+  WriteFile(dir_ / "data/s2.NET", QueuedMail("JOE OF 100/7") + QueuedPost(12));
+  std::ostringstream out, err;
+  RunState rs;
+  rs.out = &out;
+  rs.err = &err;
+  fault::FailNth(fault::Op::Sync, 1);
+  int status = -1;
+  try {
+    Export(rs, {"rovane", dir_ / "data"});
+  } catch (const Fatal& f) {
+    status = f.status;
+  }
+  fault::Reset();
+  const std::string netmail = ResolveDir(dir_ / "fido/a-netmail-directory-of-a-long-name");
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(err.str(), "rovane: " + netmail + ": Input/output error\n");
+  EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + netmail + "/2.msg\n")) << out.str();
+  EXPECT_TRUE(FindStoredMessages(dir_ / "fido/echo").empty());
+  EXPECT_TRUE(FindStoredMessages(netmail).empty());
+  EXPECT_EQ(TypeAt(ReadFile(dir_ / "data/s2.NET"), 0), kMsgEmailByName);
+}
+
 }  // namespace
 }  // namespace rovane::test
 
