@@ -60,22 +60,21 @@ MsgDir ScanMsgDir(const std::string& dir, bool remove_stale) {
   // Only files count for the highest number and the suffix; the names of
   // other entries are kept so that the numbers they take are stepped over.
   std::int32_t highest = 0;
-  const std::string* top = nullptr;
-  std::int32_t top_n = 0;
+  bool any = false, all_upper = true;
   std::vector<NameEntry> names;
   if (Status listed = d.handle.OpenAndList(dir, names); !listed) {
     d.open_errno = listed.error().reason;
   }
   for (const NameEntry& e : names) {
     if (!IsStoredMessageName(e.name) || !e.file) continue;
-    const std::int32_t n = LeadingNumber(e.name);
-    highest = std::max(highest, n);
-    if (!top || n > top_n || (n == top_n && e.name > *top)) {
-      top = &e.name;
-      top_n = n;
-    }
+    highest = std::max(highest, LeadingNumber(e.name));
+    any = true;
+    all_upper = all_upper && e.name.compare(e.name.size() - 3, 3, "MSG") == 0;
   }
-  if (top) d.suffix = top->substr(top->size() - 3);
+  // Upper case only where nothing else is: a scanner where names are
+  // case-sensitive may read lower-case names only, and a message it
+  // cannot open is passed by for good.
+  if (any) d.suffix = all_upper ? "MSG" : "msg";
   else d.suffix = NamesAreCaseSensitive(dir) ? "msg" : "MSG";
   d.high_water = HighWater(d.handle, names);
   d.last = std::max<std::int32_t>(highest, d.high_water.value_or(0));
