@@ -113,7 +113,7 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b,  // NOLINT(misc-no-re
     for (; numbered < items.size(); ++numbered) {
       ExportBatch::Item& it = items[numbered];
       if (!it.name.empty()) continue;  // numbered already
-      const Expected<std::string> name = NumberWritten(*it.dir, it.written);
+      const Expected<std::string> name = NumberWritten(rs, *it.dir, it.written);
       if (!name) {
         errnum = name.error().reason;
         break;
@@ -144,7 +144,9 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b,  // NOLINT(misc-no-re
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Status marked = MarkExported(q, items[i].entry);
     if (marked) continue;
-    Fail(rs, b, items, i, queue, q.work, marked.error().reason);
+    // The work file's or its marks log's own name, with its reason.
+    const Error& e = marked.error();
+    Fail(rs, b, items, i, e.file == q.marks.path ? e.file : queue, e.file, e.reason);
   }
   DropMarkedDirs(b);
   // Where a file system is synced whole, the next batch's first sync (or

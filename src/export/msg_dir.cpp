@@ -164,6 +164,16 @@ Expected<Published> PublishAs(const MsgDir& d, const Written& w, const std::stri
   return PublishNoReplaceAt(d.handle.fd(), w.hidden, name);
 }
 
+// A message whose number could not be taken back stays under it, beside
+// its queued message that is not marked: the next run stores that message
+// once more, so the sysop is told which file to look at.
+void NotTakenBack(RunState& rs, const MsgDir& d, int err) {
+  Reason(rs, Name(d, d.last), err);
+  Warn(rs, "Can't delete %s: it may not be whole, and the next run stores its message again\n",
+       Name(d, d.last).c_str());
+  rs.failed = true;
+}
+
 void Drop(const MsgDir& d, Written& w) {
   if (w.fd >= 0) CloseUnchecked(std::exchange(w.fd, -1));
   else (void)UnlinkAt(d.handle.fd(), w.hidden);
@@ -175,7 +185,9 @@ void Finish(RunState& rs, const MsgDir& d, Written& w) {
   if (w.fd < 0) return;
   const Status closed = CloseFd(std::exchange(w.fd, -1));
   if (closed) return;
-  (void)UnlinkAt(d.handle.fd(), FileName(d, d.last));
+  if (Status removed = UnlinkAt(d.handle.fd(), FileName(d, d.last)); !removed) {
+    NotTakenBack(rs, d, removed.error().reason);
+  }
   CantWrite(rs, Name(d, d.last), closed.error().reason);
 }
 
@@ -191,7 +203,7 @@ Unnumbered WriteUnnumbered(RunState& rs, MsgDir& d, const std::string& bytes) {
   return WriteMessage(rs, d, bytes, true);
 }
 
-Expected<std::string> NumberWritten(MsgDir& d, Unnumbered& w) {
+Expected<std::string> NumberWritten(RunState& rs, MsgDir& d, Unnumbered& w) {
   while (d.last < INT32_MAX) {
     ++d.last;
     if (TakenSinceScan(d)) continue;
@@ -202,7 +214,9 @@ Expected<std::string> NumberWritten(MsgDir& d, Unnumbered& w) {
     // not all be in it.
     if (w.fd >= 0) {
       if (Status closed = CloseFd(std::exchange(w.fd, -1)); !closed) {
-        (void)UnlinkAt(d.handle.fd(), FileName(d, d.last));
+        if (Status removed = UnlinkAt(d.handle.fd(), FileName(d, d.last)); !removed) {
+          NotTakenBack(rs, d, removed.error().reason);
+        }
         return closed.error();
       }
     }

@@ -71,9 +71,10 @@ struct Unnumbered {
 // message written whole, failing as WriteNextMessage does; then, once its
 // data is durable, numbered, so that no number ever names a file whose
 // bytes a power cut could take. NumberWritten gives the name (the file
-// closed), or an error (`w` then stays to be dropped).
+// closed), or an error (`w` then stays to be dropped); a number it could
+// not take back is said (status 1 at least).
 Unnumbered WriteUnnumbered(RunState& rs, MsgDir& d, const std::string& bytes);
-Expected<std::string> NumberWritten(MsgDir& d, Unnumbered& w);
+Expected<std::string> NumberWritten(RunState& rs, MsgDir& d, Unnumbered& w);
 void DropUnnumbered(const MsgDir& d, Unnumbered& w);
 // The path of stored message number `n` of `d`.
 std::string MessagePath(const MsgDir& d, std::int32_t n);
