@@ -1,9 +1,8 @@
 // Fault injection for tests: make the Nth write, rename, create, flush,
 // open of an existing file, sync, removal of a file or read of a directory
-// listing fail, so
-// every error path can be driven in-process. It exists only where
-// ROVANE_TEST_HOOKS is defined (the build of the tests); in the shipped
-// program Hit() is always false.
+// listing fail, so every error path can be driven in-process. It exists
+// only where ROVANE_TEST_HOOKS is defined (the build of the tests); in the
+// shipped program Hit() is always false.
 #pragma once
 
 namespace rovane::fault {
