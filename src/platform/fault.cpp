@@ -5,7 +5,7 @@
 #ifdef ROVANE_TEST_HOOKS
 namespace rovane::fault {
 namespace {
-int armed[static_cast<int>(Op::Unlink) + 1] = {};
+int armed[static_cast<int>(Op::List) + 1] = {};
 }  // namespace
 
 void FailNth(Op op, int nth) { armed[static_cast<int>(op)] = nth; }

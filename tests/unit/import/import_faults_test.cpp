@@ -155,7 +155,7 @@ TEST_F(ImportFaults, PacketCannotBeCreated) {
 // pass: one that cannot be removed is named with the reason, and the run
 // fails, though every message went through.
 TEST_F(ImportFaults, ASpareThatCannotBeRemovedIsSaid) {
-  fault::FailNth(fault::Op::Unlink, 1);
+  fault::FailNth(fault::Op::Remove, 1);
   EXPECT_EQ(RunImport(), -1);
   EXPECT_TRUE(failed_);
   EXPECT_EQ(test::ReadPacketFile(dir_ / "data/P1.NET").size(), 2u);
