@@ -58,14 +58,17 @@ TEST_F(MailRun, TheReadmeShowsTheScriptOfTheExamples) {
   const std::string readme = ReadFile(std::string(ROVANE_SOURCE_DIR) + "/README.md");
   EXPECT_NE(readme.find("```\n" + ReadFile(kScript) + "```\n"), std::string::npos);
   EXPECT_NE(readme.find("MAILTO="), std::string::npos);
-  for (const char* unit : {"rovane-mailrun.service", "rovane-mailrun.timer"}) {
+  for (const char* unit :
+       {"rovane-mailrun.service", "rovane-mailrun.timer", "rovane-failure@.service"}) {
     const std::string text = ReadFile(std::string(ROVANE_SOURCE_DIR) + "/examples/systemd/" + unit);
     EXPECT_NE(readme.find(unit), std::string::npos) << unit;
-    if (std::string(unit).ends_with(".service")) {
+    if (std::string(unit) == "rovane-mailrun.service") {
       EXPECT_NE(text.find("ExecStart=/srv/fido/mailrun.sh\n"), std::string::npos) << text;
       EXPECT_NE(text.find("Type=oneshot\n"), std::string::npos) << text;
-    } else {
+    } else if (std::string(unit).ends_with(".timer")) {
       EXPECT_NE(text.find("OnCalendar="), std::string::npos) << text;
+    } else {
+      EXPECT_NE(text.find("ExecStart=/srv/fido/failure-mail.sh %i\n"), std::string::npos) << text;
     }
   }
 }
