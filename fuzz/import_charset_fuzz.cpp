@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rs.tname = h.toUserName;
   rs.Zone = rs.FidoZone;
   const MessageCharset charset = TextCharset(rs, text);
-  ProcMess(rs, text);
+  rs.MLength = ProcMess(rs, text);
   const FidoMsgHeader before = h;
   const std::string text_before = rs.MBuf;
   const std::int64_t grown = ConvertImported(rs, charset, h, "fuzz.msg");

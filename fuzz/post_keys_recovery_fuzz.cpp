@@ -36,39 +36,63 @@ std::uint32_t Near(fuzz::Input& in, std::uint32_t now) {
   return now + static_cast<std::uint32_t>(static_cast<std::int16_t>(in.Word())) * 3600u;
 }
 
-std::string BuiltKeys(fuzz::Input& in, std::uint32_t now) {
+// A post as the input gives it: its sub type text and title, and the
+// key fields of its record.
+struct Post {
+  std::string sub, title;
+  std::uint16_t from_system = 0, from_user = 0;
+  std::uint32_t daten = 0;
+};
+
+Post TakePost(fuzz::Input& in, std::uint32_t now) {
+  Post p;
+  const std::string_view sub = in.Take(in.Byte() % kPostKeySubWidth);
+  p.sub = std::string(sub.substr(0, sub.find('\0')));
+  const std::string_view title = in.Take(in.Byte() % 32);
+  p.title = std::string(title.substr(0, title.find('\0')));
+  p.from_system = in.Word();
+  p.from_user = in.Word();
+  p.daten = Near(in, now);
+  return p;
+}
+
+// Keys of posts the input gives (their own, which a packet may hold too).
+std::string BuiltKeys(fuzz::Input& in, std::uint32_t now, std::vector<Post>& posts) {
   std::vector<PostKey> keys(in.Byte() % 16);
   for (PostKey& k : keys) {
-    const std::string_view sub = in.Take(in.Byte() % kPostKeySubWidth);
-    k.sub = UpperAscii(std::string(sub.substr(0, sub.find('\0'))));
-    k.from_system = in.Word();
-    k.from_user = in.Word();
-    k.daten = Near(in, now);
+    const Post p = TakePost(in, now);
+    posts.push_back(p);
+    k.sub = UpperAscii(p.sub);
+    k.from_system = p.from_system;
+    k.from_user = p.from_user;
+    k.daten = p.daten;
     k.given = Near(in, now);
-    k.title = Long(in);
+    k.title = KeyHash64(LowerAscii(p.title));
     k.identity = Long(in);
   }
   return EncodePostKeys(keys);
 }
 
-// Whole records, mostly WWIV 5 posts, then as many bytes cut off the end
-// as the input says.
-std::string BuiltPacket(fuzz::Input& in, std::uint32_t now) {
+// Whole records, mostly WWIV 5 posts (new ones, or ones of a key in the
+// file), then as many bytes cut off the end as the input says.
+std::string BuiltPacket(fuzz::Input& in, std::uint32_t now, const std::vector<Post>& known) {
   std::string packet;
   for (int n = in.Byte() % 8; n > 0; --n) {
     const std::uint8_t kind = in.Byte();
     NetHeader h;
-    h.msg_type = kind & 1 ? kind >> 1 : kMsgNewPost;
-    h.from_system = in.Word();
-    h.from_user = in.Word();
-    h.list_len = kind & 2 ? 0 : in.Byte() % 3;
-    h.date = Near(in, now);
+    h.msg_type = kind & 1 ? kind >> 2 : kMsgNewPost;
+    const Post p = kind & 2 && !known.empty() ? known[in.Byte() % known.size()] : TakePost(in, now);
+    h.from_system = p.from_system;
+    h.from_user = p.from_user;
+    h.date = p.daten;
+    h.list_len = kind & 128 ? in.Byte() % 3 : 0;
     std::string body;
     for (std::uint16_t i = 0; i < h.list_len; ++i) {
       const std::uint16_t node = in.Word();
       body += static_cast<char>(node & 0xFF);
       body += static_cast<char>(node >> 8);
     }
+    body += p.sub + '\0' + p.title + '\0';
     body.append(in.Take(in.Byte()));
     h.length = static_cast<std::uint32_t>(body.size() - 2u * h.list_len);
     packet += EncodeNetMessage(h, body);
@@ -104,8 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t now = how & 1 ? Long(in) : 1700000000u + in.Word() * 3600u;
   std::string key_file;
   const bool key_there = (how & 2) != 0;
-  if (key_there) key_file = how & 4 ? BuiltKeys(in, now) : std::string(in.Take(in.Word()));
-  const std::string packet = how & 8 ? BuiltPacket(in, now) : std::string(in.rest());
+  std::vector<Post> posts;
+  if (key_there) key_file = how & 4 ? BuiltKeys(in, now, posts) : std::string(in.Take(in.Word()));
+  const std::string packet = how & 8 ? BuiltPacket(in, now, posts) : std::string(in.rest());
 
   fuzz::ScratchSite site;
   if (key_there) site.Write("data/ROVANE.KEY", key_file);
