@@ -18,7 +18,11 @@ namespace {
 bool StrictUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    const std::size_t n = b < 0x80         ? 1
+                          : (b >> 5) == 6  ? 2
+                          : (b >> 4) == 14 ? 3
+                          : (b >> 3) == 30 ? 4
+                                           : 0;
     if (n == 0 || i + n > s.size()) return false;
     std::uint32_t c = n == 1 ? b : b & (0x7F >> n);
     for (std::size_t k = 1; k < n; ++k) {
@@ -44,11 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace rovane;
   static const char* const kBoards[] = {"UTF-8", "CP437", "CP866", "LATIN-1"};
   static const char* const kSets[] = {
-      "UTF-8",  "CP437",  "CP866",     "LATIN-1", "KOI8-R",   "ASCII",     "GERMAN",
-      "CP1251", "UTF-7",  "UCS-4",     "UCS4",    "ISO-10646", "UTF-16",   "UTF-32",
-      "UCS-2",  "IBM037", "SHIFT_JIS", "GB18030", "BIG5",     "ISO-2022-JP", "EUC-JP",
-      "UTF-16LE", "KLINGON", "MAC",    "CP1252",  "HZ",       "UTF-7-IMAP", "CP949",
-      "TSCII",  "BIG5-HKSCS", "ISO-2022-KR", "UNICODE"};
+      "UTF-8",    "CP437",      "CP866",       "LATIN-1", "KOI8-R",    "ASCII",       "GERMAN",
+      "CP1251",   "UTF-7",      "UCS-4",       "UCS4",    "ISO-10646", "UTF-16",      "UTF-32",
+      "UCS-2",    "IBM037",     "SHIFT_JIS",   "GB18030", "BIG5",      "ISO-2022-JP", "EUC-JP",
+      "UTF-16LE", "KLINGON",    "MAC",         "CP1252",  "HZ",        "UTF-7-IMAP",  "CP949",
+      "TSCII",    "BIG5-HKSCS", "ISO-2022-KR", "UNICODE"};
   constexpr std::size_t kSetCount = sizeof kSets / sizeof kSets[0];
   fuzz::Input in(data, size);
   const std::uint8_t pick = in.Byte();
@@ -58,12 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pick & 8) rs.FidoCharset = kSets[in.Byte() % kSetCount];
   // The kludge's set: one of the list, or a name the input gives.
   const std::uint8_t which = in.Byte();
-  const std::string set = (which & 3) == 3 ? Piece(in, 24) : std::string(kSets[(which >> 2) % kSetCount]);
+  const std::string set =
+      (which & 3) == 3 ? Piece(in, 24) : std::string(kSets[(which >> 2) % kSetCount]);
   FidoMsgHeader h;
   h.toUserName = Piece(in, 35);
   h.fromUserName = Piece(in, 35);
   h.subject = Piece(in, 71);
-  std::string text = (pick & 16 ? "\x01" "CHARSET: " : "\x01" "CHRS: ") + set + " 2\r";
+  std::string text = std::string("\x01") + (pick & 16 ? "CHARSET: " : "CHRS: ") + set + " 2\r";
   text.append(in.rest());
 
   rs.tname = h.toUserName;
@@ -80,9 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (rs.tname != h.toUserName || static_cast<std::size_t>(rs.MLength) != rs.MBuf.size()) {
     __builtin_trap();
   }
-  const bool changed = h.toUserName != before.toUserName ||
-                       h.fromUserName != before.fromUserName || h.subject != before.subject ||
-                       rs.MBuf != text_before;
+  const bool changed = h.toUserName != before.toUserName || h.fromUserName != before.fromUserName ||
+                       h.subject != before.subject || rs.MBuf != text_before;
   if (!changed && grown != 0) __builtin_trap();
   if (changed && rs.Charset == "UTF-8") {
     // The "To:" line of an echomail is rebuilt from the converted name.

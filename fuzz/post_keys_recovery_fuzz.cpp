@@ -29,7 +29,9 @@ using namespace rovane;
 
 constexpr std::uint32_t kDays = kPostKeyDays * 24u * 3600u;
 
-std::uint32_t Long(fuzz::Input& in) { return in.Word() | (static_cast<std::uint32_t>(in.Word()) << 16); }
+std::uint32_t Long(fuzz::Input& in) {
+  return in.Word() | (static_cast<std::uint32_t>(in.Word()) << 16);
+}
 
 // A time within about three years of `now`.
 std::uint32_t Near(fuzz::Input& in, std::uint32_t now) {

@@ -104,15 +104,15 @@ TEST_F(ImportRun, UnknownCharsetIsNamedOnceAndKeepsTheBytes) {
 // (UCS-4) or characters the sender never wrote (UTF-16). The bytes are
 // kept, as for a set not known, and the set is named.
 TEST_F(ImportRun, KludgeSetNotOfBytesKeepsTheBytes) {
-  const char* const sets[] = {"UCS-4", "UCS4", "ISO-10646", "UTF-16", "UTF-32", "UCS-2",
-                              "UTF-16LE"};
+  const char* const sets[] = {"UCS-4",  "UCS4",  "ISO-10646", "UTF-16",
+                              "UTF-32", "UCS-2", "UTF-16LE"};
   for (const char* set : sets) {
     SCOPED_TRACE(set);
     std::filesystem::remove_all(dir_ / "data");
     std::filesystem::remove_all(dir_ / "fido");
     SetUp();
     WriteFile(dir_ / "data/FIDO.NET", "CHARSET: UTF-8\n"s + kImportConfig);
-    Put("fido/echo/2.msg", Echo("\x01" "CHRS: "s + set + " 2\r", "Worf", "Qapla", "nuqneH\r"));
+    Put("fido/echo/2.msg", Echo("\x01"s + "CHRS: " + set + " 2\r", "Worf", "Qapla", "nuqneH\r"));
     const RunResult r = Run();
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Character set "s + set + " of "), std::string::npos) << r.output;

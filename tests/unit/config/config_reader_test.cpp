@@ -333,8 +333,8 @@ TEST_F(ConfigTest, CharacterSets) {
 // first character and make plain ASCII mail unreadable: the line is an
 // error, whatever name the set goes by.
 TEST_F(ConfigTest, CharacterSetsThatHoldNulBytes) {
-  const char* const sets[] = {"UTF-16", "UTF-32", "UCS-2", "UCS-4", "UCS4", "ISO-10646",
-                              "UTF-16LE", "UCS-2BE", "UNICODE"};
+  const char* const sets[] = {"UTF-16",    "UTF-32",   "UCS-2",   "UCS-4",  "UCS4",
+                              "ISO-10646", "UTF-16LE", "UCS-2BE", "UNICODE"};
   for (const char* set : sets) {
     SCOPED_TRACE(set);
     for (const char* keyword : {"CHARSET", "FIDO_CHARSET"}) {
@@ -343,9 +343,10 @@ TEST_F(ConfigTest, CharacterSetsThatHoldNulBytes) {
       out_.str("");
       const std::string line = std::string(keyword) + ": " + set;
       EXPECT_TRUE(Walk("\n" + line + "\nMAIL: M\n", kImport).empty()) << line;
-      EXPECT_EQ(out_.str(), "Character set " + std::string(set) +
-                                " of FIDO.NET Line 2 writes NUL bytes, which end a message's text\n" +
-                                kLineError2);
+      EXPECT_EQ(out_.str(),
+                "Character set " + std::string(set) +
+                    " of FIDO.NET Line 2 writes NUL bytes, which end a message's text\n" +
+                    kLineError2);
       EXPECT_TRUE(rs_.failed);
       EXPECT_EQ(rs_.Charset, "");
       EXPECT_EQ(rs_.FidoCharset, "");

@@ -89,11 +89,11 @@ TEST(Charset, SetsThatAreNotBytes) {
     const char* set;
     bool nul, ascii;
   } cases[] = {
-      {"UTF-16", true, false},   {"UTF-16LE", true, false}, {"UTF-32", true, false},
-      {"UCS-2", true, false},    {"UCS-2BE", true, false},  {"UCS-4", true, false},
+      {"UTF-16", true, false},   {"UTF-16LE", true, false},  {"UTF-32", true, false},
+      {"UCS-2", true, false},    {"UCS-2BE", true, false},   {"UCS-4", true, false},
       {"ucs4", true, false},     {"ISO-10646", true, false}, {"UNICODE", true, false},
-      {"CP437", false, true},    {"IBMPC", false, true},    {"UTF-8", false, true},
-      {"KOI8-R", false, true},   {"LATIN-1", false, true},  {"GERMAN", false, true},
+      {"CP437", false, true},    {"IBMPC", false, true},     {"UTF-8", false, true},
+      {"KOI8-R", false, true},   {"LATIN-1", false, true},   {"GERMAN", false, true},
       {"IBM037", false, false},  // EBCDIC: no NUL, but its letters are other bytes
       {"KLINGON", false, false},
   };
@@ -112,14 +112,14 @@ TEST(Charset, ValidText) {
   } cases[] = {
       {"UTF-8", "", true},
       {"UTF-8", "a\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", true},
-      {"UTF-8", "\xEF\xBF\xBF\xED\x9F\xBF", true},  // U+FFFF, U+D7FF
-      {"UTF-8", "\xC0\x80", false},                    // NUL, overlong
-      {"UTF-8", "\xE0\x9F\xBF", false},               // overlong
-      {"UTF-8", "\xF0\x8F\xBF\xBF", false},           // overlong
-      {"UTF-8", "\xED\xA0\x80", false},               // a surrogate
-      {"UTF-8", "\xF4\x90\x80\x80", false},           // past U+10FFFF
-      {"UTF-8", "\xFC\x85\xB5\x85\xA1\xA6", false},   // the old six-byte form
-      {"UTF-8", "ok\xE2\x82", false},                  // cut short
+      {"UTF-8", "\xEF\xBF\xBF\xED\x9F\xBF", true},   // U+FFFF, U+D7FF
+      {"UTF-8", "\xC0\x80", false},                  // NUL, overlong
+      {"UTF-8", "\xE0\x9F\xBF", false},              // overlong
+      {"UTF-8", "\xF0\x8F\xBF\xBF", false},          // overlong
+      {"UTF-8", "\xED\xA0\x80", false},              // a surrogate
+      {"UTF-8", "\xF4\x90\x80\x80", false},          // past U+10FFFF
+      {"UTF-8", "\xFC\x85\xB5\x85\xA1\xA6", false},  // the old six-byte form
+      {"UTF-8", "ok\xE2\x82", false},                // cut short
       {"UTF-8", "\x80", false},
       {"CP437", "\x80\xFF", true},
       {"SHIFT_JIS", "\x82\xA0", true},

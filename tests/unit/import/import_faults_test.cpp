@@ -1,8 +1,6 @@
 // Failures in the middle of the import pass: whatever fails, the packet
 // holds only whole records, and no message is marked whose record is not
 // in the packet.
-#include "import/import.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "import/import.h"
 #include "platform/fault.h"
 #include "support/packet.h"
 #include "support/stored_message.h"
