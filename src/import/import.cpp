@@ -65,9 +65,11 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
     }
   } catch (...) {
     // What the batch did before the failure is marked before the run ends.
+    // A failure there is named already; the run ends as it was ending.
     try {
       MarkBatch(rs, packet, marker, s);
     } catch (const Fatal&) {
+    } catch (const AreaFailed&) {
     }
     throw;
   }

@@ -122,6 +122,9 @@ TEST_F(ToolsRun, CheckShowsTheCharacterSets) {
                            "marked ^ACHRS: CP437 2\n", 0},
       {"CHARSET: KLINGON\n",
        "PROBLEM: Character set KLINGON of FIDO.NET Line 1 is not known to the C library", 1},
+      {"CHARSET: CP437\nFIDO_CHARSET: UTF-16\n",
+       "PROBLEM: Character set UTF-16 of FIDO.NET Line 2 writes NUL bytes, which end a message's "
+       "text", 1},
   };
   for (const Case& c : cases) {
     WriteFile(At("data/FIDO.NET"), c.lines + config);

@@ -1,14 +1,14 @@
 // Failures in the middle of the import pass: whatever fails, the packet
 // holds only whole records, and no message is marked whose record is not
 // in the packet.
-#include "import/import.h"
-
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <sstream>
 
+#include "import/import.h"
 #include "platform/fault.h"
 #include "support/packet.h"
 #include "support/stored_message.h"
@@ -135,6 +135,27 @@ TEST_F(ImportFaults, AFullDiskStillPublishesTheWholeRecords) {
   for (const auto& e : std::filesystem::directory_iterator(dir_ / "data")) {
     EXPECT_NE(e.path().filename().string().rfind(".rovane-packet-", 0), 0u) << e.path();
   }
+}
+
+// The second record cannot be written, and the directory then refuses
+// the rename that would mark the first: the run still ends with 255 and
+// names both, the first message stays unmarked, its record is taken back
+// and nothing is left behind.
+TEST_F(ImportFaults, RefusedRenameAfterAFailedPacketWriteEndsTheRun) {
+  const std::string first = test::ReadFile(msg(2));
+  fault::FailNth(fault::Op::Write, 4);
+  fault::FailNth(fault::Op::Rename, 1, EACCES);
+  EXPECT_EQ(RunImport(), 255);
+  EXPECT_NE(out_.str().find("Error writing " + (dir_ / "data/.rovane-packet-")), std::string::npos)
+      << out_.str();
+  EXPECT_NE(out_.str().find("Error marking " + msg(2) + " as gated"), std::string::npos)
+      << out_.str();
+  EXPECT_NE(err_.str().find("No space left on device"), std::string::npos) << err_.str();
+  EXPECT_NE(out_.str().find("Permission denied"), std::string::npos) << out_.str();
+  EXPECT_EQ(test::ReadFile(msg(2)), first);
+  EXPECT_EQ(test::ReadFile(msg(3)), second_);
+  EXPECT_EQ(test::NamesIn(dir_ / "fido/netmail"), (std::set<std::string>{"2.msg", "3.msg"}));
+  EXPECT_EQ(test::NamesIn(dir_ / "data"), (std::set<std::string>{"FIDO.NET"}));
 }
 
 TEST_F(ImportFaults, PacketCannotBeCreated) {
