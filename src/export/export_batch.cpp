@@ -53,9 +53,21 @@ void RemoveUnrecorded(PassQueue& q, std::vector<ExportBatch::Item>& items,
 
 [[noreturn]] void Fail(RunState& rs, ExportBatch& b, const std::string& said,
                        const std::string& why, int errnum) {
-  DropMarkedDirs(b);
+  // Both texts are used before the drop: they may be a dropped directory's.
   Reason(rs, why, errnum);
-  Die(rs, 255, "Can't write to %s\n", said.c_str());
+  const std::string line = "Can't write to " + said + "\n";
+  DropMarkedDirs(b);
+  Die(rs, 255, "%s", line.c_str());
+}
+
+// What a failing record or mark is said on: the marks log, or the queue.
+std::string Said(const PassQueue& q, const Error& e) {
+  return e.file == q.marks.path ? e.file : JoinPath(q.dir, q.own);
+}
+
+// The file a failure's reason is said for: its own, else `fallback`.
+std::string WhyOf(const Error& e, const std::string& fallback) {
+  return e.file.empty() ? fallback : e.file;
 }
 
 // Steps 3 and 4: a staged record for each message and email not recorded
@@ -80,7 +92,7 @@ Status Record(PassQueue& q, std::vector<ExportBatch::Item>& items, ExportBatch::
 bool PublishAnswers(RunState& rs, PassQueue& q, ExportBatch& b, ExportBatch::Answers& answers) {
   const Expected<std::optional<std::string>> name =
       PublishUnderFreeName(JoinPath(q.dir, answers.staged), q.dir, PacketNames());
-  if (!name) Fail(rs, b, q.dir, name.error().file, name.error().reason);
+  if (!name) Fail(rs, b, q.dir, WhyOf(name.error(), q.dir), name.error().reason);
   if (*name) return true;
   Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
   for (const std::string& note : answers.notes) Warn(rs, "%s", note.c_str());
@@ -116,16 +128,20 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
     // The staged files' data and names first, then their records.
     if (Status synced = SyncStored(b, q, answering); !synced) {
       RemoveUnrecorded(q, items, answers);
-      Fail(rs, b, queue, synced.error().file, synced.error().reason);
+      // Said as the first message's number-to-be, in its directory.
+      const MsgDir* d = items.empty() ? nullptr : items.front().dir;
+      const std::string said = d ? MessagePath(*d, d->last + 1) : queue;
+      Fail(rs, b, said, WhyOf(synced.error(), d ? d->dir : q.dir), synced.error().reason);
     }
     if (Status recorded = Record(q, items, answers); !recorded) {
-      Fail(rs, b, queue, q.marks.path, recorded.error().reason);
+      const Error& e = recorded.error();
+      Fail(rs, b, Said(q, e), WhyOf(e, q.marks.path), e.reason);
     }
   }
   // From here on nothing is removed: the next run numbers what is staged.
   for (ExportBatch::Item& it : items) {
     if (!it.name.empty()) continue;  // numbered already
-    const Expected<std::string> name = NumberWritten(*it.dir, it.written);
+    const Expected<std::string> name = NumberWritten(rs, *it.dir, it.written);
     if (!name) Fail(rs, b, MessagePath(*it.dir, it.dir->last), it.dir->dir, name.error().reason);
     it.name = *name;
   }
@@ -133,7 +149,7 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
   if (Status synced = names_durable ? Status() : SyncStored(b, q, answered); !synced) {
     const ExportBatch::Item* it = items.empty() ? nullptr : &items.front();
     const std::string said = it ? it->dir->handle.PathOf(it->name) : q.dir;
-    Fail(rs, b, said, synced.error().file, synced.error().reason);
+    Fail(rs, b, said, WhyOf(synced.error(), it ? it->dir->dir : q.dir), synced.error().reason);
   }
   if (leave_named && Syncing() && !answering) {
     for (const ExportBatch::Item& it : items) b.written.insert(it.entry);
@@ -144,7 +160,7 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
   for (const ExportBatch::Item& it : items) done.push_back(it.entry);
   if (answered) done.insert(done.end(), answers.entries.begin(), answers.entries.end());
   if (Status marked = MarkExported(q, done); !marked) {
-    Fail(rs, b, queue, marked.error().file, marked.error().reason);
+    Fail(rs, b, Said(q, marked.error()), marked.error().file, marked.error().reason);
   }
   DropMarkedDirs(b);
   // Where a file system is synced whole, the next batch's first sync (or

@@ -22,7 +22,8 @@ Expected<std::vector<LogRecord>> ReadMarksLog(MarksLog& log) {
   std::vector<LogRecord> records;
   log.size = 0;
   std::string bytes;
-  if (Status read = ReadWholeFile(log.path, bytes); !read) {
+  // Never through a link: a log planted elsewhere would mark mail as sent.
+  if (Status read = ReadWholeFile(log.path, bytes, OpenMode::ReadNoLink); !read) {
     if (read.error().reason == ENOENT) return records;
     return read.error();
   }

@@ -52,7 +52,8 @@ struct MarksLog {
 std::string MarksLogPath(const std::string& work);
 
 // The records the log at `log.path` holds, in order, and its size set to
-// its whole records (where the next goes). No file: none.
+// its whole records (where the next goes). No file: none. A symbolic link
+// is refused (ELOOP), as every file that is written is.
 Expected<std::vector<LogRecord>> ReadMarksLog(MarksLog& log);
 
 // Whether an offset or a place fits a record.

@@ -4,9 +4,10 @@
 // numbered "*.msg" file (any case; folders and other entries do not count)
 // and the high-water mark that a FidoNet scanner keeps in the replyTo word
 // of 1.msg; a directory where both are 0 starts at 2, since 1.msg belongs
-// to the scanner. Its suffix takes the case of the highest-numbered file;
-// without any, "msg" in lower case where names are case-sensitive (what
-// FidoNet tools there look for), else "MSG".
+// to the scanner. Its suffix is "msg" in lower case (what FidoNet tools
+// look for where names are case-sensitive), "MSG" only where every stored
+// message name of the directory has it, or where there is none and names
+// are not case-sensitive.
 // A number whose name is taken in any case (by a folder found in the scan),
 // or taken since the scan, is stepped over; nothing existing is ever
 // overwritten.
@@ -75,10 +76,11 @@ struct Unnumbered {
 // its staged record are durable, numbered by a rename that never
 // replaces, so that no number ever names a file whose bytes a power cut
 // could take. NumberWritten gives the name, or an error (`w` then stays
-// under its staged name).
+// under its staged name); a number it could not take back is said
+// (status 1 at least).
 Unnumbered WriteStaged(RunState& rs, MsgDir& d, const std::string& staged,
                        const std::string& bytes);
-Expected<std::string> NumberWritten(MsgDir& d, Unnumbered& w);
+Expected<std::string> NumberWritten(RunState& rs, MsgDir& d, Unnumbered& w);
 // Whether `name` is a staged message's hidden name.
 bool IsStagedName(const std::string& name);
 // The path of stored message number `n` of `d`.

@@ -66,6 +66,7 @@ bool CloseWork(RunState& rs, PassQueue& q) {
   Status closed = q.marks.file.IsOpen() ? q.marks.file.Close() : Status();
   if (!closed) {
     Reason(rs, closed.error());
+    Warn(rs, "Can't write to %s\n", q.marks.path.c_str());
     rs.failed = true;
   }
   if (!q.file.IsOpen()) return true;
@@ -119,7 +120,10 @@ struct AnswerSet {
 // records name without a mark is in doubt; its returned packets come back.
 std::vector<AnswerSet> LoadMarks(RunState& rs, PassQueue& q) {
   const Expected<std::vector<LogRecord>> records = ReadMarksLog(q.marks);
-  if (!records) CantRead(rs, q, records.error());
+  if (!records) {
+    Reason(rs, records.error());
+    Die(rs, 255, "Can't read %s\n", q.marks.path.c_str());
+  }
   std::vector<AnswerSet> sets;
   std::set<std::size_t> staged;
   bool in_set = false;  // the record before was one of a returned packet's
@@ -219,6 +223,18 @@ Status MarkAll(PassQueue& q, const std::vector<std::size_t>& entries) {
   return {};
 }
 
+// The log goes once its work file is gone or holds its marks. One that
+// cannot be removed is said; the next run removes it before a fresh queue
+// takes the work name, so no mail hangs on it.
+void RemoveLog(RunState& rs, const PassQueue& q) {
+  if (q.marks.path.empty()) return;
+  const Status removed = RemoveFile(q.marks.path);
+  if (removed || removed.error().reason == ENOENT) return;
+  Reason(rs, removed.error());
+  Warn(rs, "Can't delete %s\n", q.marks.path.c_str());
+  rs.failed = true;
+}
+
 // The log's marks into the work file itself, before it goes back under
 // its own name.
 Status WriteLogged(PassQueue& q) { return MarkAll(q, q.logged); }
@@ -256,6 +272,8 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   q.node = node;
   q.dir = rs.wwivpath;
   q.leftover = false;
+  // Serials that may have been given already: every queue waits as it is.
+  if (rs.FTS_FLAG && !SerialsUsable(rs, q.serials)) return;
   const std::optional<QueueFile> found = FindQueue(q.dir, node);
   if (!found || !found->leftover) {
     if (Status forgot = ForgetMarks(q, node); !forgot) {
@@ -404,7 +422,7 @@ void KeepQueue(RunState& rs, PassQueue& q) {
   if (marks_durable && q.in_doubt.empty() && !q.answers_left) {
     PutBack(rs, q);
     // Its marks are in the work file now; a fresh take would remove it.
-    if (!q.marks.path.empty()) (void)RemoveFile(q.marks.path);
+    RemoveLog(rs, q);
   }
   Drop(q);
 }
@@ -451,8 +469,8 @@ bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unm
     Reason(rs, q.dir, synced.error().reason);
     Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
-  } else if (!q.marks.path.empty()) {
-    (void)RemoveFile(q.marks.path);
+  } else {
+    RemoveLog(rs, q);
   }
   Drop(q);
   return ok;
