@@ -2,7 +2,9 @@
 // end: every queued message arrives as a whole stored message exactly
 // once, each returned email's answer once; the queue is gone; and nothing
 // is left but the files the gateway documents. Also beside the marks log
-// of an earlier work file, whose records name the fresh queue's.
+// of an earlier work file, whose records name the fresh queue's; and with
+// a tosser that takes the numbered messages away right after the kill (as
+// the mail run does), before the next run looks.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -99,10 +101,32 @@ void LayStaleLog(const TempDir& dir) {
   WriteFile(dir / "data/.rovane-s7.NET.marks", log);
 }
 
-class ExportCrash : public ::testing::TestWithParam<bool> {};
+// The numbered messages of both areas moved away, as a tosser takes them.
+void Toss(const TempDir& dir) {
+  MakeDirs(dir / "tossed");
+  for (const char* area : {"netmail", "echo"}) {
+    for (const auto& e : fs::directory_iterator(dir / ("fido/" + std::string(area)))) {
+      if (e.path().extension() != ".msg") continue;
+      fs::rename(e.path(), dir / ("tossed/" + std::string(area) + "-" + e.path().filename().string()));
+    }
+  }
+}
+
+// What the tosser took, back beside what the next run stored, to be counted.
+void Untoss(const TempDir& dir) {
+  for (const auto& e : fs::directory_iterator(dir / "tossed")) {
+    fs::rename(e.path(), dir / ("fido/echo/tossed-" + e.path().filename().string()));
+  }
+  fs::remove(dir / "tossed");
+}
+
+enum class Beside { Nothing, StaleLog, Tosser };
+
+class ExportCrash : public ::testing::TestWithParam<Beside> {};
 
 TEST_P(ExportCrash, AKilledRunStoresEachMessageOnce) {
-  const bool stale_log = GetParam();
+  const bool stale_log = GetParam() == Beside::StaleLog;
+  const bool tosser = GetParam() == Beside::Tosser;
   auto lay = [&](const TempDir& dir) {
     LayExport(dir, Queue());
     if (stale_log) LayStaleLog(dir);
@@ -134,8 +158,10 @@ TEST_P(ExportCrash, AKilledRunStoresEachMessageOnce) {
         RunProgram(ROVANE_CRASH_BINARY, {kBatchEnv, "ROVANE_CRASH_AT=" + std::to_string(n)},
                    kExportArgs, dir.path(), kExportNow);
     ASSERT_EQ(killed.signal, SIGKILL) << killed.output;
+    if (tosser) Toss(dir);
     const RunResult again = RunRovane(kExportArgs, dir.path(), kExportNow);
     ASSERT_EQ(again.status, 0) << again.output;
+    if (tosser) Untoss(dir);
 
     const int twice = CheckStored(dir, want, kLastMarker);
     EXPECT_EQ(twice, 0) << "a message arrived twice";
@@ -151,11 +177,17 @@ TEST_P(ExportCrash, AKilledRunStoresEachMessageOnce) {
     if (::testing::Test::HasFailure()) break;
   }
   std::printf("export crash test%s: %ld points, %d duplicates seen\n",
-              stale_log ? " beside a stale log" : "", points, duplicates);
+              stale_log ? " beside a stale log" : tosser ? " with a tosser after the kill" : "",
+              points, duplicates);
 }
 
-INSTANTIATE_TEST_SUITE_P(Logs, ExportCrash, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "StaleLog" : "Fresh"; });
+INSTANTIATE_TEST_SUITE_P(Runs, ExportCrash,
+                         ::testing::Values(Beside::Nothing, Beside::StaleLog, Beside::Tosser),
+                         [](const auto& info) {
+                           return info.param == Beside::StaleLog ? "BesideAStaleLog"
+                                  : info.param == Beside::Tosser ? "WithATosser"
+                                                                 : "Alone";
+                         });
 
 }  // namespace
 }  // namespace rovane::test
