@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "config/config_reader.h"
+#include "core/area_trouble.h"
+#include "core/listing.h"
 #include "export/compose.h"
 #include "export/export_batch.h"
 #include "export/fidoize.h"
@@ -17,14 +19,12 @@
 #include "export/pass_queue.h"
 #include "export/return_mail.h"
 #include "export/unexported.h"
-#include "core/area_trouble.h"
-#include "core/listing.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/fs.h"
-#include "platform/sync.h"
 #include "platform/run_names.h"
+#include "platform/sync.h"
 #include "stats/stats.h"
 
 namespace rovane {

@@ -43,7 +43,7 @@ struct ExportBatch {
   // The answers to the emails of the batch that go back, staged as one
   // packet in the data directory.
   struct Answers {
-    std::string staged;              // its hidden name, once written
+    std::string staged;                // its hidden name, once written
     std::vector<std::size_t> entries;  // the emails, the first naming the packet
     std::vector<std::string> notes;    // what a packet that cannot go out says of each
   } answers;

@@ -99,8 +99,8 @@ std::uint32_t WorkId(const PassQueue& q) {
     for (int k = 0; k < bytes; ++k) id = (id ^ ((v >> (8 * k)) & 0xFF)) * 16777619u;
   };
   mix(static_cast<std::uint32_t>(q.node), 2);
-  for (std::uint16_t v : {h.to_system, h.to_user, h.from_system, h.from_user, h.msg_subtype,
-                          h.list_len, h.method}) {
+  for (std::uint16_t v :
+       {h.to_system, h.to_user, h.from_system, h.from_user, h.msg_subtype, h.list_len, h.method}) {
     mix(v, 2);
   }
   mix(h.date, 4);

@@ -107,7 +107,8 @@ void Toss(const TempDir& dir) {
   for (const char* area : {"netmail", "echo"}) {
     for (const auto& e : fs::directory_iterator(dir / ("fido/" + std::string(area)))) {
       if (e.path().extension() != ".msg") continue;
-      fs::rename(e.path(), dir / ("tossed/" + std::string(area) + "-" + e.path().filename().string()));
+      fs::rename(e.path(),
+                 dir / ("tossed/" + std::string(area) + "-" + e.path().filename().string()));
     }
   }
 }
@@ -177,7 +178,9 @@ TEST_P(ExportCrash, AKilledRunStoresEachMessageOnce) {
     if (::testing::Test::HasFailure()) break;
   }
   std::printf("export crash test%s: %ld points, %d duplicates seen\n",
-              stale_log ? " beside a stale log" : tosser ? " with a tosser after the kill" : "",
+              stale_log ? " beside a stale log"
+              : tosser  ? " with a tosser after the kill"
+                        : "",
               points, duplicates);
 }
 

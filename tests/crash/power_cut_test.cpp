@@ -140,7 +140,7 @@ struct ExportCase {
   const char* what;
   bool kept = false;  // its reading of FIDO.NET stops: the queue is kept
   std::string batch = kBatchEnv;
-  std::string fail = {};  // an operation of the cut run that fails (ROVANE_FAIL)
+  std::string fail = {};        // an operation of the cut run that fails (ROVANE_FAIL)
   std::string fail_names = {};  // the file its reason names
   // Beside a fresh queue, the log of an earlier work file, naming its records.
   bool stale_log = false;
@@ -217,15 +217,20 @@ Figures ExportCuts(const std::string& cut, const ExportCase& c) {
   Figures f;
   const int last = c.at_end ? kSecondLast : kQueued;
   TempDir reference;
-  LayExportCase(reference, ExportCase{.what = c.what, .batch = c.batch, .stale_log = c.stale_log, .torn_log = c.torn_log});
+  LayExportCase(
+      reference,
+      ExportCase{
+          .what = c.what, .batch = c.batch, .stale_log = c.stale_log, .torn_log = c.torn_log});
   const std::string config = ReadFile(reference / "data/FIDO.NET");
   const RunResult whole = RunProgram(ROVANE_CRASH_BINARY, {c.batch, "ROVANE_POWER_CUT=" + cut},
                                      kExportArgs, reference.path(), kExportNow);
   EXPECT_EQ(whole.status, 0) << whole.output;
   f.points = CrashPointsOf(whole);
-  if (c.at_end) FinishExport(reference, ExportCase{.what = c.what, .batch = c.batch, .at_end = true}, config);
+  if (c.at_end)
+    FinishExport(reference, ExportCase{.what = c.what, .batch = c.batch, .at_end = true}, config);
   const std::map<int, std::string> want = StoredOnce(reference, last);
-  EXPECT_EQ(want.size(), static_cast<std::size_t>(c.at_end ? kQueued + 3 : kQueued) - (c.torn_log ? 1 : 0));
+  EXPECT_EQ(want.size(),
+            static_cast<std::size_t>(c.at_end ? kQueued + 3 : kQueued) - (c.torn_log ? 1 : 0));
   if (c.kept || !c.fail.empty()) {
     // The points of the run that is cut: one that stops, or that fails.
     TempDir first;
@@ -244,12 +249,14 @@ Figures ExportCuts(const std::string& cut, const ExportCase& c) {
   }
   if (c.at_end) f.points = 1;
   for (long k = 1; k <= f.points; ++k) {
-    SCOPED_TRACE(cut + " cut of the export " + c.what + " at point " + (c.at_end ? "end" : std::to_string(k)));
+    SCOPED_TRACE(cut + " cut of the export " + c.what + " at point " +
+                 (c.at_end ? "end" : std::to_string(k)));
     TempDir dir;
     LayExportCase(dir, c);
     std::vector<std::string> env = {c.batch};
     if (!c.fail.empty()) env.push_back("ROVANE_FAIL=" + c.fail);
-    CutAt(cut, c.at_end ? std::string("end") : std::to_string(k), kExportArgs, dir.path(), kExportNow, env);
+    CutAt(cut, c.at_end ? std::string("end") : std::to_string(k), kExportArgs, dir.path(),
+          kExportNow, env);
     FinishExport(dir, c, config);
     Count(f, CheckExport(dir, want, last));
     if (::testing::Test::HasFailure()) break;

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     rovane::SetSyncBatch(static_cast<unsigned>(std::atoi(batch)));
   }
   if (const char* fail = std::getenv("ROVANE_FAIL")) {
-    static const char* const kOps[] = {"write", "rename", "create", "flush", "open", "sync", "list"};
+    static const char* const kOps[] = {"write", "rename", "create", "flush",
+                                       "open",  "sync",   "list"};
     const char* colon = std::strchr(fail, ':');
     for (int op = 0; colon && op < 7; ++op) {
       if (std::strncmp(fail, kOps[op], static_cast<std::size_t>(colon - fail)) == 0) {

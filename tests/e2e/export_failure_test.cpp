@@ -220,12 +220,13 @@ TEST_F(ExportFaults, AFailureAfterTheStagedRecordsTakesNothingBack) {
     std::size_t left;    // stored messages left by the failing run
     const char* names;   // what the last line names
   };
-  const Case cases[] = {{fault::Op::Write, 3, 0, "data/.rovane-s2.NET.marks"},  // the staged records
-                        {fault::Op::Write, 4, 2, "data/.rovane-s2.NET.marks"},  // the marks
-                        {fault::Op::Rename, 3, 1, "fido/echo/3.msg"},   // the second number
-                        {fault::Op::Sync, 1, 0, "fido/echo/2.msg"},     // the staged files
-                        {fault::Op::Sync, 2, 0, "data/s2.NET"},         // the staged records
-                        {fault::Op::Sync, 3, 2, "fido/echo/2.msg"}};    // the numbers
+  const Case cases[] = {
+      {fault::Op::Write, 3, 0, "data/.rovane-s2.NET.marks"},  // the staged records
+      {fault::Op::Write, 4, 2, "data/.rovane-s2.NET.marks"},  // the marks
+      {fault::Op::Rename, 3, 1, "fido/echo/3.msg"},           // the second number
+      {fault::Op::Sync, 1, 0, "fido/echo/2.msg"},             // the staged files
+      {fault::Op::Sync, 2, 0, "data/s2.NET"},                 // the staged records
+      {fault::Op::Sync, 3, 2, "fido/echo/2.msg"}};            // the numbers
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.op)) + " " + std::to_string(c.nth));
     WriteFile(dir_ / "data/s2.NET", QueuedPost(12, "<<1>>\r\n") + QueuedPost(12, "<<2>>\r\n") +
@@ -235,7 +236,8 @@ TEST_F(ExportFaults, AFailureAfterTheStagedRecordsTakesNothingBack) {
     }
     std::ostringstream out, err;
     EXPECT_EQ(RunExport(c.op, c.nth, out, &err), 255);
-    EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + ResolveDir(dir_ / c.names) + "\n")) << out.str();
+    EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + ResolveDir(dir_ / c.names) + "\n"))
+        << out.str();
     if (c.op == fault::Op::Write) {
       EXPECT_EQ(err.str(), "rovane: " + dir_ / c.names + ": No space left on device\n");
     }
@@ -248,7 +250,8 @@ TEST_F(ExportFaults, AFailureAfterTheStagedRecordsTakesNothingBack) {
     std::map<std::string, int> stored;
     for (const DirEntry& e : FindStoredMessages(dir_ / "fido/echo")) {
       const std::string bytes = ReadFile(dir_ / ("fido/echo/" + e.name));
-      for (const char* m : {"<<1>>", "<<2>>"}) stored[m] += bytes.find(m) != std::string::npos ? 1 : 0;
+      for (const char* m : {"<<1>>", "<<2>>"})
+        stored[m] += bytes.find(m) != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(stored, (std::map<std::string, int>{{"<<1>>", 1}, {"<<2>>", 1}}));
     EXPECT_EQ(FindStoredMessages(dir_ / "fido/echo").size(), 2u);
