@@ -157,6 +157,7 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
     return;  // their directories stay open with them
   }
   std::vector<std::size_t> done;
+  done.reserve(items.size() + answers.entries.size());
   for (const ExportBatch::Item& it : items) done.push_back(it.entry);
   if (answered) done.insert(done.end(), answers.entries.begin(), answers.entries.end());
   if (Status marked = MarkExported(q, done); !marked) {

@@ -304,6 +304,7 @@ void CutNow() {
 // This build's sync calls: those of the whole program come here.
 extern "C" {
 int fsync(int fd) { return rovane::power::Synced(SYS_fsync, fd); }
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the library's own
 int fdatasync(int fd) { return rovane::power::Synced(SYS_fdatasync, fd); }
 int syncfs(int fd) noexcept { return rovane::power::Synced(SYS_syncfs, fd); }
 }
