@@ -176,6 +176,10 @@ std::int32_t ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, ReturnWh
 // under its staged name, it is numbered with this batch as it is; gone,
 // it was numbered, and is only marked.
 std::int32_t Resume(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
+  // Only a whole listing tells a staged name gone.
+  if (!dir.handle.IsOpen() || dir.open_errno != 0) {
+    PassOverArea(rs, "Can't open directory " + dir.dir, dir.open_errno);
+  }
   const std::string staged = StagedName(p.q, i);
   if (!dir.staged.count(staged)) {
     if (Status marked = MarkExported(p.q, {i}); !marked) {

@@ -158,6 +158,17 @@ bool AllMarked(const PassQueue& q, const AnswerSet& set) {
   return true;
 }
 
+// Whether the data directory has the hidden file `name`: only a file that
+// is certainly not there counts as gone (fatal otherwise).
+bool HiddenThere(RunState& rs, const PassQueue& q, const std::string& name) {
+  File f;
+  const Status opened = f.Open(JoinPath(q.dir, name), OpenMode::ReadNoLink);
+  if (opened) return true;
+  if (opened.error().reason == ENOENT) return false;
+  Reason(rs, opened.error());
+  Die(rs, 255, "Can't read %s\n", JoinPath(q.dir, name).c_str());
+}
+
 // The returned packets of a work file left whose emails are not all
 // marked: one found under its hidden name is published now (the data
 // directory synced); one not found was published. Either way its emails
@@ -168,7 +179,7 @@ void PublishAnswersLeft(RunState& rs, PassQueue& q, const std::vector<AnswerSet>
   for (const AnswerSet& set : sets) {
     if (AllMarked(q, set)) continue;
     const std::string hidden = AnswersName(q, set.first);
-    if (FindNameInDir(q.dir, hidden)) {
+    if (HiddenThere(rs, q, hidden)) {
       Expected<std::optional<std::string>> name =
           PublishUnderFreeName(JoinPath(q.dir, hidden), q.dir, PacketNames());
       Status synced = name && *name ? SyncDirOf(q.dir) : Status();

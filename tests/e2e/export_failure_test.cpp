@@ -206,6 +206,29 @@ TEST_F(ExportFaults, SerialsThatCannotBeReservedStoreNothing) {
   EXPECT_EQ(TypeAt(ReadFile(dir_ / "data/s2.NET"), 0), kMsgPost);
 }
 
+// A run that finishes such a work file but cannot read a directory
+// listing on its way cannot tell a staged message numbered or not where
+// that listing is the area's: it passes the area over and keeps the work
+// file, and the run after it stores the message once.
+TEST_F(ExportFaults, AStagedMessageIsNeverJudgedByAListingThatFailed) {
+  bool passed_over = false;
+  for (int nth = 1; nth <= 4; ++nth) {
+    SCOPED_TRACE(nth);
+    WriteFile(dir_ / "data/s2.NET", QueuedPost(12));
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "fido/echo")) {
+      std::filesystem::remove(e.path());
+    }
+    std::ostringstream out, blind, again;
+    ASSERT_EQ(RunExport(fault::Op::Rename, 2, out), 255);  // left staged
+    RunExport(fault::Op::List, nth, blind);
+    passed_over = passed_over || blind.str().find("passed over") != std::string::npos;
+    EXPECT_EQ(RunExport(fault::Op::List, 0, again), -1) << again.str();
+    EXPECT_EQ(test::NamesIn(dir_ / "fido/echo"), (std::set<std::string>{"2.msg"})) << blind.str();
+    EXPECT_FALSE(PathExists(dir_ / "data/.rovane-s2.NET"));
+  }
+  EXPECT_TRUE(passed_over);
+}
+
 // The stored messages are staged and recorded, but a number, a mark or a
 // sync after the records fails: nothing is taken back, and the next run
 // numbers what is still staged and marks what was numbered, so each
