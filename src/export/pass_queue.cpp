@@ -7,6 +7,7 @@
 
 #include "formats/net_file.h"
 #include "platform/ascii.h"
+#include "platform/dir_handle.h"
 #include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
@@ -215,12 +216,25 @@ void PublishAnswersLeft(RunState& rs, PassQueue& q, const std::vector<AnswerSet>
   }
 }
 
+// The file of `names` called `name`, the exact name first, else in any
+// case.
+std::optional<std::string> FileNamed(const std::vector<NameEntry>& names, const std::string& name) {
+  std::optional<std::string> found;
+  for (const NameEntry& e : names) {
+    if (!e.file) continue;
+    if (e.name == name) return e.name;
+    // A stable choice among several.
+    if (EqualNoCase(e.name, name) && (!found || e.name < *found)) found = e.name;
+  }
+  return found;
+}
+
 // A log left beside the work name of `node`'s queue (by a run stopped
 // after its work file went) goes, durably, before another file takes that
 // name: its records would name that file's messages.
-Status ForgetMarks(const PassQueue& q, std::int16_t node) {
+Status ForgetMarks(const PassQueue& q, std::int16_t node, const std::vector<NameEntry>& names) {
   const std::optional<std::string> log =
-      FindNameInDir(q.dir, MarksLogPath(std::string(kWorkPrefix) + QueueName(node)));
+      FileNamed(names, MarksLogPath(std::string(kWorkPrefix) + QueueName(node)));
   if (!log) return {};
   if (Status removed = RemoveFile(JoinPath(q.dir, *log)); !removed) return removed;
   return SyncDirOf(q.dir);
@@ -285,9 +299,25 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   q.leftover = false;
   // Serials that may have been given already: every queue waits as it is.
   if (rs.FTS_FLAG && !SerialsUsable(rs, q.serials)) return;
-  const std::optional<QueueFile> found = FindQueue(q.dir, node);
+  // One listing tells both the queue and its log: a work file that a
+  // listing failed to show would lose its log here.
+  std::vector<NameEntry> names;
+  DirHandle listed;
+  if (Status read = listed.OpenAndList(q.dir, names); !read) {
+    ForgetUnreadDir(q.dir);
+    Reason(rs, read.error());
+    Warn(rs, "Can't open %s\n", JoinPath(q.dir, QueueName(node)).c_str());
+    rs.failed = true;
+    return;
+  }
+  std::optional<QueueFile> found;
+  if (auto left = FileNamed(names, std::string(kWorkPrefix) + QueueName(node))) {
+    found = QueueFile{*left, true};
+  } else if (auto own = FileNamed(names, QueueName(node))) {
+    found = QueueFile{*own, false};
+  }
   if (!found || !found->leftover) {
-    if (Status forgot = ForgetMarks(q, node); !forgot) {
+    if (Status forgot = ForgetMarks(q, node, names); !forgot) {
       Reason(rs, forgot.error());
       Warn(rs, "Can't delete %s\n", forgot.error().file.c_str());
       rs.failed = true;
