@@ -470,20 +470,8 @@ void KeepQueue(RunState& rs, PassQueue& q) {
 
 bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unmarked) {
   if (q.work.empty()) return true;
-  // Every mark durable before the queue goes (the batches synced theirs;
-  // a message returned to its sender is marked outside them). Where they
-  // cannot be, the queue stays, and the messages left unmarked are marked
-  // after all: the next run, which finishes the work file, reads their
-  // marks unless a power cut comes first.
-  if (const Status synced = SyncMarks(q); !synced) {
-    Reason(rs, q.work, synced.error().reason);
-    Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
-    rs.failed = true;
-    q.marks_unsynced = true;
-    if (Status marked = MarkAll(q, unmarked); !marked) Reason(rs, q.work, marked.error().reason);
-    KeepQueue(rs, q);
-    return false;
-  }
+  // No sync first: every message it exported, synced, has a staged record
+  // durable in its log, which tells a queue brought back by a cut done.
   // Deleted while still open: where it cannot be, the messages left
   // unmarked can still be marked.
   if (Status removed = RemoveFile(q.work); !removed) {

@@ -130,9 +130,9 @@ Status StageRecords(PassQueue& q, const std::vector<LogRecord>& records);
 // MSGID only under the work name). Never throws; a failure is reported
 // (status 1).
 void KeepQueue(RunState& rs, PassQueue& q);
-// Every message is done: the work file is deleted. Those of `unmarked`
-// (consumed in the index only; their stored messages durable) are marked
-// on the disk only when the file stays: its marks cannot be synced, or it
+// Every message is done: the work file is deleted, the directory synced,
+// then its log. Those of `unmarked` (consumed in the index only; their
+// stored messages durable) are marked on the disk only when the file
 // cannot be deleted. A failure is reported (status 1), the work file stays
 // for the next run, and false.
 bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unmarked = {});
