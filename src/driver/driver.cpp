@@ -78,8 +78,10 @@ Status StartLog(RunState& rs, const std::string& datadir, const RunOptions& opts
   return OpenRunLog(rs, s.file, s.level);
 }
 
-void SayUsage(RunState& rs, const std::vector<std::string>& args) {
+// What was wrong, naming the word, then the usage line.
+void SayUsage(RunState& rs, const std::vector<std::string>& args, const std::string& wrong) {
   const char* p = args.empty() ? "rovane" : args[0].c_str();
+  Tell(rs, Severity::Error, wrong.empty() ? WrongRunWords(args) : wrong);
   Warn(rs, "Usage: %s [--quiet] [--log FILE] <DATAPATH> [/WF | /FW | /W | /F]. See %s --help\n", p,
        p);
 }
@@ -96,7 +98,7 @@ void NameUnreadDirs(RunState& rs) {
 }
 
 int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32_t start,
-            const Status& log) {
+            const Status& log, const std::string& wrong) {
   SaySummary(rs, "ROVANE! Version %s\n", kVersion);
   SaySummary(rs, "%s\n", (CalendarText(start) + "\n").c_str());
   if (!log) {
@@ -110,7 +112,7 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
   try {
     Alloc(rs);
     if (mode == Mode::Usage) {
-      SayUsage(rs, args);
+      SayUsage(rs, args, wrong);
       Free(rs);
       return 1;
     }
@@ -162,7 +164,8 @@ void Free(RunState& rs) {
   std::vector<AliasEntry>().swap(rs.Alias);
 }
 
-int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOptions& opts) {
+int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOptions& opts,
+            const std::string& wrong) {
   const std::uint32_t start = Now();
   if (opts.quiet) rs.quiet = true;
   const Mode mode = ChooseMode(raw_args);
@@ -170,7 +173,7 @@ int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOpt
   std::vector<std::string> args = raw_args;
   if (mode != Mode::Usage) args[1] = ResolveDir(args[1]);
   const Status log = StartLog(rs, mode != Mode::Usage ? args[1] : std::string(), opts);
-  int status = RunFrom(rs, mode, args, start, log);
+  int status = RunFrom(rs, mode, args, start, log, wrong);
   // The listing is the sysop's record of the run: one that did not reach
   // its file (a full disk) is a failure, though the mail moved. It is said
   // on standard error, and in the log while that can still be written.
@@ -179,9 +182,12 @@ int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOpt
                              ": the listing could not be written\n";
     *rs.err << said;
     rs.err->flush();
-    LogText(rs, kLogErrors, said);
+    LogText(rs, kLogErrors, said, Severity::Error);
     rs.failed = true;
   }
+  if (status == 0 && rs.failed) status = 1;
+  // A log without this line is of a run that was stopped.
+  LogText(rs, kLogErrors, Format("rovane ended with status %d\n", status));
   CloseRunLog(rs);
   // A log that could not be written is a failure of its own.
   if (status == 0 && rs.failed) status = 1;

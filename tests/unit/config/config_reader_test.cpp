@@ -11,6 +11,8 @@ namespace rovane {
 namespace {
 
 const std::string kLineError2 = "Error in FIDO.NET file Line 2\n";
+const std::string kLineError6 = "Error in FIDO.NET file Line 6\n";
+const std::string kRequired = "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 5\n";
 
 TEST_F(ConfigTest, TextModeAndPieces) {
   struct Case {
@@ -144,6 +146,67 @@ TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
     EXPECT_EQ(out_.str(), kLineError2) << line;
     EXPECT_TRUE(rs_.failed) << line;
     EXPECT_EQ(rs_.MyNode, 0) << line;
+  }
+}
+
+// Beside the listing's line, standard error gets what is wrong, where,
+// and what to do; a number typed wrong in an address is such a line, a
+// number with text after a blank only a warning. Each is said once per
+// run, though both passes read the file.
+TEST_F(ConfigTest, ARefusedLineIsToldWithThePathTheLineAndWhatWasExpected) {
+  struct Case {
+    std::string line;
+    std::string fault;  // empty: the line is taken
+  };
+  const Case cases[] = {
+      {"SYSOPP: Joe", "unknown keyword \"SYSOPP\""},
+      {"LOCAL 1", "\"LOCAL 1\": a colon follows LOCAL (LOCAL: <n>, the local board's WWIV node, "
+                  "1..32767)"},
+      {"NODE:1", "\"NODE:1\": one blank follows the colon (NODE: <n>, the gateway's own WWIV "
+                 "node, 1..32767)"},
+      {" FNET: 100", "\" FNET: 100\": a line starts with its keyword in the first column"},
+      {"NODE: 0", "\"NODE: 0\" does not fit NODE: <n>, the gateway's own WWIV node, 1..32767"},
+      {"FNET: 1O0", "\"FNET: 1O0\": the number 1 is followed directly by \"O0\" (FNET: <n>, the "
+                    "gateway's FidoNet net)"},
+      {"FZONE: 2x", "\"FZONE: 2x\": the number 2 is followed directly by \"x\" (FZONE: <n>, the "
+                    "gateway's FidoNet zone)"},
+      {"FNODE: +250x", "\"FNODE: +250x\": the number +250 is followed directly by \"x\" (FNODE: "
+                       "<n>, the gateway's FidoNet node)"},
+      {"NODE: 7x", "\"NODE: 7x\": the number 7 is followed directly by \"x\" (NODE: <n>, the "
+                   "gateway's own WWIV node, 1..32767)"},
+      {"SUB: 1 7x D A Y", "\"SUB: 1 7x D A Y\": the host node \"7x\" is no number (SUB: <sub "
+                          "type> <host node> <directory> <area name> <Y|N>)"},
+      {"SUB: 1 7 D", "\"SUB: 1 7 D\" does not fit SUB: <sub type> <host node> <directory> <area "
+                     "name> <Y|N>"},
+      {"FNET: 100 ; ours", ""},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream err;
+    RunState rs;
+    rs.out = &out_;
+    rs.err = &err;
+    out_.str("");
+    test::WriteFile(dir_ / "FIDO.NET", kRequired + c.line + "\nMAIL: M\n");
+    rs.wwivpath = dir_.path();
+    for (std::uint8_t pass : {kImport, kExport}) {
+      rs.export_flag = pass;
+      StartConfigPass(rs);
+      while (NextEnt(rs) == 0) {
+      }
+      CloseConfig(rs);
+    }
+    if (c.fault.empty()) {
+      EXPECT_EQ(err.str(), "") << c.line;
+      EXPECT_EQ(out_.str(), "Warning in FIDO.NET file Line 6: \"FNET: 100 ; ours\" reads as FNET: "
+                            "100 (the text after the number, \" ; ours\", is not read)\n");
+      continue;
+    }
+    // The listing's line once per pass; what to do once per run.
+    EXPECT_EQ(out_.str(), kLineError6 + kLineError6) << c.line;
+    EXPECT_EQ(err.str(), "rovane: " + (dir_ / "FIDO.NET") + " line 6: " + c.fault +
+                             " (run rovane --check " + dir_.path() + ")\n")
+        << c.line;
+    EXPECT_EQ(rs.ConfigStopLine, 6) << c.line;
   }
 }
 
