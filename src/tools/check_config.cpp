@@ -22,7 +22,7 @@ void PrintError(CheckReport& r, const ConfigLine& l, const char* passes) {
   Problem(r, Format("%s (%s%s)", said.c_str(), passes, l.fatal ? ": the run ends here" : ""),
           Format("  Line %3d  ", l.number));
   *r.out << "              " << Visible(l.text) << "\n";
-  Indented(r, Explain(UpperAscii(l.text)), "              ");
+  Indented(r, Explain(l.text), "              ");
 }
 
 // The line as the pass it belongs to took it: an alias line of either
