@@ -180,6 +180,13 @@ LineResult FtsLine(RunState& rs, const KeywordLine& l) {
   return LineResult::Next;
 }
 
+LineResult RealNamesLine(RunState& rs, const KeywordLine& l) {
+  const std::string_view v = ChoiceValue(l);
+  if (v != "Y" && v != "N") return Checked(rs, false);
+  rs.REALNAMES_FLAG = v == "Y" ? 1 : 0;
+  return LineResult::Next;
+}
+
 LineResult SyncLine(RunState& rs, const KeywordLine& l) {
   const std::string_view v = ChoiceValue(l);
   if (v != "Y" && v != "N") return Checked(rs, false);
@@ -239,6 +246,8 @@ constexpr ConfigKeyword kKeywords[] = {
      }},
     {"WWIV: ", "WWIV:", "WWIV: 4|5", "the board's WWIV version", WwivLine},
     {"FTS: ", "FTS:", "FTS: Y|N", "MSGID, PID, tear and origin lines on exported mail", FtsLine},
+    {"REALNAMES: ", "REALNAMES:", "REALNAMES: Y|N",
+     "Y: exported mail goes out under its sender's name", RealNamesLine},
     {"CHARSET: ", "CHARSET:", "CHARSET: <set>", "the board's character set (CP437 on WWIV)",
      CharsetValue},
     {"FIDO_CHARSET: ", "FIDO_CHARSET:", "FIDO_CHARSET: <set>",

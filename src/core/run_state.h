@@ -54,6 +54,9 @@ struct RunState {
   std::vector<AliasEntry> Alias;  // NumAlias is Alias.size()
   std::int16_t WWIV_Version = 4;  // the board's WWIV: 4, or 5 (type 26 posts)
   std::uint8_t FTS_FLAG = 0;      // 1: MSGID, PID, tear and origin lines on export
+  // 1 (REALNAMES: Y): exported mail goes out under its sender's name from
+  // the sender line, not "N<node> U<user>" with a "Name:" line.
+  std::uint8_t REALNAMES_FLAG = 0;
   // The board's character set (CHARSET:) and the one exported texts are
   // written in (FIDO_CHARSET:), as FidoNet names them; empty when not
   // set. Without a board set texts pass as they always have.

@@ -116,6 +116,15 @@ TEST_F(ConfigTest, SyncSwitchesTheRunsSyncing) {
   EXPECT_EQ(out_.str(), "");
 }
 
+TEST_F(ConfigTest, RealNamesIsYOrNInAnyCase) {
+  EXPECT_EQ(rs_.REALNAMES_FLAG, 0);  // by default mail goes out as N<node> U<user>
+  Walk("REALNAMES: Y\n", kExport);
+  EXPECT_EQ(rs_.REALNAMES_FLAG, 1);
+  Walk("realnames: n \n", kExport);
+  EXPECT_EQ(rs_.REALNAMES_FLAG, 0);
+  EXPECT_EQ(out_.str(), "");
+}
+
 TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
   struct Case {
     std::string line, rest;
@@ -132,6 +141,7 @@ TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
       {"SUB: 1 40000 DIR AREA Y\n", rest}, {"SUB: GENCHAT 1 DIR AREA Y\n", rest},
       {"SUB: 12x 1 DIR AREA Y\n", rest}, {"MAIL: \n", rest}, {"MAIL:   \n", rest},
       {"WWIV: 6\n", rest},         {"FTS: maybe\n", rest},   {"SYNC: 0\n", rest},
+      {"REALNAMES: maybe\n", rest}, {"REALNAMES:Y\n", rest},
       {"CHARSET: \n", rest},       {"FIDO_CHARSET: CP 437\n", rest},
       {"LOGLEVEL: 4\n", rest},     {"LOGLEVEL: 0\n", rest}, {"LOGLEVEL: 2x\n", rest},
       {"LOGFILE: \n", rest},
