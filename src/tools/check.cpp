@@ -76,7 +76,7 @@ int RunCheck(RunState& rs, const std::string& datapath) {
   if (rs.MyNode != 0) {
     const auto found = FindQueue(datadir, rs.MyNode);
     PrintQueue(r, JoinPath(datadir, found ? found->name : QueueName(rs.MyNode)), rs.MyNode,
-               nodes, have_nodes, imp, exp);
+               nodes, have_nodes, imp, exp, found && found->leftover);
   }
   else *rs.out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);

@@ -102,6 +102,21 @@ TEST_F(ToolsRun, CheckFollowsTheRunsOfTheQueueAndThePackets) {
       << r.output;
 }
 
+// The work file of a stopped run: what its marks log says is done counts
+// as taken, and the check says how far the stopped run got.
+TEST_F(ToolsRun, CheckSaysHowFarAStoppedRunGotWithItsQueue) {
+  std::filesystem::rename(At("data/s7.NET"), At("data/.rovane-s7.NET"));
+  std::string mark(8, '\0');
+  mark[4] = mark[5] = mark[6] = mark[7] = '\xff';  // the record at offset 0
+  WriteFile(At("data/.rovane-s7.NET.marks"), mark);
+  const RunResult r = Rovane({"--check", "data"});
+  EXPECT_TRUE(Has(r.output, "\nQueue data/.rovane-s7.NET: "));
+  EXPECT_TRUE(Has(r.output, "  the work file of a stopped run: the next run is finishing the "
+                            "queue of a stopped run (1 of 5 done) before it takes a new one\n"))
+      << r.output;
+  EXPECT_TRUE(Has(r.output, ": 1 message, taken by an earlier run\n")) << r.output;
+}
+
 TEST_F(ToolsRun, CheckShowsTheCharacterSets) {
   const std::string config = ReadFile(At("data/FIDO.NET"));
   struct Case {
