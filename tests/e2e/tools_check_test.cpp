@@ -117,6 +117,21 @@ TEST_F(ToolsRun, CheckSaysHowFarAStoppedRunGotWithItsQueue) {
   EXPECT_TRUE(Has(r.output, ": 1 message, taken by an earlier run\n")) << r.output;
 }
 
+// Two entries on one directory, however it is written: the import hands
+// its mail to the first, the export writes both subs' posts into it.
+TEST_F(ToolsRun, CheckNamesTwoEntriesOnOneDirectory) {
+  std::string config = ReadFile(At("data/FIDO.NET"));
+  EXPECT_FALSE(Has(Rovane({"--check", "data"}).output, "name one directory"));
+  const std::string tech = "SUB: 13 2 fido/tech BBS.TECH N";
+  config.replace(config.find(tech), tech.size(), "SUB: 13 2 FIDO/./CHAT/ BBS.TECH Y");
+  WriteFile(At("data/FIDO.NET"), config);
+  const RunResult r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.output, "  PROBLEM: lines 46 and 47 name one directory, fido/chat: a run's "
+                            "import pass hands its mail to the first of them that takes it"))
+      << r.output;
+}
+
 TEST_F(ToolsRun, CheckShowsTheCharacterSets) {
   const std::string config = ReadFile(At("data/FIDO.NET"));
   struct Case {
