@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "interop/interop_site.h"
 #include "support/run_binary.h"
@@ -77,9 +78,15 @@ TEST(MailRunInterop, TheGuidesSiteGatesBothWaysAndTellsOnlyAFailure) {
   // emails, and the two posts of the sub flagged Y.
   const std::vector<PacketMessage> sent = AllMessages(node.TakeOutbound());
   int echo = 0, netmail = 0;
-  for (const PacketMessage& m : sent) (AreaTag(m) == "BBS.CHAT" ? echo : netmail) += 1;
+  std::set<std::string> from;
+  for (const PacketMessage& m : sent) {
+    (AreaTag(m) == "BBS.CHAT" ? echo : netmail) += 1;
+    from.insert(m.from);
+  }
   EXPECT_EQ(echo, 2);
   EXPECT_EQ(netmail, 2);
+  // REALNAMES: Y: each under its writer's name, none as N<node> U<user>.
+  EXPECT_EQ(from, (std::set<std::string>{"SYSOP", "MARY JONES", "JOE USER"}));
   EXPECT_FALSE(Exists(net + "/s7.NET"));
   // The run's listing went to the guide's log.
   EXPECT_NE(ReadFile(tmp / "srv/fido/log/rovane.log").find(" Total time: "), std::string::npos);
@@ -87,13 +94,13 @@ TEST(MailRunInterop, TheGuidesSiteGatesBothWaysAndTellsOnlyAFailure) {
   // A typo: the one mail is the listing's line of each pass, then what is
   // wrong, where, what to do and what each pass leaves; the script ends
   // with 1.
-  WriteFile(net + "/FIDO.NET", Replaced(config, "FNET: 100", "FNET 100"));
+  WriteFile(net + "/FIDO.NET", Replaced(config, "FNET: 100", "FNTE: 100"));
   const RunResult typo = RunProgram("/bin/sh", {}, {tmp / "mailrun.sh"}, tmp.path(), kNow);
   EXPECT_EQ(typo.status, 1);
   EXPECT_EQ(typo.output, "Error in FIDO.NET file Line 4\nError in FIDO.NET file Line 4\n");
   EXPECT_EQ(typo.errors,
-            "rovane: " + net + "/FIDO.NET line 4: \"FNET 100\": a colon follows FNET (FNET: <n>, "
-            "the gateway's FidoNet net) (run rovane --check " + net + ")\n"
+            "rovane: " + net + "/FIDO.NET line 4: unknown keyword \"FNTE\" (run rovane --check " +
+                net + ")\n"
             "rovane: the import pass stops at line 4 of FIDO.NET: the areas from there on are not "
             "imported in this run; their mail waits for the next run\n"
             "rovane: the export pass stops at line 4 of FIDO.NET: no queue s7.NET waits\n"
