@@ -92,6 +92,10 @@ void LogText(RunState& rs, int level, std::string_view text, Severity severity) 
   if (urgent || log.ready.size() >= kLogBatch) WriteReady(rs);
 }
 
+void FlushRunLog(RunState& rs) {
+  if (rs.log.fd >= 0) WriteReady(rs);
+}
+
 void CloseRunLog(RunState& rs) {
   RunLog& log = rs.log;
   if (log.fd < 0) return;

@@ -51,6 +51,9 @@ Status OpenRunLog(RunState& rs, const std::string& path, int level);
 // an error is among them, written.
 void LogText(RunState& rs, int level, std::string_view text,
              Severity severity = Severity::Info);
+// Writes the ended lines gathered so far, before the run waits (for the
+// lock), so that the log holds them in the order they happened.
+void FlushRunLog(RunState& rs);
 // Writes what is left (a line without its end too) and closes the file;
 // a failure is said on standard output and makes the run end with 1.
 void CloseRunLog(RunState& rs);

@@ -44,6 +44,9 @@ const char* ModeLine(Mode m) {
 // they are saved. A run that finds it held waits, then gives up having
 // touched nothing.
 void TakeLock(RunState& rs, const std::string& datadir, DirLock& lock) {
+  // A run that waits has its first lines in the log before the other
+  // run's next ones.
+  FlushRunLog(rs);
   const Expected<LockResult> taken = lock.Take(datadir, LockWaitSeconds());
   if (!taken) {
     Reason(rs, taken.error());
