@@ -72,11 +72,11 @@ std::vector<std::string_view> Fields(std::string_view text) {
 std::vector<std::string> SubLineReadings(std::string_view text) {
   const std::vector<std::string_view> f = Fields(text.substr(5));
   if (f.size() <= 5) return {};
-  return {Format("%zu fields where a SUB: line has 5: it is split at every blank, so the run "
-                 "reads directory \"%s\", area \"%s\", export flag \"%c\" and nothing after; a "
-                 "directory or area name cannot hold a blank",
-                 f.size(), Visible(std::string(f[2])).c_str(), Visible(std::string(f[3])).c_str(),
-                 f[4][0])};
+  return {Format(
+      "%zu fields where a SUB: line has 5: it is split at every blank, so the run "
+      "reads directory \"%s\", area \"%s\", export flag \"%c\" and nothing after; a "
+      "directory or area name cannot hold a blank",
+      f.size(), Visible(std::string(f[2])).c_str(), Visible(std::string(f[3])).c_str(), f[4][0])};
 }
 
 // The value of a number keyword's line, without its trailing blanks; null

@@ -49,8 +49,7 @@ Status OpenRunLog(RunState& rs, const std::string& path, int level);
 // Takes `text` of `level` into the log, if one is open: every ended line
 // that the log's level keeps is stamped and, once enough have gathered or
 // an error is among them, written.
-void LogText(RunState& rs, int level, std::string_view text,
-             Severity severity = Severity::Info);
+void LogText(RunState& rs, int level, std::string_view text, Severity severity = Severity::Info);
 // Writes the ended lines gathered so far, before the run waits (for the
 // lock), so that the log holds them in the order they happened.
 void FlushRunLog(RunState& rs);

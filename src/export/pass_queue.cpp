@@ -125,8 +125,8 @@ Status WriteLogged(PassQueue& q) { return MarkAll(q, q.logged); }
 void SayFinishing(RunState& rs, const PassQueue& q) {
   const auto done = std::count_if(q.entries.begin(), q.entries.end(),
                                   [](const QueueEntry& e) { return e.consumed(); });
-  SaySummary(rs, "%s: finishing the queue of a stopped run (%ld of %zu done)\n",
-             OwnPath(q).c_str(), static_cast<long>(done), q.entries.size());
+  SaySummary(rs, "%s: finishing the queue of a stopped run (%ld of %zu done)\n", OwnPath(q).c_str(),
+             static_cast<long>(done), q.entries.size());
 }
 
 void Drop(PassQueue& q) {

@@ -79,7 +79,9 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
 void ImportEntries(RunState& rs, Packet& packet, ImportScratch& scratch) {
   while (NextEnt(rs) == 0) ImportEntry(rs, packet, scratch);
   if (rs.ConfigStopped) {
-    TellPassStopped(rs, "the areas from there on are not imported in this run; their mail waits for the next run");
+    TellPassStopped(
+        rs,
+        "the areas from there on are not imported in this run; their mail waits for the next run");
   }
 }
 

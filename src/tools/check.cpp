@@ -75,8 +75,8 @@ int RunCheck(RunState& rs, const std::string& datapath) {
   // or the work file a stopped export left, which the next run finishes first.
   if (rs.MyNode != 0) {
     const auto found = FindQueue(datadir, rs.MyNode);
-    PrintQueue(r, JoinPath(datadir, found ? found->name : QueueName(rs.MyNode)), rs.MyNode,
-               nodes, have_nodes, imp, exp, found && found->leftover);
+    PrintQueue(r, JoinPath(datadir, found ? found->name : QueueName(rs.MyNode)), rs.MyNode, nodes,
+               have_nodes, imp, exp, found && found->leftover);
   }
   else *rs.out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);

@@ -3,15 +3,15 @@
 #include <set>
 
 #include "export/marks_log.h"
-#include "formats/net_header.h"
+#include "formats/net_body.h"
 #include "formats/net_file.h"
+#include "formats/net_header.h"
+#include "formats/post_keys.h"
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
-#include "formats/post_keys.h"
 #include "stats/stats_file.h"
-#include "formats/net_body.h"
 #include "tools/net_walk.h"
 #include "tools/queue_view.h"
 #include "tools/show.h"
@@ -138,9 +138,10 @@ void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
          << Plural(walk.records.size(), "message", "messages") << "\n";
   if (work_file) {
     const std::size_t done = ApplyMarks(r, queue, walk);
-    *r.out << Format("  the work file of a stopped run: the next run is finishing the queue of a "
-                     "stopped run (%zu of %zu done) before it takes a new one\n",
-                     done, walk.records.size());
+    *r.out << Format(
+        "  the work file of a stopped run: the next run is finishing the queue of a "
+        "stopped run (%zu of %zu done) before it takes a new one\n",
+        done, walk.records.size());
   }
   const QueueView v = ViewQueue(walk, exp.entries, exp.stops_at, imp.entries, node);
   for (const QueueGroup& g : v.groups) {

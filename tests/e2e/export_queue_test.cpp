@@ -160,10 +160,11 @@ TEST_F(ExportRun, AWorkFileAnEarlierRunLeftIsFinishedFirst) {
   EXPECT_EQ(r.status, 0) << r.output;
   // The listing says how far the stopped run got. What each finished
   // queue deleted is counted together, once, at the end.
-  EXPECT_EQ(Listing(r.output), "data/s2.NET: finishing the queue of a stopped run (1 of 3 done)\n" +
-                                   SubListing({"18"}) + "1 Messages, 18 Bytes\n\n" +
-                                   SubListing({"18"}) + "1 Messages, 18 Bytes\n\n" +
-                                   "Deleted with the queue, not exported: 2 posts of subs without a SUB: line\n");
+  EXPECT_EQ(Listing(r.output),
+            "data/s2.NET: finishing the queue of a stopped run (1 of 3 done)\n" +
+                SubListing({"18"}) + "1 Messages, 18 Bytes\n\n" + SubListing({"18"}) +
+                "1 Messages, 18 Bytes\n\n" +
+                "Deleted with the queue, not exported: 2 posts of subs without a SUB: line\n");
   EXPECT_NE(Stored("fido/echo/2.msg").text.find("\nold\r"), std::string::npos);
   EXPECT_NE(Stored("fido/echo/3.msg").text.find("\nnew\r"), std::string::npos);
   EXPECT_FALSE(PathExists(At("data/.rovane-s2.NET")));

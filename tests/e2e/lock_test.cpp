@@ -1,10 +1,9 @@
 // One run per data directory: a second run waits for the first, or, when
 // the wait runs out, ends with status 3 having touched nothing.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>

@@ -2,7 +2,6 @@
 // (LOGFILE:, LOGLEVEL:, --log) gets the listing with time stamps, opened
 // once per run so that logrotate can move it between runs.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -221,8 +220,8 @@ TEST_F(QuietLogRun, LevelsKeepErrorsTotalsOrEveryLine) {
       {"2",
        {"[I] ROVANE! Version 1.05", "[I] Sat Jan 01 00:00:00 2000",
         "[I] Running Import then Export", "[I] Importing...", "[E] Error in FIDO.NET file Line 14",
-        kTold, kImportStops, "[I] Exporting...", "[E] Error in FIDO.NET file Line 14",
-        kExportStops, "[I] Total time: 0 Seconds", "[I] rovane ended with status 1"}},
+        kTold, kImportStops, "[I] Exporting...", "[E] Error in FIDO.NET file Line 14", kExportStops,
+        "[I] Total time: 0 Seconds", "[I] rovane ended with status 1"}},
   };
   for (const Case& c : cases) {
     ConfigWithTypo(std::string("LOGLEVEL: ") + c.level + "\n");

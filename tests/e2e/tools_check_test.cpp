@@ -111,8 +111,9 @@ TEST_F(ToolsRun, CheckSaysHowFarAStoppedRunGotWithItsQueue) {
   WriteFile(At("data/.rovane-s7.NET.marks"), mark);
   const RunResult r = Rovane({"--check", "data"});
   EXPECT_TRUE(Has(r.output, "\nQueue data/.rovane-s7.NET: "));
-  EXPECT_TRUE(Has(r.output, "  the work file of a stopped run: the next run is finishing the "
-                            "queue of a stopped run (1 of 5 done) before it takes a new one\n"))
+  EXPECT_TRUE(Has(r.output,
+                  "  the work file of a stopped run: the next run is finishing the "
+                  "queue of a stopped run (1 of 5 done) before it takes a new one\n"))
       << r.output;
   EXPECT_TRUE(Has(r.output, ": 1 message, taken by an earlier run\n")) << r.output;
 }
@@ -127,8 +128,9 @@ TEST_F(ToolsRun, CheckNamesTwoEntriesOnOneDirectory) {
   WriteFile(At("data/FIDO.NET"), config);
   const RunResult r = Rovane({"--check", "data"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(Has(r.output, "  PROBLEM: lines 46 and 47 name one directory, fido/chat: a run's "
-                            "import pass hands its mail to the first of them that takes it"))
+  EXPECT_TRUE(Has(r.output,
+                  "  PROBLEM: lines 46 and 47 name one directory, fido/chat: a run's "
+                  "import pass hands its mail to the first of them that takes it"))
       << r.output;
 }
 
@@ -250,9 +252,10 @@ TEST_F(ToolsRun, CheckNamesWhatARunWouldRefuseOrReadPastAsAProblem) {
   // A SUB: line's host node too.
   WriteFile(At("data/FIDO.NET"), "NODE: 7\nSUB: 12 1x fido/chat BBS.CHAT Y\n");
   const RunResult first = Rovane({"--check", "data"});
-  EXPECT_TRUE(Has(first.output, "PROBLEM: Error in FIDO.NET file Line 2 (both passes)\n"
-                                "              SUB: 12 1x fido/chat BBS.CHAT Y\n"
-                                "              the host node \"1x\" is no number"))
+  EXPECT_TRUE(Has(first.output,
+                  "PROBLEM: Error in FIDO.NET file Line 2 (both passes)\n"
+                  "              SUB: 12 1x fido/chat BBS.CHAT Y\n"
+                  "              the host node \"1x\" is no number"))
       << first.output;
   EXPECT_FALSE(Has(first.output, "Warning in FIDO.NET")) << first.output;
 }

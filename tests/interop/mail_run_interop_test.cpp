@@ -98,13 +98,14 @@ TEST(MailRunInterop, TheGuidesSiteGatesBothWaysAndTellsOnlyAFailure) {
   const RunResult typo = RunProgram("/bin/sh", {}, {tmp / "mailrun.sh"}, tmp.path(), kNow);
   EXPECT_EQ(typo.status, 1);
   EXPECT_EQ(typo.output, "Error in FIDO.NET file Line 4\nError in FIDO.NET file Line 4\n");
-  EXPECT_EQ(typo.errors,
-            "rovane: " + net + "/FIDO.NET line 4: unknown keyword \"FNTE\" (run rovane --check " +
-                net + ")\n"
-            "rovane: the import pass stops at line 4 of FIDO.NET: the areas from there on are not "
-            "imported in this run; their mail waits for the next run\n"
-            "rovane: the export pass stops at line 4 of FIDO.NET: no queue s7.NET waits\n"
-            "mailrun: rovane ended with status 1\n");
+  EXPECT_EQ(
+      typo.errors,
+      "rovane: " + net + "/FIDO.NET line 4: unknown keyword \"FNTE\" (run rovane --check " + net +
+          ")\n"
+          "rovane: the import pass stops at line 4 of FIDO.NET: the areas from there on are not "
+          "imported in this run; their mail waits for the next run\n"
+          "rovane: the export pass stops at line 4 of FIDO.NET: no queue s7.NET waits\n"
+          "mailrun: rovane ended with status 1\n");
 }
 
 }  // namespace

@@ -131,19 +131,37 @@ TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
   };
   const std::string rest = "NODE: 9\nMAIL: M\n";
   const std::vector<Case> bad = {
-      {" NODE: 1\n", rest},       {"NODE:1\n", rest}, {"SUB: 1 2 DIR AREA\n", rest},
-      {"SUB: 1 2 DIR\n", rest},    {"SUB:\n", rest},   {"FOO\n", rest},
-      {"\t\n", rest},              {"MAIL:C:\\M\n", rest},
+      {" NODE: 1\n", rest},
+      {"NODE:1\n", rest},
+      {"SUB: 1 2 DIR AREA\n", rest},
+      {"SUB: 1 2 DIR\n", rest},
+      {"SUB:\n", rest},
+      {"FOO\n", rest},
+      {"\t\n", rest},
+      {"MAIL:C:\\M\n", rest},
       // WWIV node numbers out of 1..32767, an empty directory, a sub type
       // that is no number, values of no known form.
-      {"NODE: 99999\n", rest},    {"NODE: 0\n", rest}, {"LOCAL: x\n", rest},
-      {"COORDINATOR: -1\n", rest}, {"COORDINATOR: 32768\n", rest}, {"SUB: 1 0 DIR AREA Y\n", rest},
-      {"SUB: 1 40000 DIR AREA Y\n", rest}, {"SUB: GENCHAT 1 DIR AREA Y\n", rest},
-      {"SUB: 12x 1 DIR AREA Y\n", rest}, {"MAIL: \n", rest}, {"MAIL:   \n", rest},
-      {"WWIV: 6\n", rest},         {"FTS: maybe\n", rest},   {"SYNC: 0\n", rest},
-      {"REALNAMES: maybe\n", rest}, {"REALNAMES:Y\n", rest},
-      {"CHARSET: \n", rest},       {"FIDO_CHARSET: CP 437\n", rest},
-      {"LOGLEVEL: 4\n", rest},     {"LOGLEVEL: 0\n", rest}, {"LOGLEVEL: 2x\n", rest},
+      {"NODE: 99999\n", rest},
+      {"NODE: 0\n", rest},
+      {"LOCAL: x\n", rest},
+      {"COORDINATOR: -1\n", rest},
+      {"COORDINATOR: 32768\n", rest},
+      {"SUB: 1 0 DIR AREA Y\n", rest},
+      {"SUB: 1 40000 DIR AREA Y\n", rest},
+      {"SUB: GENCHAT 1 DIR AREA Y\n", rest},
+      {"SUB: 12x 1 DIR AREA Y\n", rest},
+      {"MAIL: \n", rest},
+      {"MAIL:   \n", rest},
+      {"WWIV: 6\n", rest},
+      {"FTS: maybe\n", rest},
+      {"SYNC: 0\n", rest},
+      {"REALNAMES: maybe\n", rest},
+      {"REALNAMES:Y\n", rest},
+      {"CHARSET: \n", rest},
+      {"FIDO_CHARSET: CP 437\n", rest},
+      {"LOGLEVEL: 4\n", rest},
+      {"LOGLEVEL: 0\n", rest},
+      {"LOGLEVEL: 2x\n", rest},
       {"LOGFILE: \n", rest},
       {"SUB: 1 2 DIR AREA ", ""},  // the end of the file before the flag
   };
@@ -170,24 +188,32 @@ TEST_F(ConfigTest, ARefusedLineIsToldWithThePathTheLineAndWhatWasExpected) {
   };
   const Case cases[] = {
       {"SYSOPP: Joe", "unknown keyword \"SYSOPP\""},
-      {"LOCAL 1", "\"LOCAL 1\": a colon follows LOCAL (LOCAL: <n>, the local board's WWIV node, "
-                  "1..32767)"},
-      {"NODE:1", "\"NODE:1\": one blank follows the colon (NODE: <n>, the gateway's own WWIV "
-                 "node, 1..32767)"},
+      {"LOCAL 1",
+       "\"LOCAL 1\": a colon follows LOCAL (LOCAL: <n>, the local board's WWIV node, "
+       "1..32767)"},
+      {"NODE:1",
+       "\"NODE:1\": one blank follows the colon (NODE: <n>, the gateway's own WWIV "
+       "node, 1..32767)"},
       {" FNET: 100", "\" FNET: 100\": a line starts with its keyword in the first column"},
       {"NODE: 0", "\"NODE: 0\" does not fit NODE: <n>, the gateway's own WWIV node, 1..32767"},
-      {"FNET: 1O0", "\"FNET: 1O0\": the number 1 is followed directly by \"O0\" (FNET: <n>, the "
-                    "gateway's FidoNet net)"},
-      {"FZONE: 2x", "\"FZONE: 2x\": the number 2 is followed directly by \"x\" (FZONE: <n>, the "
-                    "gateway's FidoNet zone)"},
-      {"FNODE: +250x", "\"FNODE: +250x\": the number +250 is followed directly by \"x\" (FNODE: "
-                       "<n>, the gateway's FidoNet node)"},
-      {"NODE: 7x", "\"NODE: 7x\": the number 7 is followed directly by \"x\" (NODE: <n>, the "
-                   "gateway's own WWIV node, 1..32767)"},
-      {"SUB: 1 7x D A Y", "\"SUB: 1 7x D A Y\": the host node \"7x\" is no number (SUB: <sub "
-                          "type> <host node> <directory> <area name> <Y|N>)"},
-      {"SUB: 1 7 D", "\"SUB: 1 7 D\" does not fit SUB: <sub type> <host node> <directory> <area "
-                     "name> <Y|N>"},
+      {"FNET: 1O0",
+       "\"FNET: 1O0\": the number 1 is followed directly by \"O0\" (FNET: <n>, the "
+       "gateway's FidoNet net)"},
+      {"FZONE: 2x",
+       "\"FZONE: 2x\": the number 2 is followed directly by \"x\" (FZONE: <n>, the "
+       "gateway's FidoNet zone)"},
+      {"FNODE: +250x",
+       "\"FNODE: +250x\": the number +250 is followed directly by \"x\" (FNODE: "
+       "<n>, the gateway's FidoNet node)"},
+      {"NODE: 7x",
+       "\"NODE: 7x\": the number 7 is followed directly by \"x\" (NODE: <n>, the "
+       "gateway's own WWIV node, 1..32767)"},
+      {"SUB: 1 7x D A Y",
+       "\"SUB: 1 7x D A Y\": the host node \"7x\" is no number (SUB: <sub "
+       "type> <host node> <directory> <area name> <Y|N>)"},
+      {"SUB: 1 7 D",
+       "\"SUB: 1 7 D\" does not fit SUB: <sub type> <host node> <directory> <area "
+       "name> <Y|N>"},
       {"FNET: 100 ; ours", ""},
   };
   for (const Case& c : cases) {
@@ -207,8 +233,9 @@ TEST_F(ConfigTest, ARefusedLineIsToldWithThePathTheLineAndWhatWasExpected) {
     }
     if (c.fault.empty()) {
       EXPECT_EQ(err.str(), "") << c.line;
-      EXPECT_EQ(out_.str(), "Warning in FIDO.NET file Line 6: \"FNET: 100 ; ours\" reads as FNET: "
-                            "100 (the text after the number, \" ; ours\", is not read)\n");
+      EXPECT_EQ(out_.str(),
+                "Warning in FIDO.NET file Line 6: \"FNET: 100 ; ours\" reads as FNET: "
+                "100 (the text after the number, \" ; ours\", is not read)\n");
       continue;
     }
     // The listing's line once per pass; what to do once per run.
