@@ -91,21 +91,23 @@ TEST(MailRunInterop, TheGuidesSiteGatesBothWaysAndTellsOnlyAFailure) {
   // The run's listing went to the guide's log.
   EXPECT_NE(ReadFile(tmp / "srv/fido/log/rovane.log").find(" Total time: "), std::string::npos);
 
-  // A typo: the one mail is the listing's line of each pass, then what is
-  // wrong, where, what to do and what each pass leaves; the script ends
-  // with 1.
+  // A keyword typo: the one mail, both streams as cron gathers them, is the
+  // listing's line of each pass, each followed by what is wrong, where,
+  // what to do and what that pass leaves; the script ends with 1.
   WriteFile(net + "/FIDO.NET", Replaced(config, "FNET: 100", "FNTE: 100"));
-  const RunResult typo = RunProgram("/bin/sh", {}, {tmp / "mailrun.sh"}, tmp.path(), kNow);
+  const RunResult typo = RunProgram(
+      "/bin/sh", {}, {"-c", "exec /bin/sh \"$0\" 2>&1", tmp / "mailrun.sh"}, tmp.path(), kNow);
   EXPECT_EQ(typo.status, 1);
-  EXPECT_EQ(typo.output, "Error in FIDO.NET file Line 4\nError in FIDO.NET file Line 4\n");
-  EXPECT_EQ(
-      typo.errors,
-      "rovane: " + net + "/FIDO.NET line 4: unknown keyword \"FNTE\" (run rovane --check " + net +
-          ")\n"
-          "rovane: the import pass stops at line 4 of FIDO.NET: the areas from there on are not "
-          "imported in this run; their mail waits for the next run\n"
-          "rovane: the export pass stops at line 4 of FIDO.NET: no queue s7.NET waits\n"
-          "mailrun: rovane ended with status 1\n");
+  EXPECT_EQ(typo.output,
+            "Error in FIDO.NET file Line 4\n"
+            "rovane: " +
+                net + "/FIDO.NET line 4: unknown keyword \"FNTE\" (run rovane --check " + net +
+                ")\n"
+                "rovane: the import pass stops at line 4 of FIDO.NET: the areas from there on are "
+                "not imported in this run; their mail waits for the next run\n"
+                "Error in FIDO.NET file Line 4\n"
+                "rovane: the export pass stops at line 4 of FIDO.NET: no queue s7.NET waits\n"
+                "mailrun: rovane ended with status 1\n");
 }
 
 }  // namespace
