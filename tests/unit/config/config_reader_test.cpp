@@ -247,6 +247,38 @@ TEST_F(ConfigTest, ARefusedLineIsToldWithThePathTheLineAndWhatWasExpected) {
   }
 }
 
+// A required keyword missing is told as a line error is, at the first
+// entry; in a file without entries, where the file ends.
+TEST_F(ConfigTest, AMissingRequiredKeywordIsToldWithWhereAndWhatToDo) {
+  const std::string dir = dir_.path();
+  struct Case {
+    std::string text, told;
+    std::int32_t stop_line;
+  };
+  const Case cases[] = {
+      {"NODE: 2\nLOCAL: 1\nFZONE: 1\nFNODE: 5\nMAIL: M\n",
+       "rovane: " + dir + "/FIDO.NET line 5: no FNET: line above this first area entry (run "
+           "rovane --check " + dir + ")\n",
+       5},
+      {"NODE: 2\nLOCAL: 1\nFZONE: 1\nFNODE: 5\n",
+       "rovane: " + dir + "/FIDO.NET: no FNET: line (run rovane --check " + dir + ")\n", 0},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream err;
+    RunState rs;
+    rs.out = &out_;
+    rs.err = &err;
+    test::WriteFile(dir_ / "FIDO.NET", c.text);
+    rs.wwivpath = dir;
+    StartConfigPass(rs);
+    EXPECT_EQ(NextEnt(rs), -1);
+    CloseConfig(rs);
+    EXPECT_EQ(err.str(), c.told);
+    EXPECT_TRUE(rs.ConfigStopped);
+    EXPECT_EQ(rs.ConfigStopLine, c.stop_line);
+  }
+}
+
 TEST_F(ConfigTest, Wwiv5SubTypesAreTextsKeptAsWritten) {
   const std::vector<Entry> entries =
       Walk("WWIV: 5\nSUB: 12 1 D2 A2 Y\nSUB: GenChat 1 D1 A1 Y\n", kImport);
