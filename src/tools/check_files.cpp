@@ -3,6 +3,8 @@
 #include <set>
 
 #include "export/marks_log.h"
+#include "export/msgid_serials.h"
+#include "formats/msgid_file.h"
 #include "formats/net_body.h"
 #include "formats/net_file.h"
 #include "formats/net_header.h"
@@ -11,9 +13,6 @@
 #include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
-#include "formats/post_keys.h"
-#include "export/msgid_serials.h"
-#include "formats/msgid_file.h"
 #include "stats/stats_file.h"
 #include "tools/net_walk.h"
 #include "tools/queue_view.h"
