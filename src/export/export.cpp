@@ -79,13 +79,14 @@ void MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
   }
 }
 
-// An email that cannot go back stays in the queue, which is then kept for
-// the next run.
+// What the listing says of an email that cannot go back.
 std::string HeldNote(const Returned::Item& it) {
   return Format("  %s; it could not go back to N%d U%d and waits in the queue\n", it.note.c_str(),
                 it.node, it.user);
 }
 
+// An email that cannot go back stays in the queue, which is then kept for
+// the next run.
 void Held(RunState& rs, ExportPass& p, const Returned::Item& it) {
   Warn(rs, "%s", HeldNote(it).c_str());
   rs.failed = true;

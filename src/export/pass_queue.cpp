@@ -11,7 +11,6 @@
 #include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
-#include "platform/raw_io.h"
 #include "platform/sync.h"
 
 namespace rovane {

@@ -1,7 +1,6 @@
 #include "platform/raw_io.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -190,11 +189,6 @@ Status UnlinkAt(int dirfd, const std::string& name) {
   power::BeforeDirChange(dirfd, name.c_str());
   if (::unlinkat(dirfd, name.c_str(), 0) != 0) return ErrnoError(name);
   return {};
-}
-
-std::uint64_t FileNumberOf(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
 }
 
 }  // namespace rovane

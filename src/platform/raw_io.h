@@ -75,8 +75,4 @@ Status TruncateFd(int fd, std::int64_t size);
 // Removes `name` in `dirfd`.
 Status UnlinkAt(int dirfd, const std::string& name);
 
-// The inode number of the open file `fd`, which names it on its file
-// system as long as it exists, renamed or not; 0 when it cannot be told.
-std::uint64_t FileNumberOf(int fd);
-
 }  // namespace rovane
