@@ -81,7 +81,9 @@ bool CloseWork(RunState& rs, PassQueue& q) {
 // The marks written to the open work file, and to its log, on the disk.
 Status SyncMarks(PassQueue& q) {
   if (!q.file.IsOpen() || !Syncing()) return {};
-  if (!q.marks.unsynced) return q.file.Sync();
+  // Without a sync of the file system the log is synced with its records
+  // (StageRecords); what is asked for here are the marks in the work file.
+  if (!q.marks.unsynced || !FileSystemSyncs()) return q.file.Sync();
   if (Status synced = SyncFileSystem(q.file.fd()); !synced) return synced;
   q.marks.unsynced = false;
   return {};
