@@ -79,7 +79,7 @@ Status Record(PassQueue& q, std::vector<ExportBatch::Item>& items, ExportBatch::
     records.push_back({kind, static_cast<std::uint32_t>(answers.entries[i])});
   }
   for (ExportBatch::Item& it : items) {
-    if (it.recorded) continue;
+    if (it.recorded || !it.name.empty()) continue;
     it.recorded = true;
     records.push_back({LogKind::Staged, static_cast<std::uint32_t>(it.entry)});
   }
@@ -123,7 +123,10 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
   ExportBatch::Answers answers = std::exchange(b.answers, {});
   const std::string queue = JoinPath(q.dir, q.own);
   bool unrecorded = answering;
-  for (const ExportBatch::Item& it : items) unrecorded = unrecorded || !it.recorded;
+  // Those numbered at once (syncing off) are never staged.
+  for (const ExportBatch::Item& it : items) {
+    unrecorded = unrecorded || (!it.recorded && it.name.empty());
+  }
   if (unrecorded) {
     // The staged files' data and names first, then their records.
     if (Status synced = SyncStored(b, q, answering); !synced) {
