@@ -144,6 +144,7 @@ void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
   NetFileReader reader(bytes);
   NetFrame f;
   std::string_view body;
+  std::unordered_map<std::uint64_t, std::size_t> file_keys;  // TakenKey -> key, once needed
   while (reader.Next(f) && f.whole()) {
     if (f.header.msg_type != kMsgNewPost) continue;
     reader.Body(f, f.header.length, body);  // from memory: cannot fail
@@ -157,7 +158,18 @@ void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
     k.title = KeyHash64(LowerAscii(parts.title));
     k.daten = f.header.date;
     k.given = t.now;
-    if (t.taken.count(TakenKey(k)) != 0) continue;
+    if (t.taken.count(TakenKey(k)) != 0) {
+      // The board gets this post now: its key is kept as given now, or
+      // the file could let it go while the board holds the post.
+      if (file_keys.empty()) {
+        for (std::size_t i = 0; i < t.keys.size(); ++i) file_keys.emplace(TakenKey(t.keys[i]), i);
+      }
+      if (auto it = file_keys.find(TakenKey(k)); it != file_keys.end()) {
+        t.keys[it->second].given = t.now;
+        t.changed = true;
+      }
+      continue;
+    }
     t.keys.push_back(k);
     t.taken.insert(TakenKey(k));
     t.changed = true;

@@ -61,7 +61,8 @@ std::uint32_t PostKeyDate(PostKeyTable& t, const std::string& sub, std::uint16_t
 
 // The posts of a packet that a stopped run wrote, before it is published:
 // their keys may not have reached the file. Each that is not there yet is
-// added as taken (it can no longer be told as a copy). Loads the table of
+// added as taken (it can no longer be told as a copy); one that is there
+// counts as given now, as the board gets its post now. Loads the table of
 // `datadir` when it is not loaded.
 void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
                    const std::string& packet, std::uint32_t now);
