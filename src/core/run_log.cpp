@@ -3,6 +3,7 @@
 #include "core/run_state.h"
 #include "platform/clock.h"
 #include "platform/format.h"
+#include "platform/process_id.h"
 #include "platform/raw_io.h"
 
 namespace rovane {
@@ -11,10 +12,19 @@ namespace {
 // Lines gather up to about this size before they are written in one go.
 constexpr std::size_t kLogBatch = 4096;
 
-std::string Stamp(std::uint32_t now) {
+std::string Stamp(std::uint32_t now, long pid, Severity severity) {
   const LocalTime t = ToLocalTime(now);
-  return Format("%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
+  return Format("%04d-%02d-%02d %02d:%02d:%02d [%ld] [%c] ", t.year, t.month, t.day, t.hour,
+                t.minute, t.second, pid, static_cast<char>(severity));
+}
+
+int Gravity(Severity s) {
+  switch (s) {
+    case Severity::Error: return 2;
+    case Severity::Warning: return 1;
+    case Severity::Info: break;
+  }
+  return 0;
 }
 
 // A log that cannot be written is said once on standard output, never in
@@ -42,12 +52,13 @@ void WriteReady(RunState& rs) {
 
 void EndLine(RunLog& log) {
   if (log.line_level <= log.level && !log.line.empty()) {
-    log.ready += Stamp(Now());
+    log.ready += Stamp(Now(), log.pid, log.line_severity);
     log.ready += log.line;
     log.ready += '\n';
   }
   log.line.clear();
   log.line_level = kLogEvery;
+  log.line_severity = Severity::Info;
 }
 
 }  // namespace
@@ -55,6 +66,7 @@ void EndLine(RunLog& log) {
 Status OpenRunLog(RunState& rs, const std::string& path, int level) {
   RunLog& log = rs.log;
   log.path = path;
+  log.pid = ProcessId();
   log.level = level < kLogErrors ? kLogErrors : level > kLogEvery ? kLogEvery : level;
   Expected<int> fd = OpenToAppend(path);
   log.fd = fd ? *fd : -1;
@@ -62,7 +74,7 @@ Status OpenRunLog(RunState& rs, const std::string& path, int level) {
   return {};
 }
 
-void LogText(RunState& rs, int level, std::string_view text) {
+void LogText(RunState& rs, int level, std::string_view text, Severity severity) {
   RunLog& log = rs.log;
   if (log.fd < 0) return;
   bool urgent = false;
@@ -70,6 +82,7 @@ void LogText(RunState& rs, int level, std::string_view text) {
     const std::size_t end = text.find('\n');
     log.line += text.substr(0, end);
     if (level < log.line_level) log.line_level = level;
+    if (Gravity(severity) > Gravity(log.line_severity)) log.line_severity = severity;
     if (end == std::string_view::npos) break;
     urgent = urgent || log.line_level == kLogErrors;
     EndLine(log);
@@ -77,6 +90,10 @@ void LogText(RunState& rs, int level, std::string_view text) {
   }
   // An error reaches the file at once: the run may end before the next line.
   if (urgent || log.ready.size() >= kLogBatch) WriteReady(rs);
+}
+
+void FlushRunLog(RunState& rs) {
+  if (rs.log.fd >= 0) WriteReady(rs);
 }
 
 void CloseRunLog(RunState& rs) {

@@ -11,11 +11,18 @@ namespace {
 
 // `s` of log level `level` to the output (errors only, in a quiet run)
 // and the log.
-void Print(RunState& rs, int level, const std::string& s) {
+void Print(RunState& rs, int level, const std::string& s, Severity severity = Severity::Info) {
   if (!rs.quiet || level == kLogErrors) {
     rs.out->write(s.data(), static_cast<std::streamsize>(s.size()));
   }
-  LogText(rs, level, s);
+  LogText(rs, level, s, severity);
+}
+
+// Writes `s` to the error stream after what the output holds so far.
+void ToErrors(RunState& rs, const std::string& s) {
+  rs.out->flush();
+  *rs.err << s;
+  rs.err->flush();
 }
 
 }  // namespace
@@ -41,7 +48,23 @@ void Warn(RunState& rs, const char* fmt, ...) {
   va_start(ap, fmt);
   std::string s = VFormat(fmt, ap);
   va_end(ap);
-  Print(rs, kLogErrors, s);
+  Print(rs, kLogErrors, s, Severity::Error);
+}
+
+void Caution(RunState& rs, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string s = VFormat(fmt, ap);
+  va_end(ap);
+  if (!rs.said_once.insert(s).second) return;
+  Print(rs, kLogErrors, s, Severity::Warning);
+}
+
+void Tell(RunState& rs, Severity severity, const std::string& text) {
+  const std::string s = "rovane: " + text + "\n";
+  if (!rs.said_once.insert(s).second) return;
+  ToErrors(rs, s);
+  LogText(rs, kLogErrors, s, severity);
 }
 
 void Die(RunState& rs, int status, const char* fmt, ...) {
@@ -49,7 +72,7 @@ void Die(RunState& rs, int status, const char* fmt, ...) {
   va_start(ap, fmt);
   std::string s = VFormat(fmt, ap);
   va_end(ap);
-  Print(rs, kLogErrors, s);
+  Print(rs, kLogErrors, s, Severity::Error);
   rs.out->flush();
   throw Fatal{status};
 }
@@ -57,9 +80,8 @@ void Die(RunState& rs, int status, const char* fmt, ...) {
 void Reason(RunState& rs, const std::string& what, int errnum) {
   if (errnum == 0) return;
   const std::string s = "rovane: " + what + ": " + ReasonText(errnum) + "\n";
-  *rs.err << s;
-  rs.err->flush();
-  LogText(rs, kLogErrors, s);
+  ToErrors(rs, s);
+  LogText(rs, kLogErrors, s, Severity::Error);
 }
 
 void Reason(RunState& rs, const Error& error) { Reason(rs, error.file, error.reason); }
