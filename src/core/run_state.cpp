@@ -86,4 +86,28 @@ void Reason(RunState& rs, const std::string& what, int errnum) {
 
 void Reason(RunState& rs, const Error& error) { Reason(rs, error.file, error.reason); }
 
+namespace {
+
+// The log is closed by then, so the warning goes to the output alone.
+void LogFailed(RunState& rs, const Status& failed) {
+  if (failed) return;
+  Warn(rs, "%s log file %s\n", failed.error().step.c_str(), rs.log.path.c_str());
+  Reason(rs, rs.log.path, failed.error().reason);
+  rs.failed = true;
+}
+
+}  // namespace
+
+Status OpenRunLog(RunState& rs, const std::string& path, int level) {
+  return OpenRunLog(rs.log, path, level);
+}
+
+void LogText(RunState& rs, int level, std::string_view text, Severity severity) {
+  LogFailed(rs, LogText(rs.log, level, text, severity));
+}
+
+void FlushRunLog(RunState& rs) { LogFailed(rs, FlushRunLog(rs.log)); }
+
+void CloseRunLog(RunState& rs) { LogFailed(rs, CloseRunLog(rs.log)); }
+
 }  // namespace rovane
