@@ -1,8 +1,8 @@
 // The README is the newcomer's page (what it is, the two commands, the
 // command line, a first setup); the reference lives in docs/, every link
 // between them leads somewhere, and the Layout of docs/development.md
-// names every folder of the sources and the tests, so that a newcomer
-// finds any rule's file from it, and every file of src/ in its folder's row.
+// names every folder of the sources and the tests and every file of src/
+// in its folder's row, so that a newcomer finds any rule's file from it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
