@@ -8,7 +8,6 @@
 // else is a line error that ends this pass's reading.
 #include "config/config_reader.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -75,7 +74,7 @@ void StartConfigPass(RunState& rs) {
   if (Status opened = OpenConfig(rs, path); !opened) {
     // A file that is not there is said as it always was; any other
     // failure (a folder, no permission) with the system's reason.
-    if (opened.error().reason != ENOENT) Reason(rs, path, opened.error().reason);
+    if (!opened.error().IsMissing()) Reason(rs, path, opened.error().reason);
     Die(rs, 255, "Can't Find %s\n", path.c_str());
   }
   rs.Net.check_required = true;

@@ -1,13 +1,11 @@
 #include "core/area_trouble.h"
 
-#include <cerrno>
-
 #include "platform/fs.h"
 #include "platform/result.h"
 
 namespace rovane {
 
-bool IsAreaTrouble(int errnum) { return errnum == EACCES || errnum == EPERM || errnum == EROFS; }
+bool IsAreaTrouble(int errnum) { return KindOfReason(errnum) == ErrorKind::Refused; }
 
 void PassOverArea(RunState& rs, const std::string& what, int errnum) {
   Warn(rs, "%s: %s; area %s passed over\n", what.c_str(), ReasonText(errnum).c_str(),

@@ -15,8 +15,8 @@ namespace rovane {
 // Thrown once the trouble is named; the pass catches it at the area.
 struct AreaFailed {};
 
-// Whether a failure with `errnum` is the area's own: no permission
-// (EACCES, EPERM) or a read-only file system (EROFS).
+// Whether a failure with `errnum` is the area's own: the system refuses
+// (no permission, or a read-only file system).
 bool IsAreaTrouble(int errnum);
 
 // Prints "<what>: <reason>; area <area> passed over" as a warning, says on

@@ -4,6 +4,7 @@
 // Ending a run is not an error of this kind: that is Die (core/run_state.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,15 +24,48 @@ std::string ReasonText(int reason);
 // at: EISDIR for a folder, kNotRegularFile for anything else.
 int NotRegularErrno(unsigned mode);
 
+// What kind of failure an Error is, so that a caller above the platform
+// asks the Error and never the system's numbers.
+enum class ErrorKind {
+  None,     // no failure: the Error of a value
+  Missing,  // the file is not there
+  Refused,  // no permission, or a read-only file system
+  NoSpace,  // the disk or the user's quota is full
+  Damaged,  // the file is there but its contents are of no form it has
+  Io,       // any other failure the system reports
+};
+
+// The kind of failure the system's reason `reason` stands for.
+ErrorKind KindOfReason(int reason);
+
 struct Error {
   std::string file;  // what the operation was on; empty where only a descriptor was known
-  int reason = 0;    // an errno value, or kNotRegularFile
+  int reason = 0;    // an errno value, or kNotRegularFile; 0 where the system gave none
   std::string step;  // for a message that names the step: "can't rename a to b"
+  ErrorKind kind = ErrorKind::None;
+  // A damaged file: where it goes wrong (a byte offset, or the line of a
+  // text file) and what is wrong there.
+  std::int64_t at = 0;
+  std::string what;
+
+  bool IsMissing() const { return kind == ErrorKind::Missing; }
+  bool IsRefused() const { return kind == ErrorKind::Refused; }
+  bool IsNoSpace() const { return kind == ErrorKind::NoSpace; }
+  bool IsDamaged() const { return kind == ErrorKind::Damaged; }
+  bool IsIo() const { return kind == ErrorKind::Io; }
+  // Finer questions some callers ask of a failure of the system: the
+  // path has a file in place of a folder, the name is taken (a file
+  // made new), the file system cannot do what was asked.
+  bool IsMissingOnPath() const;
+  bool IsNameTaken() const;
+  bool IsUnsupported() const;
 };
 
 // An Error on `file` for `reason`, or for errno now.
 Error ErrorOf(std::string file, int reason, std::string step = {});
 Error ErrnoError(std::string file = {}, std::string step = {});
+// A file of `file`'s name that is damaged at `at`: `what` says how.
+Error DamagedError(std::string file, std::int64_t at, std::string what);
 
 // A value of T, or the Error that kept it from being made.
 template <class T>
