@@ -211,16 +211,15 @@ void PrintPostKeys(CheckReport& r, const std::string& datadir, bool wwiv5) {
     Problem(r, "the import pass cannot read the post keys: no WWIV 5 post is imported until it can");
     return;
   }
-  std::vector<PostKey> keys;
-  KeysDamage damage;
-  if (!DecodePostKeys(bytes, keys, damage)) {
+  const Expected<std::vector<PostKey>> keys = DecodePostKeys(bytes);
+  if (!keys) {
     *r.out << "damaged\n";
     Problem(r, Format("the post keys are damaged at offset %lld (%s): no WWIV 5 post is imported "
                       "until the file is restored or removed",
-                      static_cast<long long>(damage.at), damage.what.c_str()));
+                      static_cast<long long>(keys.error().at), keys.error().what.c_str()));
     return;
   }
-  *r.out << Plural(keys.size(), "key", "keys") << " of posts given to the board\n";
+  *r.out << Plural(keys->size(), "key", "keys") << " of posts given to the board\n";
 }
 
 // A file the export pass cannot trust keeps every queue waiting, with
@@ -240,17 +239,16 @@ void PrintMsgIdSerials(CheckReport& r, const std::string& datadir, bool fts) {
     trouble("the export pass cannot read the MSGID serials", "it can");
     return;
   }
-  MsgIdFile f;
-  MsgIdDamage damage;
-  if (!DecodeMsgIdFile(bytes, f, damage)) {
+  const Expected<MsgIdFile> f = DecodeMsgIdFile(bytes);
+  if (!f) {
     *r.out << "damaged\n";
-    trouble(
-        Format("the MSGID serials are damaged at line %zu (%s)", damage.line, damage.what.c_str()),
-        "the file is restored or removed");
+    trouble(Format("the MSGID serials are damaged at line %lld (%s)",
+                   static_cast<long long>(f.error().at), f.error().what.c_str()),
+            "the file is restored or removed");
     return;
   }
-  *r.out << Format("last reserved %08lx, ", static_cast<unsigned long>(f.last))
-         << Plural(f.ranges.size(), "range", "ranges") << " of queues in work\n";
+  *r.out << Format("last reserved %08lx, ", static_cast<unsigned long>(f->last))
+         << Plural(f->ranges.size(), "range", "ranges") << " of queues in work\n";
 }
 
 }  // namespace rovane::tools
