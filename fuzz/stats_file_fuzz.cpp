@@ -5,7 +5,7 @@
 #include "fuzz_support.h"
 #include "site.h"
 #include "stats/stats.h"
-#include "stats/stats_file.h"
+#include "formats/stats_file.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 #include "stats/stats.h"
 
+#include <utility>
 #include <vector>
 
+#include "formats/stats_file.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/run_names.h"
 #include "stats/report.h"
-#include "stats/stats_file.h"
 
 namespace rovane {
 namespace {
@@ -63,7 +64,10 @@ void Load_Log(RunState& rs, const std::string& datadir, std::uint32_t now) {
     rs.Log_Unreadable = true;
     return;
   }
-  if (!DecodeStatsFile(bytes, rs.Ltime, rs.Ldata)) return;
+  Expected<StatsFile> file = DecodeStatsFile(bytes);
+  if (!file) return;  // too short for a period start: a new period
+  rs.Ltime = file->ltime;
+  rs.Ldata = std::move(file->records);
   rs.Log_Update = ReportDue(now, rs.Ltime) ? 1 : 0;
 }
 

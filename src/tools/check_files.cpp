@@ -9,11 +9,11 @@
 #include "formats/net_file.h"
 #include "formats/net_header.h"
 #include "formats/post_keys.h"
+#include "formats/stats_file.h"
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
-#include "stats/stats_file.h"
 #include "tools/net_walk.h"
 #include "tools/queue_view.h"
 #include "tools/show.h"
@@ -183,19 +183,18 @@ void PrintStatistics(CheckReport& r, const std::string& datadir) {
     return;
   }
   std::string bytes;
-  std::uint32_t ltime = 0;
-  std::vector<AreaStats> records;
   if (Status read = ReadWholeFile(path, bytes); !read) {
     CannotRead(r, path, read.error().reason);
     Problem(r, "a run cannot read the statistics file and keeps it as it is");
     return;
   }
-  if (!DecodeStatsFile(bytes, ltime, records)) {
+  const Expected<StatsFile> file = DecodeStatsFile(bytes);
+  if (!file) {
     *r.out << "too short for a period start\n";
     return;
   }
-  *r.out << Plural(records.size(), "area", "areas") << " counted since " << StampText(ltime)
-         << "\n";
+  *r.out << Plural(file->records.size(), "area", "areas") << " counted since "
+         << StampText(file->ltime) << "\n";
 }
 
 void PrintPostKeys(CheckReport& r, const std::string& datadir, bool wwiv5) {

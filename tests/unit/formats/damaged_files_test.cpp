@@ -4,6 +4,7 @@
 
 #include "formats/msgid_file.h"
 #include "formats/post_keys.h"
+#include "formats/stats_file.h"
 
 namespace rovane {
 namespace {
@@ -61,6 +62,21 @@ TEST(DamagedFiles, MsgIdSerialsSayTheLineOfTheirDamage) {
   const Expected<MsgIdFile> sound = DecodeMsgIdFile("0000ffff\ns1 0 2 00000010\n");
   ASSERT_TRUE(sound);
   EXPECT_EQ(sound->ranges.size(), 1u);
+}
+
+TEST(DamagedFiles, StatisticsTooShortForAPeriodStart) {
+  const Expected<StatsFile> damaged = DecodeStatsFile("\x01\x02\x03");
+  ASSERT_FALSE(damaged);
+  EXPECT_TRUE(damaged.error().IsDamaged());
+  EXPECT_EQ(damaged.error().at, 0);
+  EXPECT_EQ(damaged.error().what, "3 bytes are too few for the 4-byte period start");
+  AreaStats a;
+  a.area = "GENERAL";
+  const Expected<StatsFile> read = DecodeStatsFile(EncodeStatsFile(77, {a}) + "ragged");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->ltime, 77u);
+  ASSERT_EQ(read->records.size(), 1u);
+  EXPECT_EQ(read->records[0].area, "GENERAL");
 }
 
 }  // namespace
