@@ -139,7 +139,7 @@ LineResult AliasLine(RunState& rs, const KeywordLine& l, bool import) {
     Warn(rs, "Error in ALIAS Command Line%d\n%s\n", static_cast<int>(rs.LineCount),
          l.upper.c_str());
     TellLineFault(rs, l.line);
-    throw Fatal{255};
+    return LineResult::Fatal;
   }
   SetAlias(rs, pair->name, pair->alias);
   return LineResult::Next;

@@ -13,7 +13,8 @@
 
 namespace rovane {
 
-enum class LineResult { Next, Entry, Error };
+// What a line did: Fatal is a line that ends the run, its message said.
+enum class LineResult { Next, Entry, Error, Fatal };
 
 // A line of one keyword, as the reader hands it to the keyword.
 struct KeywordLine {

@@ -73,6 +73,10 @@ void Die(RunState& rs, int status, const char* fmt, ...) {
   std::string s = VFormat(fmt, ap);
   va_end(ap);
   Print(rs, kLogErrors, s, Severity::Error);
+  Die(rs, status);
+}
+
+void Die(RunState& rs, int status) {
   rs.out->flush();
   throw Fatal{status};
 }
