@@ -125,10 +125,7 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Error& error) {
   Reason(rs, path, error.reason);
 }
 
-[[noreturn]] void EndRun(RunState& rs) {
-  rs.out->flush();
-  throw Fatal{255};
-}
+[[noreturn]] void EndRun(RunState& rs) { Die(rs, 255); }
 
 // The marked copy is written before the record goes out, so that once the
 // batch's records are synced only renames are left to mark its messages:
