@@ -31,6 +31,7 @@ int Gravity(Severity s) {
 // the log itself, and then left alone.
 void LogFailed(RunState& rs, const char* what, int reason) {
   RunLog& log = rs.log;
+  // The log failed already and is said below; nothing is written to it again.
   if (log.fd >= 0) (void)CloseFd(log.fd);
   log.fd = -1;
   log.ready.clear();

@@ -116,6 +116,7 @@ void RemoveStaleHiddenFiles(const DirHandle& dir, const std::vector<NameEntry>& 
     if (::fstatat(dir.fd(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) {
       continue;
     }
+    // One that stays is read by no one and tried again the next run.
     (void)UnlinkAt(dir.fd(), e.name);
   }
 }
