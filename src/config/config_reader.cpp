@@ -74,7 +74,7 @@ bool BeginConfigPass(RunState& rs) {
   if (Status opened = OpenConfig(rs, path); !opened) {
     // A file that is not there is said as it always was; any other
     // failure (a folder, no permission) with the system's reason.
-    if (!opened.error().IsMissing()) Reason(rs, path, opened.error().reason);
+    if (!opened.error().IsMissing()) Reason(rs, path, opened.error());
     Warn(rs, "Can't Find %s\n", path.c_str());
     return false;
   }

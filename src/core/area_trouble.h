@@ -18,6 +18,7 @@ struct AreaFailed {};
 // Whether a failure with `errnum` is the area's own: the system refuses
 // (no permission, or a read-only file system).
 bool IsAreaTrouble(int errnum);
+inline bool IsAreaTrouble(const Error& error) { return error.IsRefused(); }
 
 // Prints "<what>: <reason>; area <area> passed over" as a warning, says on
 // standard error (once per area and reason) what to do, marks the run

@@ -29,7 +29,7 @@ int Gravity(Severity s) {
 
 // A log that cannot be written is said once on standard output, never in
 // the log itself, and then left alone.
-void LogFailed(RunState& rs, const char* what, int reason) {
+void LogFailed(RunState& rs, const char* what, const Error& error) {
   RunLog& log = rs.log;
   // The log failed already and is said below; nothing is written to it again.
   if (log.fd >= 0) (void)CloseFd(log.fd);
@@ -37,7 +37,7 @@ void LogFailed(RunState& rs, const char* what, int reason) {
   log.ready.clear();
   log.line.clear();
   Warn(rs, "%s log file %s\n", what, log.path.c_str());
-  Reason(rs, log.path, reason);
+  Reason(rs, log.path, error);
   rs.failed = true;
 }
 
@@ -45,7 +45,7 @@ void WriteReady(RunState& rs) {
   RunLog& log = rs.log;
   if (log.ready.empty()) return;
   if (Status wrote = WriteAll(log.fd, log.ready.data(), log.ready.size()); !wrote) {
-    LogFailed(rs, "Error writing", wrote.error().reason);
+    LogFailed(rs, "Error writing", wrote.error());
     return;
   }
   log.ready.clear();
@@ -105,7 +105,7 @@ void CloseRunLog(RunState& rs) {
   if (log.fd < 0) return;
   const int fd = log.fd;
   log.fd = -1;
-  if (Status closed = CloseFd(fd); !closed) LogFailed(rs, "Error closing", closed.error().reason);
+  if (Status closed = CloseFd(fd); !closed) LogFailed(rs, "Error closing", closed.error());
 }
 
 }  // namespace rovane

@@ -88,6 +88,10 @@ void Reason(RunState& rs, const std::string& what, int errnum) {
   LogText(rs, kLogErrors, s, Severity::Error);
 }
 
+void Reason(RunState& rs, const std::string& what, const Error& error) {
+  Reason(rs, what, error.reason);
+}
+
 void Reason(RunState& rs, const Error& error) { Reason(rs, error.file, error.reason); }
 
 }  // namespace rovane

@@ -174,10 +174,12 @@ void Tell(RunState& rs, Severity severity, const std::string& text);
     __attribute__((format(printf, 3, 4)));
 [[noreturn]] void Die(RunState& rs, int status);
 // Writes "rovane: <what>: <strerror(errnum)>" to the run's error stream
-// and its log; nothing when errnum is 0. The second form names the
-// error's own file; the first is for a message that names another (the
-// queue under its work name for a failure on one of its descriptors).
+// and its log; nothing when errnum is 0 (a damaged file has no system
+// reason: its caller says what is wrong). The last form names the error's
+// own file; the others are for a message that names another (the queue
+// under its work name for a failure on one of its descriptors).
 void Reason(RunState& rs, const std::string& what, int errnum);
+void Reason(RunState& rs, const std::string& what, const Error& error);
 void Reason(RunState& rs, const Error& error);
 
 }  // namespace rovane

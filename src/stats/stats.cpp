@@ -19,7 +19,7 @@ void WriteStatsFile(RunState& rs, const std::string& datadir) {
   if (Status replaced = ReplaceFile(name, EncodeStatsFile(rs.Ltime, rs.Ldata)); !replaced) {
     const Error& error = replaced.error();
     Warn(rs, "Can't write to %s (%s)\n", name.c_str(), error.step.c_str());
-    Reason(rs, name, error.reason);
+    Reason(rs, name, error);
     rs.failed = true;
   }
 }

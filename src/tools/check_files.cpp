@@ -87,7 +87,7 @@ bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeE
   *r.out << "\nNode list " << path << ": ";
   std::string bytes;
   if (Status read = ReadWholeFile(path, bytes); !read) {
-    CannotRead(r, path, read.error().reason);
+    CannotRead(r, path, read.error());
     Problem(r,
             "every export pass ends the run at its start without a node list (the board's "
             "network software compiles it)");
@@ -108,7 +108,7 @@ std::size_t ApplyMarks(CheckReport& r, const std::string& work, NetWalk& walk) {
   log.path = MarksLogPath(work);
   const Expected<std::vector<std::int64_t>> marks = ReadMarksLog(log);
   if (!marks) {
-    CannotRead(r, log.path, marks.error().reason);
+    CannotRead(r, log.path, marks.error());
     Problem(r, "the export pass cannot read the marks of the stopped run");
   }
   const std::set<std::int64_t> marked =
@@ -131,7 +131,7 @@ void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
   }
   std::string bytes;
   if (Status read = ReadWholeFile(queue, bytes); !read) {
-    CannotRead(r, queue, read.error().reason);
+    CannotRead(r, queue, read.error());
     Problem(r, "the export pass cannot read the queue");
     return;
   }
@@ -184,7 +184,7 @@ void PrintStatistics(CheckReport& r, const std::string& datadir) {
   }
   std::string bytes;
   if (Status read = ReadWholeFile(path, bytes); !read) {
-    CannotRead(r, path, read.error().reason);
+    CannotRead(r, path, read.error());
     Problem(r, "a run cannot read the statistics file and keeps it as it is");
     return;
   }
@@ -206,7 +206,7 @@ void PrintPostKeys(CheckReport& r, const std::string& datadir, bool wwiv5) {
   *r.out << "\nPost keys " << path << ": ";
   std::string bytes;
   if (Status read = ReadWholeFile(path, bytes); !read) {
-    CannotRead(r, path, read.error().reason);
+    CannotRead(r, path, read.error());
     Problem(r, "the import pass cannot read the post keys: no WWIV 5 post is imported until it can");
     return;
   }
@@ -234,7 +234,7 @@ void PrintMsgIdSerials(CheckReport& r, const std::string& datadir, bool fts) {
   };
   std::string bytes;
   if (Status read = ReadWholeFile(path, bytes); !read) {
-    CannotRead(r, path, read.error().reason);
+    CannotRead(r, path, read.error());
     trouble("the export pass cannot read the MSGID serials", "it can");
     return;
   }

@@ -12,9 +12,9 @@ void Note(CheckReport& r, const std::string& text, std::string_view indent) {
   ++r.notes;
 }
 
-void CannotRead(CheckReport& r, const std::string& path, int errnum) {
+void CannotRead(CheckReport& r, const std::string& path, const Error& error) {
   *r.out << "can't read it\n";
-  if (r.rs) Reason(*r.rs, path, errnum);
+  if (r.rs) Reason(*r.rs, path, error);
 }
 
 void Indented(CheckReport& r, std::string_view text, std::string_view indent) {
