@@ -73,9 +73,9 @@ Expected<std::vector<PostKey>> DecodePostKeys(std::string_view bytes) {
     return Damaged(0, "it does not begin with RKEY");
   }
   if (Get16(p + 4) != kVersion || Get16(p + 6) != kPostKeySize) {
-    return Damaged(4, Format("version %u with records of %u bytes, not version 1 with 44",
-                             static_cast<unsigned>(Get16(p + 4)),
-                             static_cast<unsigned>(Get16(p + 6))));
+    return Damaged(
+        4, Format("version %u with records of %u bytes, not version 1 with 44",
+                  static_cast<unsigned>(Get16(p + 4)), static_cast<unsigned>(Get16(p + 6))));
   }
   const std::uint64_t count = Get32(p + 8);
   const std::uint64_t want = kPostKeysHeadSize + count * kPostKeySize;

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "formats/bytes.h"
-#include "platform/format.h"
 #include "formats/stats_file.h"
+#include "platform/format.h"
 #include "tools/dump_parts.h"
 #include "tools/show.h"
 

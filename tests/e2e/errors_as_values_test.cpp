@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -30,17 +30,17 @@ const std::map<std::string, int> kForGood = {
 // To go: the passes' area skipping and their swallowing of Fatal, and the
 // errno values they still compare (each has a predicate of Error now).
 const std::map<std::string, int> kToGo = {
-    {"src/core/area_trouble.cpp", kThrow},                 // to go: AreaFailed, a returned status
-    {"src/export/msgid_serials.cpp", kThrow},              // to go: AreaFailed
-    {"src/export/export.cpp", kThrow | kCatch},            // to go: AreaFailed, Fatal swallowed
-    {"src/export/return_mail.cpp", kCatch},                // to go: Fatal swallowed
-    {"src/export/node_list_load.cpp", kCatch},             // to go: bad_alloc for the node list
-    {"src/import/import.cpp", kThrow | kCatch | kErrno},   // to go: AreaFailed, Fatal; ENOENT
-    {"src/import/import_message.cpp", kThrow | kCatch},    // to go: the marker abandoned, rethrown
-    {"src/export/export_batch.cpp", kErrno},               // to go: ENOENT
-    {"src/export/marks_log.cpp", kErrno},                  // to go: ENOENT
-    {"src/export/msg_dir.cpp", kErrno},                    // to go: EEXIST, EOPNOTSUPP, EOVERFLOW
-    {"src/export/pass_queue.cpp", kErrno},                 // to go: ENOENT, EEXIST
+    {"src/core/area_trouble.cpp", kThrow},                // to go: AreaFailed, a returned status
+    {"src/export/msgid_serials.cpp", kThrow},             // to go: AreaFailed
+    {"src/export/export.cpp", kThrow | kCatch},           // to go: AreaFailed, Fatal swallowed
+    {"src/export/return_mail.cpp", kCatch},               // to go: Fatal swallowed
+    {"src/export/node_list_load.cpp", kCatch},            // to go: bad_alloc for the node list
+    {"src/import/import.cpp", kThrow | kCatch | kErrno},  // to go: AreaFailed, Fatal; ENOENT
+    {"src/import/import_message.cpp", kThrow | kCatch},   // to go: the marker abandoned, rethrown
+    {"src/export/export_batch.cpp", kErrno},              // to go: ENOENT
+    {"src/export/marks_log.cpp", kErrno},                 // to go: ENOENT
+    {"src/export/msg_dir.cpp", kErrno},                   // to go: EEXIST, EOPNOTSUPP, EOVERFLOW
+    {"src/export/pass_queue.cpp", kErrno},                // to go: ENOENT, EEXIST
 };
 
 // `text` without its comments and its string and character literals.
