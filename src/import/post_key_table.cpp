@@ -95,8 +95,9 @@ void LoadPostKeys(RunState& rs, PostKeyTable& t, const std::string& datadir, std
          t.path.c_str());
     t.usable = false;
   } else if (Expected<std::vector<PostKey>> keys = DecodePostKeys(bytes); !keys) {
-    Warn(rs, "%s is damaged at offset %lld (%s): no WWIV 5 post is imported until it is restored "
-             "or removed\n",
+    Warn(rs,
+         "%s is damaged at offset %lld (%s): no WWIV 5 post is imported until it is restored "
+         "or removed\n",
          t.path.c_str(), static_cast<long long>(keys.error().at), keys.error().what.c_str());
     t.usable = false;
   } else {
