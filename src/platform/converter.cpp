@@ -11,8 +11,6 @@ static_assert(std::is_same_v<iconv_t, void*>, "a Converter holds an iconv_t as i
 
 namespace {
 
-const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
-
 ConvertStop StopOf(std::size_t result) {
   if (result != static_cast<std::size_t>(-1)) return ConvertStop::Done;
   switch (errno) {
@@ -27,7 +25,7 @@ ConvertStop StopOf(std::size_t result) {
 
 Converter OpenConverter(const std::string& from, const std::string& to) {
   iconv_t cd = iconv_open(to.c_str(), from.c_str());
-  return cd == kNone ? nullptr : cd;
+  return cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd;
 }
 
 void CloseConverter(Converter cd) {
