@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/config_keywords.h"  // Parse, for the reader's tests
 #include "core/run_state.h"
 
 namespace rovane {
@@ -43,7 +44,7 @@ enum class LineRead {
   Error,    // a line error, printed
   Unready,  // the pass's first entry, a required keyword missing (named)
   End,      // no line is left
-  Fatal,    // a line that ends the run, printed: an alias line of this pass without "="
+  EndsRun,  // a line that ends the run, printed: an alias line of this pass without "="
 };
 
 // Reads and applies the next line (NextEnt's step); `line` holds it as
@@ -62,9 +63,5 @@ void TellLineFault(RunState& rs, std::string_view line);
 // Says, once per run, what a pass that stopped reading FIDO.NET leaves:
 // "the <pass> pass stops at line 6 of FIDO.NET: <fate>".
 void TellPassStopped(RunState& rs, const std::string& fate);
-
-// From `pos` in the upper-cased `line`: the position of the next field,
-// or -1 after printing the line error.
-std::int32_t Parse(RunState& rs, std::int32_t pos, const std::string& line);
 
 }  // namespace rovane

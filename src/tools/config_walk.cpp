@@ -156,7 +156,7 @@ bool ReadOneLine(RunState& rs, std::ostringstream& said, PassView& v, std::int32
   std::string piece;
   LineRead got = ReadConfigLine(rs, piece);
   if (got == LineRead::End) return false;
-  if (got == LineRead::Fatal) {
+  if (got == LineRead::EndsRun) {
     l.fatal = true;  // an alias line without "=": a run ends here
     got = LineRead::Error;
   }
