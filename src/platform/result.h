@@ -1,6 +1,8 @@
 // What an operation that can fail gives back: its value, or an Error that
-// names the file it was on and the system's reason. Callers test it as a
-// bool and print the error (core/run_state.h Reason); nothing here prints.
+// names the file it was on, what kind of failure it is and the system's
+// reason, or for a damaged file where and what. Callers test it as a bool,
+// ask the Error's kind (never errno) and print the error (core/run_state.h
+// Reason); nothing here prints.
 // Ending a run is not an error of this kind: that is Die (core/run_state.h).
 #pragma once
 
