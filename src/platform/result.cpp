@@ -45,6 +45,9 @@ Error ErrnoError(std::string file, std::string step) {
   return ErrorOf(std::move(file), reason, std::move(step));
 }
 
+Error NameTakenError(std::string file) { return ErrorOf(std::move(file), EEXIST); }
+Error OverflowError(std::string file) { return ErrorOf(std::move(file), EOVERFLOW); }
+
 Error DamagedError(std::string file, std::int64_t at, std::string what) {
   Error e;
   e.file = std::move(file);

@@ -68,6 +68,10 @@ Error ErrorOf(std::string file, int reason, std::string step = {});
 Error ErrnoError(std::string file = {}, std::string step = {});
 // A file of `file`'s name that is damaged at `at`: `what` says how.
 Error DamagedError(std::string file, std::int64_t at, std::string what);
+// The failures a caller names itself, with the system's text for them:
+// a name that is taken, a number past what a field holds.
+Error NameTakenError(std::string file);
+Error OverflowError(std::string file);
 
 // A value of T, or the Error that kept it from being made.
 template <class T>

@@ -57,6 +57,8 @@ TEST(Error, KindOfEachReasonAndOfADamagedFile) {
   EXPECT_TRUE(ErrorOf("F", ENOENT).IsMissingOnPath());
   EXPECT_TRUE(ErrorOf("F", EEXIST).IsNameTaken());
   EXPECT_TRUE(ErrorOf("F", EOPNOTSUPP).IsUnsupported());
+  EXPECT_TRUE(NameTakenError("F").IsNameTaken());
+  EXPECT_EQ(OverflowError("F").reason, EOVERFLOW);
   errno = ENOSPC;
   EXPECT_TRUE(ErrnoError("F").IsNoSpace());
 
