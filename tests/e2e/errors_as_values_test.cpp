@@ -9,7 +9,10 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -134,6 +137,54 @@ TEST(ErrorsAsValues, NoThrowCatchOrErrnoOutsideTheirPlaces) {
   // Die's one throw, and the run's one try.
   EXPECT_EQ(Count("src/core/run_state.cpp", std::regex(R"(\bthrow\b)")), 1);
   EXPECT_EQ(Count("src/driver/driver.cpp", std::regex(R"(\btry\b)")), 1);
+}
+
+// A result left unchecked is a clean-up whose failure leaves nothing a
+// reader relies on, and says so: a comment on its line or just above.
+// To go: the passes' that do not say it yet.
+const std::set<std::string> kUnsaidToGo = {
+    "src/import/packet_file.cpp",  // to go: ~Packet's close
+    "src/export/msg_dir.cpp",      // to go: the hidden file unlinked after a failure
+};
+
+std::vector<std::string> UnsaidVoidCasts(const std::string& file, const std::string& text) {
+  static const std::regex cast(R"(\(void\)\s*[A-Za-z_:][\w:.>-]*\s*\()");
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string before;
+  int number = 0;
+  for (std::string line; std::getline(in, line); before = line) {
+    ++number;
+    if (!std::regex_search(line, cast)) continue;
+    const std::size_t mark = before.find("//");
+    const bool said_above = mark != std::string::npos && mark == before.find_first_not_of(' ');
+    if (!said_above && line.find("//") == std::string::npos) {
+      out.push_back(file + ":" + std::to_string(number));
+    }
+  }
+  return out;
+}
+
+TEST(ErrorsAsValues, EachUncheckedResultSaysWhy) {
+  EXPECT_EQ(UnsaidVoidCasts("a", "  // the reason\n  (void)Close(fd);\n").size(), 0u);
+  EXPECT_EQ(UnsaidVoidCasts("a", "  f();\n  (void)Close(fd);\n").size(), 1u);
+  EXPECT_EQ(UnsaidVoidCasts("a", "\n  (void)Close(fd);\n(void)Close(fd);  // why\n").size(), 1u);
+  EXPECT_EQ(UnsaidVoidCasts("a", "  (void)fd;  // a parameter, no result\n(void)fd;\n").size(), 0u);
+  std::set<std::string> unsaid_files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(kTop / "src")) {
+    const std::string ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    const std::string rel = std::filesystem::relative(e.path(), kTop).generic_string();
+    const std::vector<std::string> unsaid = UnsaidVoidCasts(rel, ReadFile(e.path().string()));
+    if (unsaid.empty()) continue;
+    unsaid_files.insert(rel);
+    if (kUnsaidToGo.count(rel) == 0) {
+      for (const std::string& at : unsaid) ADD_FAILURE() << at << ": (void) without its reason";
+    }
+  }
+  for (const std::string& file : kUnsaidToGo) {
+    EXPECT_TRUE(unsaid_files.count(file)) << file << " says its reasons now: off the list";
+  }
 }
 
 }  // namespace
