@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 
 #include "config/alias.h"
@@ -29,12 +28,6 @@ namespace rovane {
 namespace {
 
 constexpr long kMaxNode = 32767;
-
-// The whole number at `pos`, read as atol reads it, before its low 16 bits
-// are taken: a range check must see 99999 as it was written.
-long WholeNumber(std::string_view text) {
-  return std::strtol(std::string(text).c_str(), nullptr, 10);
-}
 
 bool IsDigits(std::string_view t) {
   return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -89,7 +82,8 @@ LineResult SubLine(RunState& rs, const KeywordLine& l) {
   std::int32_t host = Parse(rs, type, upper);
   if (host < 0) return LineResult::Error;
   if (NumberTypo(WithoutLineEnd(line))) return Checked(rs, false);
-  const long host_number = WholeNumber(std::string_view(upper).substr(static_cast<std::size_t>(host)));
+  const std::int32_t host_number =
+      LeadingNumber(std::string_view(upper).substr(static_cast<std::size_t>(host)));
   if (host_number < 1 || host_number > kMaxNode) {
     LineError(rs);
     return LineResult::Error;
@@ -151,7 +145,7 @@ LineResult NumberLine(RunState& rs, const KeywordLine& l, std::int16_t RunState:
                       long min = 0, long max = 0) {
   if (NumberTypo(WithoutLineEnd(l.line))) return Checked(rs, false);
   if (max != 0) {
-    const long v = WholeNumber(l.UpperValue());
+    const std::int32_t v = LeadingNumber(l.UpperValue());
     if (v < min || v > max) return Checked(rs, false);
   }
   rs.*member = Atoi16(l.UpperValue());

@@ -5,40 +5,20 @@
 
 #include "config/config_keywords.h"
 #include "config/config_values.h"
+#include "formats/number.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
 
 namespace rovane {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// How atol reads `value`: where the number starts (past leading blanks),
-// where it ends (past a sign and the digits), and whether it had digits.
-struct NumberRead {
-  std::size_t start = 0, end = 0;
-  bool digits = false;
-};
-
-NumberRead ReadNumber(std::string_view value) {
-  NumberRead n;
-  std::size_t i = 0;
-  while (i < value.size() && IsBlank(value[i])) ++i;
-  n.start = i;
-  if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
-  const std::size_t first = i;
-  while (i < value.size() && IsDigit(value[i])) ++i;
-  n.digits = i > first;
-  n.end = i;
-  return n;
-}
 
 // The typo in a number `value`: digits followed directly by other text;
 // nothing for a number alone or followed by a blank, and for a value
 // without digits (read as 0, as it always was: a warning).
 std::optional<std::string> ValueTypo(std::string_view value) {
-  const NumberRead n = ReadNumber(value);
+  const NumberSpan n = NumberIn(value);
   if (!n.digits || n.end == value.size() || IsBlank(value[n.end])) return std::nullopt;
   const std::size_t word_end = std::min(value.find_first_of(" \t", n.end), value.size());
   return Format("the number %s is followed directly by \"%s\"",
@@ -49,7 +29,7 @@ std::optional<std::string> ValueTypo(std::string_view value) {
 // The text after a number and a blank, "the text after the number, ...,
 // is not read", or the like; nothing when `value` is one whole number.
 std::optional<std::string> TextAfter(std::string_view value) {
-  const NumberRead n = ReadNumber(value);
+  const NumberSpan n = NumberIn(value);
   if (!n.digits) return "it is no number, which reads as 0";
   if (n.end == value.size()) return std::nullopt;
   return Format("the text after the number, \"%s\", is not read",
@@ -109,7 +89,7 @@ std::vector<std::string> LenientReadings(std::string_view text) {
   if (!k || ValueTypo(value)) return {};
   const auto after = TextAfter(value);
   if (!after) return {};
-  const NumberRead n = ReadNumber(value);
+  const NumberSpan n = NumberIn(value);
   const std::string read =
       n.digits ? std::string(value.substr(n.start, n.end - n.start)) : std::string("0");
   return {Format("\"%s\" reads as %s%s (%s)", Visible(std::string(text)).c_str(),
