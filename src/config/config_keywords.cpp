@@ -189,8 +189,8 @@ LineResult SyncLine(RunState& rs, const KeywordLine& l) {
   return LineResult::Next;
 }
 
-LineResult CharsetValue(RunState& rs, const KeywordLine& l) {
-  return Checked(rs, CharsetLine(rs, l.upper) == CharsetKeyword::Taken);
+LineResult CharsetValue(RunState& rs, const KeywordLine& l, std::string RunState::*set) {
+  return Checked(rs, TakeCharset(rs, l.UpperValue(), set));
 }
 
 using Line = const KeywordLine&;
@@ -243,9 +243,10 @@ constexpr ConfigKeyword kKeywords[] = {
     {"REALNAMES: ", "REALNAMES:", "REALNAMES: Y|N",
      "Y: exported mail goes out under its sender's name", RealNamesLine},
     {"CHARSET: ", "CHARSET:", "CHARSET: <set>", "the board's character set (CP437 on WWIV)",
-     CharsetValue},
+     [](RunState& rs, Line l) { return CharsetValue(rs, l, &RunState::Charset); }},
     {"FIDO_CHARSET: ", "FIDO_CHARSET:", "FIDO_CHARSET: <set>",
-     "the character set exported texts are written in", CharsetValue},
+     "the character set exported texts are written in",
+     [](RunState& rs, Line l) { return CharsetValue(rs, l, &RunState::FidoCharset); }},
     {"SYNC: ", "SYNC:", "SYNC: Y|N", "N: nothing synced, faster; a power cut may lose mail",
      SyncLine},
     // The log's lines are taken at the run's start (config/log_settings);
