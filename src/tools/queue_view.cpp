@@ -6,6 +6,7 @@
 
 #include "export/queue_route.h"
 #include "export/return_mail.h"
+#include "export/unexported.h"
 #include "formats/net_body.h"
 #include "formats/number.h"
 #include "formats/queue.h"
@@ -38,35 +39,53 @@ struct Entries {
   const std::vector<ConfigEntry>& configured;
 };
 
+// Taken by an entry the pass reaches, or by one below where it stops.
+void DecideTaken(QueueGroup& g, const ConfigEntry& e, const Entries& in) {
+  if (in.stops_at == 0 || e.line < in.stops_at) {
+    g.fate = Fate::Taken;
+    g.why = "taken by " + EntryName(e);
+    return;
+  }
+  g.fate = Fate::Stopped;
+  g.why = Format("not taken: the export pass stops at line %d, above its entry (%s)", in.stops_at,
+                 EntryName(e).c_str());
+}
+
+// Why no entry takes it, as the pass counts what goes with the queue.
 void Decide(QueueGroup& g, const NetRecord& r, const Route& route, const Entries& in) {
-  const std::uint16_t t = r.header.msg_type;
-  const ConfigEntry* e = Taker(route, in.exported);
-  if (route.kind == RouteKind::Consumed) {
+  if (const ConfigEntry* e = Taker(route, in.exported)) {
+    DecideTaken(g, *e, in);
+    return;
+  }
+  const ConfigEntry* c = Taker(route, in.configured);
+  const std::optional<UnexportedKind> kind = UnexportedKindOf(route, c != nullptr);
+  if (!kind) {
     g.fate = Fate::Consumed;
     g.why = "taken by an earlier run";
-  } else if (route.kind == RouteKind::Own) {
-    g.fate = Fate::Own;
-    g.why = "passed over: mail of this gateway's own node, never sent back out";
-  } else if (e && (in.stops_at == 0 || e->line < in.stops_at)) {
-    g.fate = Fate::Taken;
-    g.why = "taken by " + EntryName(*e);
-  } else if (e) {
-    g.fate = Fate::Stopped;
-    g.why = Format("not taken: the export pass stops at line %d, above its entry (%s)", in.stops_at,
-                   EntryName(*e).c_str());
-  } else if (route.kind == RouteKind::Post || route.kind == RouteKind::NewPost) {
-    g.fate = Fate::Post;
-    const ConfigEntry* c = Taker(route, in.configured);
-    g.why = c ? Format("deleted with the queue: the SUB: line %d is not flagged Y", c->line)
-              : std::string("deleted with the queue: no SUB: line for this sub");
-  } else if (route.kind == RouteKind::ByNumber) {
-    g.fate = Fate::ByNumber;
-    g.why = "deleted with the queue: email by user number is not exported";
-  } else {
-    g.fate = Fate::Other;
-    g.why = t == kMsgEmailByName ? "deleted with the queue: there is no MAIL: line"
-                                 : "deleted with the queue: no entry takes this type";
+    return;
   }
+  switch (*kind) {
+    case UnexportedKind::Own:
+      g.fate = Fate::Own;
+      g.why = "passed over: mail of this gateway's own node, never sent back out";
+      return;
+    case UnexportedKind::NotFlagged:
+      g.fate = Fate::Post;
+      g.why = Format("deleted with the queue: the SUB: line %d is not flagged Y", c->line);
+      return;
+    case UnexportedKind::NoEntry:
+      g.fate = Fate::Post;
+      g.why = "deleted with the queue: no SUB: line for this sub";
+      return;
+    case UnexportedKind::ByNumber:
+      g.fate = Fate::ByNumber;
+      g.why = "deleted with the queue: email by user number is not exported";
+      return;
+    case UnexportedKind::Other: break;
+  }
+  g.fate = Fate::Other;
+  g.why = r.header.msg_type == kMsgEmailByName ? "deleted with the queue: there is no MAIL: line"
+                                               : "deleted with the queue: no entry takes this type";
 }
 
 }  // namespace
