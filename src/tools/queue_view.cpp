@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "export/queue_route.h"
 #include "export/return_mail.h"
@@ -39,53 +40,52 @@ struct Entries {
   const std::vector<ConfigEntry>& configured;
 };
 
+struct Decision {
+  Fate fate;
+  std::string why;
+};
+
 // Taken by an entry the pass reaches, or by one below where it stops.
-void DecideTaken(QueueGroup& g, const ConfigEntry& e, const Entries& in) {
-  if (in.stops_at == 0 || e.line < in.stops_at) {
-    g.fate = Fate::Taken;
-    g.why = "taken by " + EntryName(e);
-    return;
-  }
-  g.fate = Fate::Stopped;
-  g.why = Format("not taken: the export pass stops at line %d, above its entry (%s)", in.stops_at,
-                 EntryName(e).c_str());
+Decision Taken(const ConfigEntry& e, const Entries& in) {
+  if (in.stops_at == 0 || e.line < in.stops_at) return {Fate::Taken, "taken by " + EntryName(e)};
+  return {Fate::Stopped, Format("not taken: the export pass stops at line %d, above its entry (%s)",
+                                in.stops_at, EntryName(e).c_str())};
 }
 
-// Why no entry takes it, as the pass counts what goes with the queue.
-void Decide(QueueGroup& g, const NetRecord& r, const Route& route, const Entries& in) {
-  if (const ConfigEntry* e = Taker(route, in.exported)) {
-    DecideTaken(g, *e, in);
-    return;
-  }
-  const ConfigEntry* c = Taker(route, in.configured);
-  const std::optional<UnexportedKind> kind = UnexportedKindOf(route, c != nullptr);
-  if (!kind) {
-    g.fate = Fate::Consumed;
-    g.why = "taken by an earlier run";
-    return;
-  }
-  switch (*kind) {
+// Why it goes with the queue; `c` the entry of the file, not flagged Y,
+// that names a post's sub.
+Decision NotTaken(const NetRecord& r, UnexportedKind kind, const ConfigEntry* c) {
+  switch (kind) {
     case UnexportedKind::Own:
-      g.fate = Fate::Own;
-      g.why = "passed over: mail of this gateway's own node, never sent back out";
-      return;
+      return {Fate::Own, "passed over: mail of this gateway's own node, never sent back out"};
     case UnexportedKind::NotFlagged:
-      g.fate = Fate::Post;
-      g.why = Format("deleted with the queue: the SUB: line %d is not flagged Y", c->line);
-      return;
+      return {Fate::Post,
+              Format("deleted with the queue: the SUB: line %d is not flagged Y", c->line)};
     case UnexportedKind::NoEntry:
-      g.fate = Fate::Post;
-      g.why = "deleted with the queue: no SUB: line for this sub";
-      return;
+      return {Fate::Post, "deleted with the queue: no SUB: line for this sub"};
     case UnexportedKind::ByNumber:
-      g.fate = Fate::ByNumber;
-      g.why = "deleted with the queue: email by user number is not exported";
-      return;
+      return {Fate::ByNumber, "deleted with the queue: email by user number is not exported"};
     case UnexportedKind::Other: break;
   }
-  g.fate = Fate::Other;
-  g.why = r.header.msg_type == kMsgEmailByName ? "deleted with the queue: there is no MAIL: line"
-                                               : "deleted with the queue: no entry takes this type";
+  return {Fate::Other, r.header.msg_type == kMsgEmailByName
+                           ? "deleted with the queue: there is no MAIL: line"
+                           : "deleted with the queue: no entry takes this type"};
+}
+
+// As the pass offers the message to its entries, and counts what goes
+// with the queue.
+void Decide(QueueGroup& g, const NetRecord& r, const Route& route, const Entries& in) {
+  Decision d{Fate::Consumed, "taken by an earlier run"};
+  if (const ConfigEntry* e = Taker(route, in.exported)) {
+    d = Taken(*e, in);
+  } else {
+    const ConfigEntry* c = Taker(route, in.configured);
+    if (const std::optional<UnexportedKind> kind = UnexportedKindOf(route, c != nullptr)) {
+      d = NotTaken(r, *kind, c);
+    }
+  }
+  g.fate = d.fate;
+  g.why = std::move(d.why);
 }
 
 }  // namespace
