@@ -167,26 +167,18 @@ LineResult WwivLine(RunState& rs, const KeywordLine& l) {
   return LineResult::Next;
 }
 
-LineResult FtsLine(RunState& rs, const KeywordLine& l) {
+// A Y|N keyword: its flag 1 for Y, 0 for N.
+LineResult FlagLine(RunState& rs, const KeywordLine& l, std::uint8_t RunState::*flag) {
   const std::string_view v = ChoiceValue(l);
   if (v != "Y" && v != "N") return Checked(rs, false);
-  rs.FTS_FLAG = v == "Y" ? 1 : 0;
-  return LineResult::Next;
-}
-
-LineResult RealNamesLine(RunState& rs, const KeywordLine& l) {
-  const std::string_view v = ChoiceValue(l);
-  if (v != "Y" && v != "N") return Checked(rs, false);
-  rs.REALNAMES_FLAG = v == "Y" ? 1 : 0;
+  rs.*flag = v == "Y" ? 1 : 0;
   return LineResult::Next;
 }
 
 LineResult SyncLine(RunState& rs, const KeywordLine& l) {
-  const std::string_view v = ChoiceValue(l);
-  if (v != "Y" && v != "N") return Checked(rs, false);
-  rs.SYNC_FLAG = v == "Y" ? 1 : 0;
-  SetSyncing(rs.SYNC_FLAG != 0);
-  return LineResult::Next;
+  const LineResult r = FlagLine(rs, l, &RunState::SYNC_FLAG);
+  if (r == LineResult::Next) SetSyncing(rs.SYNC_FLAG != 0);
+  return r;
 }
 
 LineResult CharsetValue(RunState& rs, const KeywordLine& l, std::string RunState::*set) {
@@ -239,9 +231,11 @@ constexpr ConfigKeyword kKeywords[] = {
        return LineResult::Next;
      }},
     {"WWIV: ", "WWIV:", "WWIV: 4|5", "the board's WWIV version", WwivLine},
-    {"FTS: ", "FTS:", "FTS: Y|N", "MSGID, PID, tear and origin lines on exported mail", FtsLine},
+    {"FTS: ", "FTS:", "FTS: Y|N", "MSGID, PID, tear and origin lines on exported mail",
+     [](RunState& rs, Line l) { return FlagLine(rs, l, &RunState::FTS_FLAG); }},
     {"REALNAMES: ", "REALNAMES:", "REALNAMES: Y|N",
-     "Y: exported mail goes out under its sender's name", RealNamesLine},
+     "Y: exported mail goes out under its sender's name",
+     [](RunState& rs, Line l) { return FlagLine(rs, l, &RunState::REALNAMES_FLAG); }},
     {"CHARSET: ", "CHARSET:", "CHARSET: <set>", "the board's character set (CP437 on WWIV)",
      [](RunState& rs, Line l) { return CharsetValue(rs, l, &RunState::Charset); }},
     {"FIDO_CHARSET: ", "FIDO_CHARSET:", "FIDO_CHARSET: <set>",
