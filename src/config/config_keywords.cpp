@@ -150,7 +150,7 @@ LineResult NumberLine(RunState& rs, const KeywordLine& l, std::int16_t RunState:
   }
   rs.*member = Atoi16(l.UpperValue());
   for (const RequiredKeyword& r : RequiredKeywords()) {
-    if (l.upper.starts_with(r.name)) rs.ConfigSeen |= r.bit;
+    if (l.name == r.name) rs.ConfigSeen |= r.bit;
   }
   return LineResult::Next;
 }
@@ -262,7 +262,7 @@ std::span<const ConfigKeyword> ConfigKeywords() { return kKeywords; }
 std::span<const RequiredKeyword> RequiredKeywords() { return kRequired; }
 
 KeywordLine LineOf(const ConfigKeyword& k, const std::string& line, const std::string& upper) {
-  return {line, upper, k.name.size() + 1};
+  return {line, upper, k.name.size() + 1, k.name};
 }
 
 const ConfigKeyword* KeywordOf(std::string_view upper) {
