@@ -16,10 +16,9 @@
 
 #include "config/alias.h"
 #include "config/charset_keywords.h"
-#include "config/config_reader.h"
 #include "config/config_text.h"
 #include "config/config_values.h"
-#include "config/lenient_lines.h"
+#include "config/number_typo.h"
 #include "formats/number.h"
 #include "platform/ascii.h"
 #include "platform/sync.h"
@@ -81,7 +80,7 @@ LineResult SubLine(RunState& rs, const KeywordLine& l) {
   }
   std::int32_t host = Parse(rs, type, upper);
   if (host < 0) return LineResult::Error;
-  if (NumberTypo(WithoutLineEnd(line))) return Checked(rs, false);
+  if (HostTypo(WithoutLineEnd(line))) return Checked(rs, false);
   const std::int32_t host_number =
       LeadingNumber(std::string_view(upper).substr(static_cast<std::size_t>(host)));
   if (host_number < 1 || host_number > kMaxNode) {
@@ -132,8 +131,7 @@ LineResult AliasLine(RunState& rs, const KeywordLine& l, bool import) {
   if (!pair) {
     Warn(rs, "Error in ALIAS Command Line%d\n%s\n", static_cast<int>(rs.LineCount),
          l.upper.c_str());
-    TellLineFault(rs, l.line);
-    throw Fatal{255};
+    return LineResult::EndsRun;
   }
   SetAlias(rs, pair->name, pair->alias);
   return LineResult::Next;
@@ -143,7 +141,7 @@ LineResult AliasLine(RunState& rs, const KeywordLine& l, bool import) {
 // its low 16 bits. A required keyword is marked seen in ConfigSeen.
 LineResult NumberLine(RunState& rs, const KeywordLine& l, std::int16_t RunState::*member,
                       long min = 0, long max = 0) {
-  if (NumberTypo(WithoutLineEnd(l.line))) return Checked(rs, false);
+  if (NumberValueTypo(WithoutLineEnd(l.line), l.at)) return Checked(rs, false);
   if (max != 0) {
     const std::int32_t v = LeadingNumber(l.UpperValue());
     if (v < min || v > max) return Checked(rs, false);
@@ -277,6 +275,27 @@ void LineError(RunState& rs) {
   rs.failed = true;
   rs.ConfigStopped = true;
   rs.ConfigStopLine = rs.LineCount;
+}
+
+std::int32_t Parse(RunState& rs, std::int32_t pos, const std::string& line) {
+  const std::int64_t end = static_cast<std::int64_t>(line.size());
+  std::int64_t p = pos;
+  auto at = [&](std::int64_t i) { return line[static_cast<std::size_t>(i)]; };
+  do {
+    ++p;
+    if (p < 0 || p >= end) {
+      LineError(rs);
+      return -1;
+    }
+  } while (at(p) != ' ');
+  while (at(p) == ' ') {
+    ++p;
+    if (p >= end) {
+      LineError(rs);
+      return -1;
+    }
+  }
+  return static_cast<std::int32_t>(p);
 }
 
 }  // namespace rovane

@@ -86,11 +86,13 @@ LineRead ReadConfigLine(RunState& rs, std::string& line) {
   if (rs.LineCount < INT32_MAX) ++rs.LineCount;
   if (!NextPiece(rs.Net, line)) return LineRead::End;
   const LineResult result = ApplyLine(rs, line, UpperAscii(line));
-  if (result == LineResult::Error) TellLineFault(rs, line);
+  if (result == LineResult::Error || result == LineResult::EndsRun) TellLineFault(rs, line);
+  if (result == LineResult::EndsRun) throw Fatal{255};
   if (result != LineResult::Error && rs.Net.warn_lenient) WarnLenient(rs, line);
   switch (result) {
     case LineResult::Next: return LineRead::Next;
-    case LineResult::Error: return LineRead::Error;
+    case LineResult::Error:
+    case LineResult::EndsRun: return LineRead::Error;
     case LineResult::Entry: break;
   }
   if (!rs.Net.check_required) return LineRead::Entry;
@@ -154,27 +156,6 @@ void TellPassStopped(RunState& rs, const std::string& fate) {
       rs.ConfigStopLine > 0 ? Format(" at line %d of FIDO.NET", static_cast<int>(rs.ConfigStopLine))
                             : std::string(" at the end of FIDO.NET");
   Tell(rs, Severity::Info, Format("the %s pass stops%s: %s", pass, where.c_str(), fate.c_str()));
-}
-
-std::int32_t Parse(RunState& rs, std::int32_t pos, const std::string& line) {
-  const std::int64_t end = static_cast<std::int64_t>(line.size());
-  std::int64_t p = pos;
-  auto at = [&](std::int64_t i) { return line[static_cast<std::size_t>(i)]; };
-  do {
-    ++p;
-    if (p < 0 || p >= end) {
-      LineError(rs);
-      return -1;
-    }
-  } while (at(p) != ' ');
-  while (at(p) == ' ') {
-    ++p;
-    if (p >= end) {
-      LineError(rs);
-      return -1;
-    }
-  }
-  return static_cast<std::int32_t>(p);
 }
 
 }  // namespace rovane

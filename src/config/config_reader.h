@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/config_keywords.h"  // Parse, for the reader's tests
 #include "core/run_state.h"
 
 namespace rovane {
@@ -59,9 +60,5 @@ void TellLineFault(RunState& rs, std::string_view line);
 // Says, once per run, what a pass that stopped reading FIDO.NET leaves:
 // "the <pass> pass stops at line 6 of FIDO.NET: <fate>".
 void TellPassStopped(RunState& rs, const std::string& fate);
-
-// From `pos` in the upper-cased `line`: the position of the next field,
-// or -1 after printing the line error.
-std::int32_t Parse(RunState& rs, std::int32_t pos, const std::string& line);
 
 }  // namespace rovane

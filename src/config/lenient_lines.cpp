@@ -5,26 +5,13 @@
 
 #include "config/config_keywords.h"
 #include "config/config_values.h"
+#include "config/number_typo.h"
 #include "formats/number.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
 
 namespace rovane {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The typo in a number `value`: digits followed directly by other text;
-// nothing for a number alone or followed by a blank, and for a value
-// without digits (read as 0, as it always was: a warning).
-std::optional<std::string> ValueTypo(std::string_view value) {
-  const NumberSpan n = NumberIn(value);
-  if (!n.digits || n.end == value.size() || IsBlank(value[n.end])) return std::nullopt;
-  const std::size_t word_end = std::min(value.find_first_of(" \t", n.end), value.size());
-  return Format("the number %s is followed directly by \"%s\"",
-                std::string(value.substr(n.start, n.end - n.start)).c_str(),
-                Visible(std::string(value.substr(n.end, word_end - n.end))).c_str());
-}
 
 // The text after a number and a blank, "the text after the number, ...,
 // is not read", or the like; nothing when `value` is one whole number.
@@ -34,19 +21,6 @@ std::optional<std::string> TextAfter(std::string_view value) {
   if (n.end == value.size()) return std::nullopt;
   return Format("the text after the number, \"%s\", is not read",
                 Visible(std::string(value.substr(n.end))).c_str());
-}
-
-std::vector<std::string_view> Fields(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    if (i == text.size()) break;
-    const std::size_t end = std::min(text.find(' ', i), text.size());
-    out.push_back(text.substr(i, end - i));
-    i = end;
-  }
-  return out;
 }
 
 std::vector<std::string> SubLineReadings(std::string_view text) {
@@ -71,15 +45,11 @@ const ConfigKeyword* NumberKeyword(std::string_view text, std::string_view& valu
 }  // namespace
 
 std::optional<std::string> NumberTypo(std::string_view text) {
-  if (UpperAscii(std::string(text.substr(0, 5))) == "SUB: ") {
-    const std::vector<std::string_view> f = Fields(text.substr(5));
-    if (f.size() < 2) return std::nullopt;
-    if (!ValueTypo(f[1])) return std::nullopt;
-    return Format("the host node \"%s\" is no number", Visible(std::string(f[1])).c_str());
-  }
+  if (UpperAscii(std::string(text.substr(0, 5))) == "SUB: ") return HostTypo(text);
   std::string_view value;
-  if (!NumberKeyword(text, value)) return std::nullopt;
-  return ValueTypo(value);
+  const ConfigKeyword* k = NumberKeyword(text, value);
+  if (!k) return std::nullopt;
+  return NumberValueTypo(text, k->prefix.size());
 }
 
 std::vector<std::string> LenientReadings(std::string_view text) {

@@ -1,6 +1,5 @@
 #include "core/run_log.h"
 
-#include "core/run_state.h"
 #include "platform/clock.h"
 #include "platform/format.h"
 #include "platform/process_id.h"
@@ -27,27 +26,22 @@ int Gravity(Severity s) {
   return 0;
 }
 
-// A log that cannot be written is said once on standard output, never in
-// the log itself, and then left alone.
-void LogFailed(RunState& rs, const char* what, int reason) {
-  RunLog& log = rs.log;
+// A log that cannot be written is closed and then left alone.
+Error Failed(RunLog& log, const char* what, int reason) {
   if (log.fd >= 0) (void)CloseFd(log.fd);
   log.fd = -1;
   log.ready.clear();
   log.line.clear();
-  Warn(rs, "%s log file %s\n", what, log.path.c_str());
-  Reason(rs, log.path, reason);
-  rs.failed = true;
+  return ErrorOf(log.path, reason, what);
 }
 
-void WriteReady(RunState& rs) {
-  RunLog& log = rs.log;
-  if (log.ready.empty()) return;
+Status WriteReady(RunLog& log) {
+  if (log.ready.empty()) return {};
   if (Status wrote = WriteAll(log.fd, log.ready.data(), log.ready.size()); !wrote) {
-    LogFailed(rs, "Error writing", wrote.error().reason);
-    return;
+    return Failed(log, "Error writing", wrote.error().reason);
   }
   log.ready.clear();
+  return {};
 }
 
 void EndLine(RunLog& log) {
@@ -63,8 +57,7 @@ void EndLine(RunLog& log) {
 
 }  // namespace
 
-Status OpenRunLog(RunState& rs, const std::string& path, int level) {
-  RunLog& log = rs.log;
+Status OpenRunLog(RunLog& log, const std::string& path, int level) {
   log.path = path;
   log.pid = ProcessId();
   log.level = level < kLogErrors ? kLogErrors : level > kLogEvery ? kLogEvery : level;
@@ -74,9 +67,8 @@ Status OpenRunLog(RunState& rs, const std::string& path, int level) {
   return {};
 }
 
-void LogText(RunState& rs, int level, std::string_view text, Severity severity) {
-  RunLog& log = rs.log;
-  if (log.fd < 0) return;
+Status LogText(RunLog& log, int level, std::string_view text, Severity severity) {
+  if (log.fd < 0) return {};
   bool urgent = false;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -89,22 +81,23 @@ void LogText(RunState& rs, int level, std::string_view text, Severity severity) 
     text.remove_prefix(end + 1);
   }
   // An error reaches the file at once: the run may end before the next line.
-  if (urgent || log.ready.size() >= kLogBatch) WriteReady(rs);
+  if (urgent || log.ready.size() >= kLogBatch) return WriteReady(log);
+  return {};
 }
 
-void FlushRunLog(RunState& rs) {
-  if (rs.log.fd >= 0) WriteReady(rs);
+Status FlushRunLog(RunLog& log) {
+  if (log.fd >= 0) return WriteReady(log);
+  return {};
 }
 
-void CloseRunLog(RunState& rs) {
-  RunLog& log = rs.log;
-  if (log.fd < 0) return;
+Status CloseRunLog(RunLog& log) {
+  if (log.fd < 0) return {};
   if (!log.line.empty()) EndLine(log);
-  WriteReady(rs);
-  if (log.fd < 0) return;
+  if (Status wrote = WriteReady(log); !wrote) return wrote;
   const int fd = log.fd;
   log.fd = -1;
-  if (Status closed = CloseFd(fd); !closed) LogFailed(rs, "Error closing", closed.error().reason);
+  if (Status closed = CloseFd(fd); !closed) return Failed(log, "Error closing", closed.error().reason);
+  return {};
 }
 
 }  // namespace rovane

@@ -18,8 +18,6 @@
 
 namespace rovane {
 
-struct RunState;
-
 // What a line is, and so which log levels keep it: a log at level n keeps
 // the lines of level n and below.
 enum LogLevel : int {
@@ -42,19 +40,20 @@ struct RunLog {
   std::string ready;  // ended lines, stamped, not yet written
 };
 
-// Opens `path` for appending, before anything is printed; a failure the
-// caller says once the banner is out (the run goes on without a log).
-// `level` is clamped to 1..3.
-Status OpenRunLog(RunState& rs, const std::string& path, int level);
+// The log knows nothing of the run: the run state's functions of the
+// same names (core/run_state.h) write through these and say a failure.
+// A write or close that fails closes the log, which then takes nothing
+// more; the error's step is "Error writing" or "Error closing".
+
+// Opens `path` for appending; `level` is clamped to 1..3.
+Status OpenRunLog(RunLog& log, const std::string& path, int level);
 // Takes `text` of `level` into the log, if one is open: every ended line
 // that the log's level keeps is stamped and, once enough have gathered or
 // an error is among them, written.
-void LogText(RunState& rs, int level, std::string_view text, Severity severity = Severity::Info);
-// Writes the ended lines gathered so far, before the run waits (for the
-// lock), so that the log holds them in the order they happened.
-void FlushRunLog(RunState& rs);
-// Writes what is left (a line without its end too) and closes the file;
-// a failure is said on standard output and makes the run end with 1.
-void CloseRunLog(RunState& rs);
+Status LogText(RunLog& log, int level, std::string_view text, Severity severity = Severity::Info);
+// Writes the ended lines gathered so far.
+Status FlushRunLog(RunLog& log);
+// Writes what is left (a line without its end too) and closes the file.
+Status CloseRunLog(RunLog& log);
 
 }  // namespace rovane

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/alias_entry.h"
@@ -176,5 +177,18 @@ void Tell(RunState& rs, Severity severity, const std::string& text);
 // queue under its work name for a failure on one of its descriptors).
 void Reason(RunState& rs, const std::string& what, int errnum);
 void Reason(RunState& rs, const Error& error);
+
+// The run's log (core/run_log.h) as the run writes it. A log that cannot
+// be written is said once on standard output, never in the log itself, and
+// then left alone; the run ends with 1.
+// Opens `path` for appending, before anything is printed; a failure the
+// caller says once the banner is out (the run goes on without a log).
+Status OpenRunLog(RunState& rs, const std::string& path, int level);
+void LogText(RunState& rs, int level, std::string_view text, Severity severity = Severity::Info);
+// Writes the ended lines gathered so far, before the run waits (for the
+// lock), so that the log holds them in the order they happened.
+void FlushRunLog(RunState& rs);
+// Writes what is left and closes the file.
+void CloseRunLog(RunState& rs);
 
 }  // namespace rovane
