@@ -8,6 +8,7 @@
 #include "import/import_listing.h"
 #include "import/import_message.h"
 #include "import/packet_file.h"
+#include "import/stopped_runs.h"
 #include "formats/stored_names.h"
 #include "platform/clock.h"
 #include "platform/dir_handle.h"
@@ -86,13 +87,10 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
   SaySummary(rs, "\n\nImporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   rs.export_flag = 0;
-  // What a stopped run wrote reaches the board before anything new, and
-  // the keys of its posts are kept.
+  // What a stopped run wrote reaches the board before anything new, its
+  // messages marked, and the keys of its posts are kept.
   ImportScratch scratch;
-  RecoverPackets(rs, rs.wwivpath, [&](const std::string& path) {
-    AddPacketKeys(rs, scratch.keys, rs.wwivpath, path, Now());
-    SavePostKeys(rs, scratch.keys);  // before the board can see the packet
-  });
+  RecoverStoppedRuns(rs, scratch);
   StartConfigPass(rs);
 
   Packet packet;
@@ -107,15 +105,16 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
   try {
     ImportEntries(rs, packet, scratch);
   } catch (...) {
-    // Its records are whole and their messages marked: they go out.
-    SavePostKeys(rs, scratch.keys);
-    PublishPacket(rs, packet);
+    // Its records are whole and their messages marked: they go out, once
+    // their keys are kept.
+    const bool kept = SavePostKeys(rs, scratch.keys);
+    PublishPacket(rs, packet, kept);
     CloseConfig(rs);
     throw;
   }
-  SavePostKeys(rs, scratch.keys);
+  const bool kept = SavePostKeys(rs, scratch.keys);
   SayPostsHeld(rs, scratch.keys);
-  PublishPacket(rs, packet);
+  PublishPacket(rs, packet, kept);
   CloseConfig(rs);
 }
 

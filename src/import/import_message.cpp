@@ -134,8 +134,10 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Error& error) {
 // batch's records are synced only renames are left to mark its messages:
 // a run stopped in between imports at most that batch twice. The copy is
 // swapped in whole, so the stored message is never half done.
-void AppendAndPrepare(RunState& rs, Packet& packet, const std::string& path,
-                      const FileFacts& facts, FileReplacer& marker, ImportScratch& s) {
+void AppendAndPrepare(RunState& rs, Packet& packet, const DirHandle& dir, const std::string& name,
+                      const FileFacts& facts, FileReplacer& marker, ImportScratch& s,
+                      std::uint64_t identity) {
+  const std::string path = dir.PathOf(name);
   if (Status prepared = marker.Prepare(path, s.marked, facts); !prepared) {
     PassOverIfRefused(rs, packet, path, prepared.error());
     SayMarkFailed(rs, path, prepared.error());
@@ -148,33 +150,70 @@ void AppendAndPrepare(RunState& rs, Packet& packet, const std::string& path,
     marker.AbandonLast();
     throw;
   }
-  s.batch.push_back({old_size, path});
+  Marking m;
+  m.record_at = old_size;
+  m.path = path;
+  m.entry.record_at = old_size;
+  m.entry.record_size = static_cast<std::uint32_t>(s.record.size());
+  m.entry.record_sum = JournalSum(s.record);
+  m.entry.source_size = static_cast<std::uint32_t>(s.file.size());
+  m.entry.source_sum = JournalSum(s.file);
+  m.entry.identity = identity;
+  m.entry.dir = dir.path();
+  m.entry.name = name;
+  s.batch.push_back(std::move(m));
+}
+
+// The batch's entries, in one write, before anything is synced: a record
+// counts only once its entry is on the disk too.
+bool JournalBatch(RunState& rs, Packet& packet, std::vector<Marking>& batch) {
+  std::string bytes;
+  if (packet.journal_size == 0) bytes = EncodeJournalHead(ImportGateMark(rs.LocalNode));
+  for (Marking& m : batch) {
+    m.journal_at = packet.journal_size + static_cast<std::int64_t>(bytes.size());
+    AppendJournalEntry(bytes, m.entry);
+  }
+  return AppendJournal(rs, packet, bytes);
 }
 
 }  // namespace
 
 void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch& s) {
   if (s.batch.empty()) return;
-  const std::vector<Marking> batch = std::exchange(s.batch, {});
+  std::vector<Marking> batch = std::exchange(s.batch, {});
   const std::int64_t from = batch.front().record_at;
-  // One sync of the file system does for the packet too where it holds it.
+  if (!JournalBatch(rs, packet, batch)) {
+    marker.Abandon();
+    TakeBackRecord(rs, packet, from, packet.journal_size);
+    EndRun(rs);
+  }
+  const std::int64_t journal_from = batch.front().journal_at;
+  // One sync of the file system does for the packet and its journal too
+  // where it holds them.
   const bool one_sync = marker.SyncsFileSystemOf(packet.fd);
-  if (!one_sync && !SyncRecords(rs, packet, from)) {
+  if (!one_sync && !SyncRecords(rs, packet, from, journal_from)) {
     marker.Abandon();
     EndRun(rs);
   }
   if (Status synced = marker.SyncTemporaries(); !synced) {
     SayMarkFailed(rs, batch.front().path, synced.error());
     marker.Abandon();
-    TakeBackRecord(rs, packet, from);
+    TakeBackRecord(rs, packet, from, journal_from);
     EndRun(rs);
   }
-  if (one_sync) packet.name_synced = true;
+  if (one_sync) {
+    packet.name_synced = true;
+    packet.taken_back = false;
+  }
+  packet.unsettled = true;
   if (Status committed = marker.Commit(); !committed) {
     // The messages before it are marked; its record and the later ones go.
     const Marking& failed = batch[marker.committed()];
-    TakeBackRecord(rs, packet, failed.record_at);
-    if (marker.SyncNames()) PassOverIfRefused(rs, packet, failed.path, committed.error());
+    TakeBackRecord(rs, packet, failed.record_at, failed.journal_at);
+    if (marker.SyncNames()) {
+      packet.unsettled = false;
+      PassOverIfRefused(rs, packet, failed.path, committed.error());
+    }
     SayMarkFailed(rs, failed.path, committed.error());
     EndRun(rs);
   }
@@ -182,6 +221,7 @@ void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch
     SayMarkFailed(rs, batch.back().path, synced.error());
     EndRun(rs);
   }
+  packet.unsettled = false;
 }
 
 std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
@@ -200,6 +240,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
                          const std::string& name, FileReplacer& marker, ImportScratch& s) {
   if (IsHighWaterRecord(rs, name)) return false;
   const std::string path = dir.PathOf(name);
+  if (s.claimed.count(path) != 0) return false;  // its record is out already
   FileFacts facts;
   bool too_big = false;
   if (Status read = ReadStoredMessage(rs, dir, name, path, s, facts, too_big); !read) {
@@ -246,7 +287,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   BuildRecord(rs, h, with_addressee, s);
 
   BuildMarked(rs, s);
-  AppendAndPrepare(rs, packet, path, facts, marker, s);
+  AppendAndPrepare(rs, packet, dir, name, facts, marker, s, identity);
 
   s.date = h.DateTime;
   s.to = h.toUserName;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "formats/import_journal.h"
 #include "import/packet_file.h"
 #include "import/post_key_table.h"
 #include "platform/dir_handle.h"
@@ -20,10 +21,12 @@ namespace rovane {
 inline constexpr std::int64_t kMaxStoredMessage = 28000;
 
 // A message of the batch in work: where its record starts in the packet,
-// and its path.
+// its path, its journal entry and where that starts in the journal.
 struct Marking {
   std::int64_t record_at = 0;
   std::string path;
+  JournalEntry entry;
+  std::int64_t journal_at = 0;
 };
 
 // Buffers reused from message to message, what the listing line of the
@@ -47,6 +50,9 @@ struct ImportScratch {
   std::vector<Marking> batch;
   // Replaced files handed on from area to area as temporaries.
   SparePool spares;
+  // Messages whose records a stopped run's packet holds, not marked yet
+  // (import/stopped_runs.h): never imported again.
+  std::set<std::string> claimed;
 };
 
 // Imports the stored message `name` of the open area directory `dir` when
