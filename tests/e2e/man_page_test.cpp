@@ -1,6 +1,7 @@
 // The manual page: it formats without a warning under both man page
-// formatters, and says what the README says about keywords, files and
-// statuses, with the README guide's paths in its examples.
+// formatters, and says what the reference (docs/reference.md) says about
+// keywords, files and statuses, with the README guide's paths in its
+// examples.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -39,10 +40,15 @@ std::string PageText() {
   return out;
 }
 
-// The first column of each row of the README table that follows `heading`.
-std::set<std::string> ReadmeTableNames(const std::string& heading) {
-  const std::string readme = ReadFile(std::string(ROVANE_SOURCE_DIR) + "/README.md");
-  std::istringstream in(readme.substr(readme.find(heading)));
+// The first column of each row of the reference's table that follows
+// `heading`.
+std::set<std::string> ReferenceTableNames(const std::string& heading) {
+  const std::string reference =
+      ReadFile(std::string(ROVANE_SOURCE_DIR) + "/docs/reference.md");
+  const std::size_t at = reference.find(heading);
+  EXPECT_NE(at, std::string::npos) << heading;
+  if (at == std::string::npos) return {};
+  std::istringstream in(reference.substr(at));
   std::set<std::string> names;
   std::string line;
   bool in_table = false;
@@ -75,7 +81,7 @@ TEST(ManPage, FormatsWithoutAWarning) {
   EXPECT_EQ(groff.output + groff.errors, "");
 }
 
-TEST(ManPage, SaysWhatTheReadmeSays) {
+TEST(ManPage, SaysWhatTheReferenceSays) {
   const std::string page = PageText();
   for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONFIGURATION",
                               "FILES", "THE LISTING", "EXIT STATUS", "ENVIRONMENT", "EXAMPLES",
@@ -83,7 +89,7 @@ TEST(ManPage, SaysWhatTheReadmeSays) {
     EXPECT_TRUE(Has(page, std::string("\n.SH ") + section + "\n")) << section;
   }
   // Every keyword of FIDO.NET and every file of the data directory.
-  const std::set<std::string> keywords = ReadmeTableNames("## FIDO.NET");
+  const std::set<std::string> keywords = ReferenceTableNames("## FIDO.NET");
   ASSERT_GE(keywords.size(), 14u);
   for (const std::string& k : keywords) {
     const std::string word = k.substr(0, k.find(' '));
@@ -91,10 +97,10 @@ TEST(ManPage, SaysWhatTheReadmeSays) {
     EXPECT_TRUE(Has(page, "\"" + word) || Has(page, " " + word) || Has(page, "\n" + word))
         << "keyword " << word;
   }
-  const std::set<std::string> files = ReadmeTableNames("In the data directory");
+  const std::set<std::string> files = ReferenceTableNames("In the data directory");
   ASSERT_GE(files.size(), 6u);
   for (const std::string& f : files) EXPECT_TRUE(Has(page, f)) << "file " << f;
-  for (const std::string& f : ReadmeTableNames("Hidden files:")) {
+  for (const std::string& f : ReferenceTableNames("Hidden files:")) {
     const std::string stem = f.substr(0, f.find("…"));
     EXPECT_TRUE(Has(page, stem)) << "hidden file " << stem;
   }
