@@ -1,7 +1,8 @@
 // An import killed at every file-system operation in turn, then run again
-// to its end: every message reaches the board once (those of the batch in
-// work at the kill, two messages here, at most twice), no packet or stored
-// message is damaged, and nothing is left behind.
+// to its end: every message reaches the board exactly once, no packet or
+// stored message is damaged, and nothing is left behind. On WWIV 5 a post
+// whose record the next run keeps has its key in ROVANE.KEY with what the
+// post is, so a later copy of it gets the same key (the board drops it).
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "crash/crash_site.h"
+#include "support/packet.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
+#include "support/tree.h"
 
 namespace rovane::test {
 namespace {
@@ -33,30 +36,21 @@ std::map<std::string, std::string> ReferenceRecords() {
   return RecordsBySubject(dir / "data");
 }
 
-long CrashPoints() {
+long CrashPoints(bool wwiv5 = false) {
   TempDir dir;
   LayImport(dir, kLongText);
+  if (wwiv5) WriteFile(dir / "data/FIDO.NET", "WWIV: 5\n" + ReadFile(dir / "data/FIDO.NET"));
   const RunResult r = Import(ROVANE_CRASH_BINARY, dir.path());
   EXPECT_EQ(r.status, 0) << r.output;
   return CrashPointsOf(r);
 }
 
-// Checks one directory after the kill and the run to the end; true when a
-// message reached the board twice.
-bool CheckAfterKill(const TempDir& dir, const std::map<std::string, std::string>& reference,
-                    long k) {
-  SCOPED_TRACE("killed at crash point " + std::to_string(k));
-  const int twice = CheckImport(dir, reference, kLongText);
-  EXPECT_LE(twice, kBatch) << "more than the batch in work arrived twice";
-  return twice > 0;
-}
-
-TEST(ImportCrash, EveryKillPointLosesNothingAndDoublesAtMostTheBatchInWork) {
+TEST(ImportCrash, EveryKillPointImportsEachMessageExactlyOnce) {
   const std::map<std::string, std::string> reference = ReferenceRecords();
   ASSERT_EQ(reference.size(), ImportMessages(kLongText).size());
   const long points = CrashPoints();
   ASSERT_GT(points, 0);
-  long doubled = 0;
+  int doubled = 0;
   for (long k = 1; k <= points; ++k) {
     TempDir dir;
     LayImport(dir, kLongText);
@@ -64,13 +58,49 @@ TEST(ImportCrash, EveryKillPointLosesNothingAndDoublesAtMostTheBatchInWork) {
     ASSERT_EQ(killed.signal, 9) << "crash point " << k << " was not reached:\n" << killed.output;
     const RunResult again = Import(ROVANE_BINARY, dir.path());
     ASSERT_EQ(again.status, 0) << "after crash point " << k << ":\n" << again.output;
-    if (CheckAfterKill(dir, reference, k)) ++doubled;
+    SCOPED_TRACE("killed at crash point " + std::to_string(k));
+    doubled += CheckImport(dir, reference, kLongText);
     if (HasFatalFailure() || HasFailure()) break;
   }
+  EXPECT_EQ(doubled, 0);
   ::testing::Test::RecordProperty("crash_points", static_cast<int>(points));
-  ::testing::Test::RecordProperty("runs_with_a_message_twice", static_cast<int>(doubled));
-  std::cout << "crash points: " << points << ", kills after which a message arrived twice: "
-            << doubled << "\n";
+  ::testing::Test::RecordProperty("messages_twice", doubled);
+  std::cout << "crash points: " << points << ", messages that arrived twice: " << doubled << "\n";
+}
+
+// After the kill and the run to the end, the echo posts are tossed again
+// as exact copies under new numbers: every record of a post, the copy's
+// too, carries one header date (its key).
+TEST(ImportCrash, AWwiv5PostKeepsItsKeyAfterEveryKillPoint) {
+  const long points = CrashPoints(true);
+  ASSERT_GT(points, 0);
+  for (long k = 1; k <= points; ++k) {
+    SCOPED_TRACE("killed at crash point " + std::to_string(k));
+    TempDir dir;
+    LayImport(dir, kLongText);
+    WriteFile(dir / "data/FIDO.NET", "WWIV: 5\n" + ReadFile(dir / "data/FIDO.NET"));
+    const RunResult killed = Import(ROVANE_CRASH_BINARY, dir.path(), k);
+    ASSERT_EQ(killed.signal, 9) << killed.output;
+    const RunResult again = Import(ROVANE_BINARY, dir.path());
+    ASSERT_EQ(again.status, 0) << again.output;
+    for (const auto& [rel, msg] : ImportMessages(kLongText)) {
+      if (rel.rfind("fido/echo/", 0) != 0) continue;
+      const int n = rel[10] - '0';
+      WriteStoredMessage(dir / ("fido/echo/" + std::to_string(n + 3) + ".msg"), msg);
+    }
+    const RunResult copies = Import(ROVANE_BINARY, dir.path());
+    ASSERT_EQ(copies.status, 0) << copies.output;
+    std::map<std::string, std::vector<std::uint32_t>> dates;
+    for (const NetRecord& rec : PublishedRecords(dir / "data")) {
+      dates[SubjectOf(rec)].push_back(rec.header.date);
+    }
+    for (const auto& [subject, seen] : dates) {
+      if (subject.rfind("Echo", 0) != 0) continue;
+      ASSERT_EQ(seen.size(), 2u) << subject << ": the post and its copy";
+      EXPECT_EQ(seen[0], seen[1]) << subject << ": the copy got another key";
+    }
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace
