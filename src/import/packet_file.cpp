@@ -193,8 +193,7 @@ bool CutBack(RunState& rs, int fd, const std::string& path, std::int64_t size) {
 
 }  // namespace
 
-void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size,
-                    std::int64_t journal_at) {
+void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size, std::int64_t journal_at) {
   if (!CutBack(rs, packet.fd, packet.path, old_size)) packet.whole = false;
   packet.size = old_size;
   if (journal_at < packet.journal_size) {
@@ -216,14 +215,16 @@ void AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
 }
 
 bool AppendJournal(RunState& rs, Packet& packet, const std::string& bytes) {
-  const Status wrote = WriteAllAt(packet.journal_fd, bytes.data(), bytes.size(), packet.journal_size);
+  const Status wrote =
+      WriteAllAt(packet.journal_fd, bytes.data(), bytes.size(), packet.journal_size);
   if (wrote) {
     packet.journal_size += static_cast<std::int64_t>(bytes.size());
     return true;
   }
   Warn(rs, "Error writing %s\n", packet.journal_path.c_str());
   Reason(rs, packet.journal_path, wrote.error().reason);
-  if (!CutBack(rs, packet.journal_fd, packet.journal_path, packet.journal_size)) packet.whole = false;
+  if (!CutBack(rs, packet.journal_fd, packet.journal_path, packet.journal_size))
+    packet.whole = false;
   return false;
 }
 
@@ -256,8 +257,8 @@ namespace {
 // run mark a message that is in no packet.
 bool CutsDurable(RunState& rs, Packet& packet) {
   if (!packet.taken_back || !packet.whole) return packet.whole;
-  for (auto [fd, path] : {std::pair{packet.fd, &packet.path},
-                          std::pair{packet.journal_fd, &packet.journal_path}}) {
+  for (auto [fd, path] :
+       {std::pair{packet.fd, &packet.path}, std::pair{packet.journal_fd, &packet.journal_path}}) {
     if (Status synced = SyncData(fd); !synced) {
       Warn(rs, "Error writing %s\n", path->c_str());
       Reason(rs, *path, synced.error().reason);

@@ -43,9 +43,9 @@ struct Packet {
   // left for the next run, which cuts it back to its whole records.
   bool whole = true;
   bool name_synced = false;  // the temporary's name is durable
-  int journal_fd = -1;               // its journal, open while the pass writes
+  int journal_fd = -1;       // its journal, open while the pass writes
   std::string journal_path;
-  std::int64_t journal_size = 0;     // bytes of the head and whole entries
+  std::int64_t journal_size = 0;  // bytes of the head and whole entries
   // Records and entries were cut since their last sync: both are synced
   // before the packet is published, so that no entry outlives its record.
   bool taken_back = false;
@@ -99,8 +99,7 @@ bool SyncRecords(RunState& rs, Packet& packet, std::int64_t from, std::int64_t j
 // Cuts the records from `old_size` on and their entries from
 // `journal_at` on off again (their messages could not be marked); a
 // failure to do so is printed, and the packet then waits for the next run.
-void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size,
-                    std::int64_t journal_at);
+void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size, std::int64_t journal_at);
 
 // The end of the pass, whichever it is: closes the temporary and publishes
 // it, or removes it when no record went in; the journal goes once its

@@ -36,8 +36,13 @@ std::uint64_t TakenKey(const PostKey& k) {
 // A copy is the same post under the same title: the same identity with
 // another title is another post, with a key of its own.
 std::uint64_t CopyKey(const PostKey& k) {
-  return Mix{}.Text(k.sub).Number(k.from_system).Number(k.from_user).Number(k.title)
-      .Number(k.identity).Hash();
+  return Mix{}
+      .Text(k.sub)
+      .Number(k.from_system)
+      .Number(k.from_user)
+      .Number(k.title)
+      .Number(k.identity)
+      .Hash();
 }
 
 // The first key of a copy stays its key; a key without an identity (of a
@@ -193,7 +198,8 @@ bool SavePostKeys(RunState& rs, PostKeyTable& t) {
   std::copy_if(t.keys.begin(), t.keys.end(), std::back_inserter(kept),
                [&](const PostKey& k) { return StillNeeded(k, t.now); });
   if (Status replaced = ReplaceFile(t.path, EncodePostKeys(kept)); !replaced) {
-    Warn(rs, "Can't write to %s (%s): the packet of this run's posts waits until their keys are kept\n",
+    Warn(rs,
+         "Can't write to %s (%s): the packet of this run's posts waits until their keys are kept\n",
          t.path.c_str(), replaced.error().step.c_str());
     Reason(rs, t.path, replaced.error().reason);
     rs.failed = true;

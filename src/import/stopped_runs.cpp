@@ -126,8 +126,7 @@ bool MarkJournaled(RunState& rs, ImportScratch& s, const Journal& j) {
 // The hidden packet of a journal, its messages marked: the keys of its
 // posts kept, then published (or removed when it holds nothing). True
 // when it is out of the way.
-bool PublishRecovered(RunState& rs, ImportScratch& s, const std::string& path,
-                      const Journal& j) {
+bool PublishRecovered(RunState& rs, ImportScratch& s, const std::string& path, const Journal& j) {
   if (j.entries.empty()) return RemoveOrSay(rs, path);
   std::map<std::int64_t, std::uint64_t> identities;
   for (const JournalEntry& e : j.entries) {

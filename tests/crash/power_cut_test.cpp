@@ -93,12 +93,12 @@ void CutAtTheEnd(const std::string& cut) {
   TempDir reference, dir;
   lay(reference);
   lay(dir);
-  const RunResult whole = RunProgram(ROVANE_BINARY, {kBatchEnv}, kImportArgs, reference.path(),
-                                     kImportNow);
+  const RunResult whole =
+      RunProgram(ROVANE_BINARY, {kBatchEnv}, kImportArgs, reference.path(), kImportNow);
   ASSERT_EQ(whole.status, 0) << whole.output;
-  const RunResult r = RunProgram(ROVANE_CRASH_BINARY,
-                                 {kBatchEnv, "ROVANE_POWER_CUT=" + cut, "ROVANE_CUT_AT_END=1"},
-                                 kImportArgs, dir.path(), kImportNow);
+  const RunResult r =
+      RunProgram(ROVANE_CRASH_BINARY, {kBatchEnv, "ROVANE_POWER_CUT=" + cut, "ROVANE_CUT_AT_END=1"},
+                 kImportArgs, dir.path(), kImportNow);
   ASSERT_EQ(r.signal, SIGKILL) << r.output;
   for (const char* file : {"data/P1.NET", "data/ROVANE.DAT", "data/ROVANE.KEY"}) {
     ASSERT_TRUE(fs::exists(dir / file)) << file << " lost";

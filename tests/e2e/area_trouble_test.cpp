@@ -132,7 +132,8 @@ TEST_F(AreaFaults, ImportPassesOverTheAreaThatRefusesIt) {
        "Error marking " + msg + " as gated: can't create "},
       {"a read-only file system", fault::Op::Create, 3, EROFS, "Error marking " + msg},
       {"the rename over it is refused", fault::Op::Rename, 1, EPERM, "Error marking " + msg},
-      {"the message cannot be read", fault::Op::Open, 2, EACCES, "Error opening file " + msg + ": "},
+      {"the message cannot be read", fault::Op::Open, 2, EACCES,
+       "Error opening file " + msg + ": "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

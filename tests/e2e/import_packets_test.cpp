@@ -159,7 +159,9 @@ TEST_F(ImportRun, AMarkLostAfterItsPacketWentOutIsMadeAgainNotImportedAgain) {
   const RunResult r = Run();
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(DataFiles(), (std::vector<std::string>{"FIDO.NET", "ROVANE.DAT"})) << r.output;
-  EXPECT_NE(ReadFile(dir_ / "fido/netmail/2.msg").find("\x01" "DUZODUZE: 1\r\n"),
+  EXPECT_NE(ReadFile(dir_ / "fido/netmail/2.msg")
+                .find("\x01"
+                      "DUZODUZE: 1\r\n"),
             std::string::npos);
 }
 

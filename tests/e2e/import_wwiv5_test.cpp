@@ -128,9 +128,10 @@ TEST_F(ImportRun, Wwiv5PacketWaitsUntilItsKeysAreKept) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dir_ / "data");
-    WriteFile(dir_ / "data/FIDO.NET", "WWIV: 5\nNODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 1\n"
-                                      "MAIL: " + dir_ / "fido/netmail" + "\nSUB: 3 5 " +
-                                      dir_ / "fido/echo" + " ECHO_ONE Y\n");
+    WriteFile(dir_ / "data/FIDO.NET",
+              "WWIV: 5\nNODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 1\n"
+              "MAIL: " +
+                  dir_ / "fido/netmail" + "\nSUB: 3 5 " + dir_ / "fido/echo" + " ECHO_ONE Y\n");
     std::filesystem::remove_all(dir_ / "fido/echo");
     MakeDirs(dir_ / "fido/echo");
     Put("fido/echo/2.msg", Post("Same", "15 Jan 24  10:00:00"));
