@@ -10,7 +10,7 @@ DEB_TEST   := crashmail mandoc groff-base
 # Warnings are errors where CI builds (CI=true), or with WERROR=ON.
 WERROR     ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps test demo asan bench fuzz tidy install clean
+.PHONY: all deps test demo asan bench fuzz tidy install uninstall clean
 
 # The program alone (build/rovane); the tests need GoogleTest, see `make test`.
 all:
@@ -19,8 +19,14 @@ all:
 
 # The program and its manual page: $(DESTDIR)$(PREFIX)/bin/rovane and
 # $(DESTDIR)$(PREFIX)/share/man/man1/rovane.1.
+# The install also leaves its manifest in $(DESTDIR)$(PREFIX)/share/rovane.
 install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Removes what `make install` put under $(DESTDIR)$(PREFIX), by the
+# manifest it left there, and the folders it made; other prefixes stay.
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -P cmake/uninstall.cmake
 
 # Installs missing Debian packages; needs root, does nothing when all are there.
 deps:

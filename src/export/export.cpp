@@ -297,7 +297,6 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
   // email it answers is still unconsumed and goes back again.
   RemoveStaleHiddenFiles(rs.wwivpath, kReturnKind);
   ExportPass p;
-  p.h.gatewayTag = RovaneGatewayTag();
   try {
     RunPass(rs, p);
   } catch (...) {

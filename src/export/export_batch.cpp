@@ -72,9 +72,11 @@ void DropMarkedDirs(ExportBatch& b) {
                        std::size_t from, const std::string& said, const std::string& why,
                        int errnum) {
   RemoveUnmarked(rs, items, from);
-  DropMarkedDirs(b);
+  // Both texts are used before the drop: they may be a dropped directory's.
   Reason(rs, why, errnum);
-  Die(rs, 255, "Can't write to %s\n", said.c_str());
+  const std::string line = "Can't write to " + said + "\n";
+  DropMarkedDirs(b);
+  Die(rs, 255, "%s", line.c_str());
 }
 
 }  // namespace
@@ -111,7 +113,7 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b,  // NOLINT(misc-no-re
     for (; numbered < items.size(); ++numbered) {
       ExportBatch::Item& it = items[numbered];
       if (!it.name.empty()) continue;  // numbered already
-      const Expected<std::string> name = NumberWritten(*it.dir, it.written);
+      const Expected<std::string> name = NumberWritten(rs, *it.dir, it.written);
       if (!name) {
         errnum = name.error().reason;
         break;
@@ -142,7 +144,9 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b,  // NOLINT(misc-no-re
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Status marked = MarkExported(q, items[i].entry);
     if (marked) continue;
-    Fail(rs, b, items, i, queue, q.work, marked.error().reason);
+    // The work file's or its marks log's own name, with its reason.
+    const Error& e = marked.error();
+    Fail(rs, b, items, i, e.file == q.marks.path ? e.file : queue, e.file, e.reason);
   }
   DropMarkedDirs(b);
   // Where a file system is synced whole, the next batch's first sync (or

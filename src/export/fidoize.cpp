@@ -242,6 +242,16 @@ void ResetHeader(const RunState& rs, FidoMsgHeader& out) {
   out.nextReply = 0;
 }
 
+// The zone and point words: echomail from and to the gateway's own zone;
+// netmail to the addressee's zone and point, from the gateway's own.
+void AddressWords(const RunState& rs, bool netmail, FidoMsgHeader& out) {
+  const FidoAddress own = OwnAddress(rs);
+  out.origZone = static_cast<std::uint16_t>(own.zone);
+  out.origPoint = static_cast<std::uint16_t>(own.point);
+  out.destZone = static_cast<std::uint16_t>(netmail ? rs.Zone : own.zone);
+  out.destPoint = static_cast<std::uint16_t>(netmail ? rs.Point : 0);
+}
+
 void PrintLine(RunState& rs, const FidoMsgHeader& h, std::int32_t len, bool netmail) {
   Say(rs, "%s %5ld %-13.13s %s", h.DateTime.c_str(), static_cast<long>(len),
       h.fromUserName.c_str(), h.toUserName.c_str());
@@ -293,6 +303,7 @@ std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
   }
   out.toUserName = to;
   out.subject = subject;
+  AddressWords(rs, netmail, out);
   ConvertExported(rs, out, kNameMax, kSubjectMax);
 
   const auto len = static_cast<std::int32_t>(rs.MBuf.size());

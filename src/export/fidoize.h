@@ -34,10 +34,10 @@ namespace rovane {
 
 // Converts the message whose header is in rs.header; `body` holds its body
 // bytes, rs.header.length of them, or fewer when the queue ended inside
-// it. Fills `out` except gatewayTag, leaves the text in rs.MBuf and the
-// sender's name in rs.tname, sets rs.Zone/FNet/FNode/Point when a netmail
-// addressee carries a FidoNet address, prints the listing line and returns
-// the text length. rs.sub_type 0 means the netmail entry.
+// it. Fills `out`, leaves the text in rs.MBuf and the sender's name in
+// rs.tname, sets rs.Zone/FNet/FNode/Point when a netmail addressee carries
+// a FidoNet address, prints the listing line and returns the text length.
+// rs.sub_type 0 means the netmail entry.
 //
 // Fatal (status 255): the queue ends inside the leading lines ("Error in
 // s%ld file") or inside the text ("Error in file").

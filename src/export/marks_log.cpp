@@ -20,7 +20,8 @@ Expected<std::vector<std::int64_t>> ReadMarksLog(MarksLog& log) {
   std::vector<std::int64_t> offsets;
   log.size = 0;
   std::string bytes;
-  if (Status read = ReadWholeFile(log.path, bytes); !read) {
+  // Never through a link: a log planted elsewhere would mark mail as sent.
+  if (Status read = ReadWholeFile(log.path, bytes, OpenMode::ReadNoLink); !read) {
     if (read.error().reason == ENOENT) return offsets;
     return read.error();
   }

@@ -33,7 +33,8 @@ struct MarksLog {
 std::string MarksLogPath(const std::string& work);
 
 // The offsets the log at `log.path` holds, and its size set to its whole
-// records (where the next goes). No file: none.
+// records (where the next goes). No file: none. A symbolic link is refused
+// (ELOOP), as every file that is written is.
 Expected<std::vector<std::int64_t>> ReadMarksLog(MarksLog& log);
 
 // Whether a mark at `offset` fits a record.

@@ -60,22 +60,21 @@ MsgDir ScanMsgDir(const std::string& dir, bool remove_stale) {
   // Only files count for the highest number and the suffix; the names of
   // other entries are kept so that the numbers they take are stepped over.
   std::int32_t highest = 0;
-  const std::string* top = nullptr;
-  std::int32_t top_n = 0;
+  bool any = false, all_upper = true;
   std::vector<NameEntry> names;
   if (Status listed = d.handle.OpenAndList(dir, names); !listed) {
     d.open_errno = listed.error().reason;
   }
   for (const NameEntry& e : names) {
     if (!IsStoredMessageName(e.name) || !e.file) continue;
-    const std::int32_t n = LeadingNumber(e.name);
-    highest = std::max(highest, n);
-    if (!top || n > top_n || (n == top_n && e.name > *top)) {
-      top = &e.name;
-      top_n = n;
-    }
+    highest = std::max(highest, LeadingNumber(e.name));
+    any = true;
+    all_upper = all_upper && e.name.compare(e.name.size() - 3, 3, "MSG") == 0;
   }
-  if (top) d.suffix = top->substr(top->size() - 3);
+  // Upper case only where nothing else is: a scanner where names are
+  // case-sensitive may read lower-case names only, and a message it
+  // cannot open is passed by for good.
+  if (any) d.suffix = all_upper ? "MSG" : "msg";
   else d.suffix = NamesAreCaseSensitive(dir) ? "msg" : "MSG";
   d.high_water = HighWater(d.handle, names);
   d.last = std::max<std::int32_t>(highest, d.high_water.value_or(0));
@@ -165,6 +164,16 @@ Expected<Published> PublishAs(const MsgDir& d, const Written& w, const std::stri
   return PublishNoReplaceAt(d.handle.fd(), w.hidden, name);
 }
 
+// A message whose number could not be taken back stays under it, beside
+// its queued message that is not marked: the next run stores that message
+// once more, so the sysop is told which file to look at.
+void NotTakenBack(RunState& rs, const MsgDir& d, int err) {
+  Reason(rs, Name(d, d.last), err);
+  Warn(rs, "Can't delete %s: it may not be whole, and the next run stores its message again\n",
+       Name(d, d.last).c_str());
+  rs.failed = true;
+}
+
 void Drop(const MsgDir& d, Written& w) {
   if (w.fd >= 0) CloseUnchecked(std::exchange(w.fd, -1));
   else (void)UnlinkAt(d.handle.fd(), w.hidden);
@@ -176,7 +185,9 @@ void Finish(RunState& rs, const MsgDir& d, Written& w) {
   if (w.fd < 0) return;
   const Status closed = CloseFd(std::exchange(w.fd, -1));
   if (closed) return;
-  (void)UnlinkAt(d.handle.fd(), FileName(d, d.last));
+  if (Status removed = UnlinkAt(d.handle.fd(), FileName(d, d.last)); !removed) {
+    NotTakenBack(rs, d, removed.error().reason);
+  }
   CantWrite(rs, Name(d, d.last), closed.error().reason);
 }
 
@@ -192,7 +203,7 @@ Unnumbered WriteUnnumbered(RunState& rs, MsgDir& d, const std::string& bytes) {
   return WriteMessage(rs, d, bytes, true);
 }
 
-Expected<std::string> NumberWritten(MsgDir& d, Unnumbered& w) {
+Expected<std::string> NumberWritten(RunState& rs, MsgDir& d, Unnumbered& w) {
   while (d.last < INT32_MAX) {
     ++d.last;
     if (TakenSinceScan(d)) continue;
@@ -203,7 +214,9 @@ Expected<std::string> NumberWritten(MsgDir& d, Unnumbered& w) {
     // not all be in it.
     if (w.fd >= 0) {
       if (Status closed = CloseFd(std::exchange(w.fd, -1)); !closed) {
-        (void)UnlinkAt(d.handle.fd(), FileName(d, d.last));
+        if (Status removed = UnlinkAt(d.handle.fd(), FileName(d, d.last)); !removed) {
+          NotTakenBack(rs, d, removed.error().reason);
+        }
         return closed.error();
       }
     }

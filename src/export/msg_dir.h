@@ -4,9 +4,10 @@
 // numbered "*.msg" file (any case; folders and other entries do not count)
 // and the high-water mark that a FidoNet scanner keeps in the replyTo word
 // of 1.msg; a directory where both are 0 starts at 2, since 1.msg belongs
-// to the scanner. Its suffix takes the case of the highest-numbered file;
-// without any, "msg" in lower case where names are case-sensitive (what
-// FidoNet tools there look for), else "MSG".
+// to the scanner. Its suffix is "msg" in lower case (what FidoNet tools
+// look for where names are case-sensitive), "MSG" only where every stored
+// message name of the directory has it, or where there is none and names
+// are not case-sensitive.
 // A number whose name is taken in any case (by a folder found in the scan),
 // or taken since the scan, is stepped over; nothing existing is ever
 // overwritten.
@@ -70,9 +71,10 @@ struct Unnumbered {
 // message written whole, failing as WriteNextMessage does; then, once its
 // data is durable, numbered, so that no number ever names a file whose
 // bytes a power cut could take. NumberWritten gives the name (the file
-// closed), or an error (`w` then stays to be dropped).
+// closed), or an error (`w` then stays to be dropped); a number it could
+// not take back is said (status 1 at least).
 Unnumbered WriteUnnumbered(RunState& rs, MsgDir& d, const std::string& bytes);
-Expected<std::string> NumberWritten(MsgDir& d, Unnumbered& w);
+Expected<std::string> NumberWritten(RunState& rs, MsgDir& d, Unnumbered& w);
 void DropUnnumbered(const MsgDir& d, Unnumbered& w);
 // The path of stored message number `n` of `d`.
 std::string MessagePath(const MsgDir& d, std::int32_t n);

@@ -63,6 +63,7 @@ bool CloseWork(RunState& rs, PassQueue& q) {
   Status closed = q.marks.file.IsOpen() ? q.marks.file.Close() : Status();
   if (!closed) {
     Reason(rs, closed.error());
+    Warn(rs, "Can't write to %s\n", q.marks.path.c_str());
     rs.failed = true;
   }
   if (!q.file.IsOpen()) return true;
@@ -87,7 +88,10 @@ Status SyncMarks(PassQueue& q) {
 // they name is consumed, as if marked in the work file.
 void LoadMarks(RunState& rs, PassQueue& q) {
   const Expected<std::vector<std::int64_t>> offsets = ReadMarksLog(q.marks);
-  if (!offsets) CantRead(rs, q, offsets.error());
+  if (!offsets) {
+    Reason(rs, offsets.error());
+    Die(rs, 255, "Can't read %s\n", q.marks.path.c_str());
+  }
   for (std::int64_t at : *offsets) {
     const auto it = std::lower_bound(q.entries.begin(), q.entries.end(), at,
                                      [](const QueueEntry& e, std::int64_t o) { return e.offset < o; });
@@ -114,6 +118,18 @@ Status MarkAll(PassQueue& q, const std::vector<std::size_t>& entries) {
     if (Status marked = MarkConsumed(q.file, q.entries[i]); !marked) return marked;
   }
   return {};
+}
+
+// The log goes once its work file is gone or holds its marks. One that
+// cannot be removed is said; the next run removes it before a fresh queue
+// takes the work name, so no mail hangs on it.
+void RemoveLog(RunState& rs, const PassQueue& q) {
+  if (q.marks.path.empty()) return;
+  const Status removed = RemoveFile(q.marks.path);
+  if (removed || removed.error().reason == ENOENT) return;
+  Reason(rs, removed.error());
+  Warn(rs, "Can't delete %s\n", q.marks.path.c_str());
+  rs.failed = true;
 }
 
 // The log's marks into the work file itself, before it goes back under
@@ -258,7 +274,7 @@ void KeepQueue(RunState& rs, PassQueue& q) {
   if (marks_durable) {
     PutBack(rs, q);
     // Its marks are in the work file now; a fresh take would remove it.
-    if (!q.marks.path.empty()) (void)RemoveFile(q.marks.path);
+    RemoveLog(rs, q);
   }
   Drop(q);
 }
@@ -298,7 +314,7 @@ bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unm
   // The queue is gone: a failure to close it loses nothing. Its log goes
   // too; one left would be removed before a fresh queue takes the name.
   const bool ok = CloseWork(rs, q);
-  if (!q.marks.path.empty()) (void)RemoveFile(q.marks.path);
+  RemoveLog(rs, q);
   if (Status synced = SyncDirOf(q.dir); !synced) {
     // The queue is gone, its marks durable already: a cut can only bring
     // it back with every message marked but those left unmarked, which

@@ -1,7 +1,5 @@
 #include "formats/fido_msg_header.h"
 
-#include <cstring>
-
 #include "formats/bytes.h"
 
 namespace rovane {
@@ -17,7 +15,10 @@ void EncodeFidoMsgHeader(const FidoMsgHeader& h, std::uint8_t out[kFidoHeaderSiz
   Put16(out + 170, h.cost);
   Put16(out + 172, h.origNet);
   Put16(out + 174, h.destNet);
-  std::memcpy(out + 176, h.gatewayTag.data(), 8);
+  Put16(out + 176, h.destZone);
+  Put16(out + 178, h.origZone);
+  Put16(out + 180, h.destPoint);
+  Put16(out + 182, h.origPoint);
   Put16(out + 184, h.replyTo);
   Put16(out + 186, h.Attribute);
   Put16(out + 188, h.nextReply);
@@ -35,15 +36,14 @@ FidoMsgHeader DecodeFidoMsgHeader(const std::uint8_t in[kFidoHeaderSize]) {
   h.cost = Get16(in + 170);
   h.origNet = Get16(in + 172);
   h.destNet = Get16(in + 174);
-  std::memcpy(h.gatewayTag.data(), in + 176, 8);
+  h.destZone = Get16(in + 176);
+  h.origZone = Get16(in + 178);
+  h.destPoint = Get16(in + 180);
+  h.origPoint = Get16(in + 182);
   h.replyTo = Get16(in + 184);
   h.Attribute = Get16(in + 186);
   h.nextReply = Get16(in + 188);
   return h;
-}
-
-std::array<std::uint8_t, 8> RovaneGatewayTag() {
-  return {'R', 'O', 'V', 'A', 'N', 'E', 0, 0};
 }
 
 }  // namespace rovane

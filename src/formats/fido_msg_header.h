@@ -12,7 +12,10 @@
 //  170     2    cost
 //  172     2    origNet
 //  174     2    destNet
-//  176     8    gatewayTag     "ROVANE" NUL NUL on what the export pass writes
+//  176     2    destZone       the optional zone and point words that much
+//  178     2    origZone       FidoNet software reads; the export pass writes
+//  180     2    destPoint      them (kludge lines carry the same addresses)
+//  182     2    origPoint
 //  184     2    replyTo        (a scanner's high-water mark in 1.msg)
 //  186     2    Attribute
 //  188     2    nextReply
@@ -21,7 +24,6 @@
 // store at most width - 1 characters.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -45,7 +47,10 @@ struct FidoMsgHeader {
   std::uint16_t cost = 0;
   std::uint16_t origNet = 0;
   std::uint16_t destNet = 0;
-  std::array<std::uint8_t, 8> gatewayTag{};
+  std::uint16_t destZone = 0;
+  std::uint16_t origZone = 0;
+  std::uint16_t destPoint = 0;
+  std::uint16_t origPoint = 0;
   std::uint16_t replyTo = 0;
   std::uint16_t Attribute = 0;
   std::uint16_t nextReply = 0;
@@ -53,8 +58,5 @@ struct FidoMsgHeader {
 
 void EncodeFidoMsgHeader(const FidoMsgHeader& h, std::uint8_t out[kFidoHeaderSize]);
 FidoMsgHeader DecodeFidoMsgHeader(const std::uint8_t in[kFidoHeaderSize]);
-
-// "ROVANE" NUL NUL.
-std::array<std::uint8_t, 8> RovaneGatewayTag();
 
 }  // namespace rovane

@@ -1,13 +1,13 @@
 // Fault injection for tests: make the Nth write, rename, create, flush,
-// open of an existing file, sync or read of a directory listing fail, so
-// every error path can be driven in-process. It exists only where
-// ROVANE_TEST_HOOKS is defined (the build of the tests); in the shipped
-// program Hit() is always false.
+// open of an existing file, sync, removal of a file or read of a directory
+// listing fail, so every error path can be driven in-process. It exists
+// only where ROVANE_TEST_HOOKS is defined (the build of the tests); in the
+// shipped program Hit() is always false.
 #pragma once
 
 namespace rovane::fault {
 
-enum class Op { Write, Rename, Create, Flush, Open, Sync, List };
+enum class Op { Write, Rename, Create, Flush, Open, Sync, Remove, List };  // List last
 
 #ifdef ROVANE_TEST_HOOKS
 // Fail the `nth` (1-based) operation of that kind from now on; 0 disarms.

@@ -51,12 +51,17 @@ Status File::Open(const std::string& path, OpenMode mode) {
   const char* m = "rb";
   switch (mode) {
     case OpenMode::Read: flags = O_RDONLY; m = "rb"; break;
+    case OpenMode::ReadNoLink:
+      flags = O_RDONLY | O_NOFOLLOW;
+      m = "rb";
+      break;
     case OpenMode::Update: flags = O_RDWR | O_NOFOLLOW; m = "r+b"; break;
     case OpenMode::CreateNew: flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; m = "wb"; break;
     case OpenMode::Truncate: flags = O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW; m = "w+b"; break;
     case OpenMode::Append: flags = O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW; m = "a+b"; break;
   }
-  const bool existing = mode == OpenMode::Read || mode == OpenMode::Update;
+  const bool existing =
+      mode == OpenMode::Read || mode == OpenMode::ReadNoLink || mode == OpenMode::Update;
   crash::Point();
   if (fault::Hit(existing ? fault::Op::Open : fault::Op::Create)) return Failed(EIO);
   // O_NONBLOCK: a FIFO named like a data file must not hang the open; the
@@ -203,10 +208,10 @@ Status File::Close() {
   return Failed(errnum);
 }
 
-Status ReadWholeFile(const std::string& path, std::string& out) {
+Status ReadWholeFile(const std::string& path, std::string& out, OpenMode mode) {
   out.clear();
   File f;
-  if (Status opened = f.Open(path, OpenMode::Read); !opened) return opened;
+  if (Status opened = f.Open(path, mode); !opened) return opened;
   const Expected<std::int64_t> size = f.Size();
   if (!size) return size.error();
   out.resize(static_cast<std::size_t>(*size));

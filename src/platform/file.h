@@ -13,11 +13,12 @@
 namespace rovane {
 
 enum class OpenMode {
-  Read,          // existing file, bytes ("rb")
-  Update,        // existing file, read and write in place ("r+b")
-  CreateNew,     // create empty, fail if it exists ("wb" + exclusive)
-  Truncate,      // create or truncate, read and write ("w+b")
-  Append,        // append, create when missing ("a+b")
+  Read,        // existing file, bytes ("rb")
+  ReadNoLink,  // the same, never through a symbolic link at the last component
+  Update,      // existing file, read and write in place ("r+b")
+  CreateNew,   // create empty, fail if it exists ("wb" + exclusive)
+  Truncate,    // create or truncate, read and write ("w+b")
+  Append,      // append, create when missing ("a+b")
 };
 
 class File {
@@ -75,6 +76,7 @@ class File {
 };
 
 // The whole contents of a file, or why it cannot be opened or read.
-Status ReadWholeFile(const std::string& path, std::string& out);
+// `mode` is Read or ReadNoLink.
+Status ReadWholeFile(const std::string& path, std::string& out, OpenMode mode = OpenMode::Read);
 
 }  // namespace rovane

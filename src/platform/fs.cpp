@@ -215,6 +215,10 @@ Status ReplaceFile(const std::string& path, const std::string& bytes) {
 
 Status RemoveFile(const std::string& path) {
   crash::Point();
+  if (fault::Hit(fault::Op::Remove)) {
+    errno = fault::Errno(fault::Op::Remove, EIO);
+    return ErrnoError(path);
+  }
   power::BeforeDirChange(AT_FDCWD, path.c_str());
   if (std::remove(path.c_str()) != 0) return ErrnoError(path);
   return {};

@@ -182,6 +182,10 @@ Status TruncateFd(int fd, std::int64_t size) {
 
 Status UnlinkAt(int dirfd, const std::string& name) {
   crash::Point();
+  if (fault::Hit(fault::Op::Remove)) {
+    errno = fault::Errno(fault::Op::Remove, EIO);
+    return ErrnoError(name);
+  }
   power::BeforeDirChange(dirfd, name.c_str());
   if (::unlinkat(dirfd, name.c_str(), 0) != 0) return ErrnoError(name);
   return {};

@@ -17,11 +17,14 @@ AreaFacts LookAtArea(const std::string& configured, bool netmail) {
   if (!f.exists) return f;
   f.writable = CanCreateIn(f.found);
   f.readable = CanListDir(f.found);
+  bool upper = false, other = false;
   for (const DirEntry& e : FindStoredMessages(f.found)) {
+    (e.name.compare(e.name.size() - 3, 3, "MSG") == 0 ? upper : other) = true;
     if (!netmail && EqualNoCase(e.name, "1.msg")) continue;
     ++f.messages;
     f.highest = std::max(f.highest, LeadingNumber(e.name));
   }
+  f.mixed_case = upper && other;
   const MsgDir d = ScanMsgDir(f.found, false);  // a look: nothing is removed
   f.has_high_water = d.high_water.has_value();
   f.high_water = d.high_water.value_or(0);

@@ -20,6 +20,9 @@ struct AreaFacts {
   bool has_high_water = false;  // 1.msg is there with a whole header
   std::uint16_t high_water = 0;
   std::string next_name;  // what the export pass would write first
+  // Stored message names end both in "MSG" and in another case: where
+  // names are case-sensitive a scanner may read only one of them.
+  bool mixed_case = false;
 };
 
 // `configured` is the directory as FIDO.NET gives it; in echomail areas

@@ -57,6 +57,12 @@ void PrintFacts(CheckReport& r, const ConfigEntry& e, bool exported, int& relati
                            : std::string("; no high-water mark (no 1.msg)");
   if (exported) held += "; the next exported message is " + f.next_name;
   *r.out << held << "\n";
+  if (f.mixed_case) {
+    Note(r,
+         "stored message names in mixed case (N.msg and N.MSG): a FidoNet tool that reads "
+         "names in one case only passes the others by; new messages are named N.msg",
+         "    ");
+  }
 }
 
 // Whether a run's passes get as far as the entry on `line`.

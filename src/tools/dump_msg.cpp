@@ -29,12 +29,6 @@ std::string AttributeNames(std::uint16_t attr) {
   return s;
 }
 
-std::string TagText(const std::array<std::uint8_t, 8>& tag) {
-  std::string raw(tag.begin(), tag.end());
-  if (raw.find_first_not_of('\0') == std::string::npos) return "(empty)";
-  return "\"" + Visible(raw) + "\"";
-}
-
 void Field(std::ostream& out, int offset, const char* name, const std::string& value) {
   out << Format("  %4d  %-13s %s\n", offset, name, value.c_str());
 }
@@ -137,7 +131,10 @@ bool DumpStoredMessage(std::ostream& out, std::string_view bytes, bool utf8) {
   Number(out, 170, "cost", h.cost);
   Number(out, 172, "origNet", h.origNet);
   Number(out, 174, "destNet", h.destNet);
-  Field(out, 176, "gatewayTag", TagText(h.gatewayTag));
+  Number(out, 176, "destZone", h.destZone);
+  Number(out, 178, "origZone", h.origZone);
+  Number(out, 180, "destPoint", h.destPoint);
+  Number(out, 182, "origPoint", h.origPoint);
   Number(out, 184, "replyTo", h.replyTo);
   Field(out, 186, "Attribute", AttributeNames(h.Attribute));
   Number(out, 188, "nextReply", h.nextReply);

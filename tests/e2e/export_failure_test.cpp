@@ -139,9 +139,10 @@ class ExportFaults : public ::testing::Test {
 
   // Runs the pass with the `nth` operation `op` failing; the status of its
   // fatal end (-1 when it returned) and what it printed.
-  int RunExport(fault::Op op, int nth, std::ostringstream& out) {
+  int RunExport(fault::Op op, int nth, std::ostringstream& out, std::ostringstream* err = nullptr) {
     RunState rs;
     rs.out = &out;
+    if (err) rs.err = err;
     fault::FailNth(op, nth);
     int status = -1;
     try {
@@ -179,10 +180,11 @@ TEST_F(ExportFaults, FailedStoredMessageLeavesNoFileAndTheMessageQueued) {
 // The stored messages are written, but a consumed mark cannot be: the
 // stored messages of the messages left unmarked go again, so the next
 // run writes each of them once; the queue is back under its own name.
-// Both stored messages are written first, then both marks; a failing
-// sync of the stored messages marks nothing. A record cut short at the
-// end keeps the queue, so the marks are written: a queue that goes is
-// deleted without those of its last batch.
+// Both stored messages are written first, then both marks, into the
+// marks log beside the work file, which its errors name; a failing sync
+// of the stored messages marks nothing. A record cut short at the end
+// keeps the queue, so the marks are written: a queue that goes is deleted
+// without those of its last batch.
 TEST_F(ExportFaults, AMarkThatCannotBeWrittenLeavesNoStoredMessageForIt) {
   struct Case {
     fault::Op op;
@@ -191,21 +193,81 @@ TEST_F(ExportFaults, AMarkThatCannotBeWrittenLeavesNoStoredMessageForIt) {
     bool first_marked;
     const char* names;   // what the last line names
   };
-  const Case cases[] = {{fault::Op::Write, 3, 0, false, "data/s2.NET"},
-                        {fault::Op::Write, 4, 1, true, "data/s2.NET"},
+  const Case cases[] = {{fault::Op::Write, 3, 0, false, "data/.rovane-s2.NET.marks"},
+                        {fault::Op::Write, 4, 1, true, "data/.rovane-s2.NET.marks"},
                         {fault::Op::Sync, 1, 0, false, "fido/echo/2.msg"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nth);
     WriteFile(dir_ / "data/s2.NET", QueuedPost(12) + QueuedPost(12) + QueuedPost(13).substr(0, 10));
     for (const DirEntry& e : FindStoredMessages(dir_ / "fido/echo")) (void)RemoveFile(dir_ / ("fido/echo/" + e.name));
-    std::ostringstream out;
-    EXPECT_EQ(RunExport(c.op, c.nth, out), 255);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunExport(c.op, c.nth, out, &err), 255);
     EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + dir_ / c.names + "\n")) << out.str();
+    if (c.op == fault::Op::Write) {
+      EXPECT_EQ(err.str(), "rovane: " + dir_ / c.names + ": No space left on device\n");
+    }
     EXPECT_EQ(FindStoredMessages(dir_ / "fido/echo").size(), c.left);
     const std::string queue = ReadFile(dir_ / "data/s2.NET");
     EXPECT_EQ(TypeAt(queue, 0), c.first_marked ? kMsgConsumed : kMsgPost);
     EXPECT_EQ(TypeAt(queue, QueuedPost(12).size()), kMsgPost);
   }
+}
+
+// The marks log goes with its queue; a log that cannot be removed is said
+// and fails the run, though its mail is safe: it is removed before a
+// fresh queue takes the work name (here by the same run, which looks for
+// one once the work file an earlier run left is done).
+TEST_F(ExportFaults, AMarksLogThatCannotBeRemovedIsSaid) {
+  // A work file an earlier run left, its first post marked in its log.
+  WriteFile(dir_ / "data/.rovane-s2.NET", QueuedPost(12) + QueuedPost(12));
+  std::string record(8, '\0');
+  Put32(reinterpret_cast<std::uint8_t*>(record.data()) + 4, ~0u);
+  WriteFile(dir_ / "data/.rovane-s2.NET.marks", record);
+  (void)RemoveFile(dir_ / "data/s2.NET");
+  std::ostringstream out, err;
+  RunState rs;
+  rs.out = &out;
+  rs.err = &err;
+  fault::FailNth(fault::Op::Remove, 2);  // the work file's, then its log's
+  EXPECT_NO_THROW(Export(rs, {"rovane", dir_ / "data"}));
+  fault::Reset();
+  const std::string log = dir_ / "data/.rovane-s2.NET.marks";
+  EXPECT_TRUE(rs.failed);
+  EXPECT_NE(out.str().find("Can't delete " + log + "\n"), std::string::npos) << out.str();
+  EXPECT_EQ(err.str(), "rovane: " + log + ": Input/output error\n");
+  EXPECT_EQ(FindStoredMessages(dir_ / "fido/echo").size(), 1u);
+  EXPECT_FALSE(PathExists(dir_ / "data/.rovane-s2.NET"));
+  EXPECT_FALSE(PathExists(log));
+}
+
+// A batch that spans two areas, whose sync fails: the reason names the
+// directory of its first message, though that directory is dropped on the
+// way out.
+TEST_F(ExportFaults, AFailedSyncOfABatchOfTwoAreasNamesItsDirectory) {
+  WriteFile(dir_ / "data/FIDO.NET", "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 1\n"
+                                    "MAIL: " + dir_ / "fido/a-netmail-directory-of-a-long-name" +
+                                    "\nSUB: 12 5 " + dir_ / "fido/echo" + " ECHO_ONE Y\n");
+  MakeDirs(dir_ / "fido/a-netmail-directory-of-a-long-name");
+  WriteFile(dir_ / "data/s2.NET", QueuedMail("JOE OF 100/7") + QueuedPost(12));
+  std::ostringstream out, err;
+  RunState rs;
+  rs.out = &out;
+  rs.err = &err;
+  fault::FailNth(fault::Op::Sync, 1);
+  int status = -1;
+  try {
+    Export(rs, {"rovane", dir_ / "data"});
+  } catch (const Fatal& f) {
+    status = f.status;
+  }
+  fault::Reset();
+  const std::string netmail = ResolveDir(dir_ / "fido/a-netmail-directory-of-a-long-name");
+  EXPECT_EQ(status, 255);
+  EXPECT_EQ(err.str(), "rovane: " + netmail + ": Input/output error\n");
+  EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + netmail + "/2.msg\n")) << out.str();
+  EXPECT_TRUE(FindStoredMessages(dir_ / "fido/echo").empty());
+  EXPECT_TRUE(FindStoredMessages(netmail).empty());
+  EXPECT_EQ(TypeAt(ReadFile(dir_ / "data/s2.NET"), 0), kMsgEmailByName);
 }
 
 }  // namespace

@@ -50,7 +50,9 @@ TEST_F(ExportRun, PostAndEmailGoToTheirDirectories) {
   EXPECT_EQ(mail.header.origNet, 100);
   EXPECT_EQ(mail.header.origNode, 1);
   EXPECT_EQ(mail.header.Attribute, 0x0181);
-  EXPECT_EQ(mail.header.gatewayTag, RovaneGatewayTag());
+  EXPECT_EQ(mail.header.destZone, 1);
+  EXPECT_EQ(mail.header.origZone, 1);
+  EXPECT_EQ(mail.header.destPoint + mail.header.origPoint, 0);
   EXPECT_EQ(mail.text, kGateMark + "Name: JOE \r\n\r\nHi\r" + "\r\n" + kOrigin + "\0"s);
 
   const StoredMessage post = Stored("fido/echo/2.msg");
@@ -173,18 +175,36 @@ TEST_F(ExportRun, OriginLine) {
             "\x01" "DUZODUZE: 1  N5 U1\r\n" + name + "\r\n" + bare + "\0"s);
 }
 
+// The header's words at 176 to 183 are destZone, origZone, destPoint and
+// origPoint, as FidoNet software reads them. A point of the gateway's own
+// node is netmail to that point, not mail to the gateway itself.
 TEST_F(ExportRun, KludgeLinesAndZoneGate) {
   struct Case {
     std::string to;
     std::string kludges;  // ahead of the gate mark
     std::uint16_t dest_net, dest_node;
     std::string listed;  // end of the listing line
+    std::string zones_points;  // bytes 176 to 183
   };
   const Case cases[] = {
-      {"JOE OF 2:5/6", "\x01" "INTL 2:5/6 1:100/1\r\n", 1, 2, "JOE of 5/6\n"},
-      {"JOE OF 2/3", "", 2, 3, "JOE of 2/3\n"},
-      {"JOE OF 2:5/6.7", "\x01" "TOPT 7\r\n\x01" "INTL 2:5/6 1:100/1\r\n", 1, 2, "JOE of 5/6\n"},
-      {"JOE OF 1:2/3.4", "\x01" "TOPT 4\r\n", 2, 3, "JOE of 2/3\n"},
+      {"JOE OF 2:5/6",
+       "\x01"
+       "INTL 2:5/6 1:100/1\r\n",
+       1, 2, "JOE of 5/6\n", std::string("\2\0\1\0\0\0\0\0", 8)},
+      {"JOE OF 2/3", "", 2, 3, "JOE of 2/3\n", std::string("\1\0\1\0\0\0\0\0", 8)},
+      {"JOE OF 2:5/6.7",
+       "\x01"
+       "TOPT 7\r\n\x01"
+       "INTL 2:5/6 1:100/1\r\n",
+       1, 2, "JOE of 5/6\n", std::string("\2\0\1\0\7\0\0\0", 8)},
+      {"JOE OF 1:2/3.4",
+       "\x01"
+       "TOPT 4\r\n",
+       2, 3, "JOE of 2/3\n", std::string("\1\0\1\0\4\0\0\0", 8)},
+      {"JOE OF 1:100/1.4",
+       "\x01"
+       "TOPT 4\r\n",
+       100, 1, "JOE of 100/1\n", std::string("\1\0\1\0\4\0\0\0", 8)},
   };
   std::string queue;
   for (const Case& c : cases) queue += QueuedMail(c.to);
@@ -199,8 +219,11 @@ TEST_F(ExportRun, KludgeLinesAndZoneGate) {
     EXPECT_EQ(m.header.destNet, c.dest_net);
     EXPECT_EQ(m.header.destNode, c.dest_node);
     EXPECT_NE(r.output.find("N5 U1         " + c.listed), std::string::npos);
+    EXPECT_EQ(ReadFile(At("fido/netmail/" + std::to_string(i + 2) + ".msg")).substr(176, 8),
+              c.zones_points);
   }
   EXPECT_EQ(Stored("fido/echo/2.msg").text.substr(0, kGateMark.size()), kGateMark);
+  EXPECT_EQ(ReadFile(At("fido/echo/2.msg")).substr(176, 8), std::string("\1\0\1\0\0\0\0\0", 8));
 }
 
 }  // namespace

@@ -186,6 +186,30 @@ TEST_F(ExportRun, AQueueThatCannotBeOpenedIsPutBack) {
   EXPECT_TRUE(FindStoredMessages(At("fido/echo")).empty());
 }
 
+// The marks log is never read through a link: one to a file elsewhere
+// would count mail as sent that never left. The run ends naming the log;
+// the queue is kept, and the next run exports the mail.
+TEST_F(ExportRun, AMarksLogThatIsALinkIsRefused) {
+  std::string record(8, '\0');
+  Put32(reinterpret_cast<std::uint8_t*>(record.data()), 0);
+  Put32(reinterpret_cast<std::uint8_t*>(record.data()) + 4, ~0u);
+  WriteFile(At("elsewhere/marks"), record);
+  WriteFile(At("data/.rovane-s2.NET"), QueuedMail("SYSOP OF 2/3"));
+  std::filesystem::create_symlink("../elsewhere/marks", At("data/.rovane-s2.NET.marks"));
+  const RunResult r = Run();
+  EXPECT_EQ(r.status, 255);
+  EXPECT_NE(r.output.find("Can't read data/.rovane-s2.NET.marks\n"), std::string::npos) << r.output;
+  EXPECT_EQ(r.errors, "rovane: data/.rovane-s2.NET.marks: Too many levels of symbolic links\n");
+  EXPECT_EQ(ReadFile(At("elsewhere/marks")), record);
+  EXPECT_TRUE(FindStoredMessages(At("fido/netmail")).empty());
+  EXPECT_EQ(TypeAt(ReadFile(At("data/s2.NET")), 0), kMsgEmailByName);
+
+  const RunResult again = Run();
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(FindStoredMessages(At("fido/netmail")).size(), 1u);
+  EXPECT_EQ(ReadFile(At("elsewhere/marks")), record);
+}
+
 // Standard output of an in-process run that does something once, as soon
 // as `when` has been printed: the board writing while the pass runs.
 class ActOnOutput : public std::stringbuf {

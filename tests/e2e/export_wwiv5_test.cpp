@@ -63,7 +63,7 @@ std::string Expected(const std::string& to, const std::string& subject, std::uin
   m.header.origNode = 5;
   m.header.destNet = dest_net;
   m.header.destNode = dest_node;
-  m.header.gatewayTag = RovaneGatewayTag();
+  m.header.destZone = m.header.origZone = 1;  // zone 1, no points
   m.header.Attribute = dest_net ? 0x0181 : 0x0100;
   m.text = "\x01" "DUZODUZE: 1 WWIVnet N1 U" + std::to_string(user) + "\r\n" + text + "\r\n" +
            "WWIVnet: Test BBS [555-0100] - Node 1\r\n\r\n" + '\0';
@@ -209,14 +209,16 @@ std::map<std::string, std::string> ReturnedTexts(const std::string& data) {
 // gateway's own zone and net: a text without node digits, or a zone with
 // no net, names no node and goes back; a bare node number is a node of the
 // own net; the gateway's own address goes back too, since its mail would
-// come straight back in. Under --quiet each warning names the email.
+// come straight back in, but not a point of the gateway's node. Under
+// --quiet each warning names the email.
 TEST_F(Wwiv5Export, CheckAndRunSendBackTheSameEmails) {
   WriteFile(At("data/s7.net"),
             Email("x of 1:100", "Net only", "a\r\n") + Email("u of abc", "No digits", "b\r\n") +
                 Email("v of ", "Empty", "c\r\n") + Email("w of 100/", "Net slash", "d\r\n") +
                 Email("z of 1", "Bare node", "e\r\n") +
                 Email("joe user of 1:100/5", "To the gate", "f\r\n") +
-                Email("ann of 2:5/6", "Other zone", "g\r\n"));
+                Email("ann of 2:5/6", "Other zone", "g\r\n") +
+                Email("pat of 1:100/5.4", "To a point", "h\r\n"));
   const RunResult check = RunRovane({"--check", "data"}, tmp_->path(), kExportNow);
   EXPECT_NE(check.output.find("note: 5 emails by name without a FidoNet address, or to this "
                               "gateway's own, would go back to the sender"),
@@ -229,7 +231,15 @@ TEST_F(Wwiv5Export, CheckAndRunSendBackTheSameEmails) {
   EXPECT_EQ(Stored("fido/netmail/2.msg").header.destNet, 100);
   EXPECT_EQ(Stored("fido/netmail/2.msg").header.destNode, 1);
   EXPECT_EQ(Stored("fido/netmail/3.msg").header.toUserName, "ANN");
-  EXPECT_FALSE(Exists(At("fido/netmail/4.msg")));
+  const StoredMessage point = Stored("fido/netmail/4.msg");
+  EXPECT_EQ(point.header.toUserName, "PAT");
+  EXPECT_EQ(point.header.destNet, 100);
+  EXPECT_EQ(point.header.destNode, 5);
+  EXPECT_EQ(point.header.destPoint, 4);
+  EXPECT_EQ(point.text.substr(0, 9),
+            "\x01"
+            "TOPT 4\r\n");
+  EXPECT_FALSE(Exists(At("fido/netmail/5.msg")));
   for (const char* line : {
            "  email \"Net only\" to \"x of 1:100\": no FidoNet address, not exported: returned "
            "to its sender N1 U1\n",

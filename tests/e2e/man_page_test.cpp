@@ -116,6 +116,17 @@ TEST(ManPage, SaysWhatTheReferenceSays) {
   }
 }
 
+TEST(ManPage, ShowsTheMailRunOfTheExamplesAsItIs) {
+  std::string page = PageText();
+  for (std::size_t at = 0; (at = page.find("\\e", at)) != std::string::npos; ++at) {
+    page.replace(at, 2, "\\");
+  }
+  const std::size_t at = page.find("\n#!/bin/sh\n");
+  ASSERT_NE(at, std::string::npos);
+  const std::string shown = page.substr(at + 1, page.find("\n.RE\n", at) - at);
+  EXPECT_EQ(shown, ReadFile(std::string(ROVANE_SOURCE_DIR) + "/examples/mailrun.sh"));
+}
+
 TEST(ManPage, ExamplesUseTheReadmeGuidesPaths) {
   const std::string page = PageText();
   const std::string readme = ReadFile(std::string(ROVANE_SOURCE_DIR) + "/README.md");

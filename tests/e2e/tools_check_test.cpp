@@ -220,6 +220,20 @@ TEST_F(ToolsRun, CheckNamesWhatARunWouldReadPastAsAProblem) {
 
 // What a run must write to: the data directory and each area directory,
 // as the run's own user may.
+// Names in both cases: a scanner that reads only N.msg never sends 4.MSG;
+// the next message is named in lower case all the same.
+TEST_F(ToolsRun, CheckNotesAnAreaOfMixedCaseNames) {
+  std::filesystem::copy_file(At("fido/chat/3.msg"), At("fido/chat/4.MSG"));
+  const RunResult r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Has(r.output,
+                  "3 stored messages, highest number 4; high-water mark 3 in 1.msg; "
+                  "the next exported message is 5.msg\n"
+                  "    note: stored message names in mixed case (N.msg and N.MSG)"))
+      << r.output;
+  EXPECT_EQ(r.output.find("mixed case"), r.output.rfind("mixed case"));  // that area only
+}
+
 TEST_F(ToolsRun, CheckNamesADataOrAreaDirectoryARunCannotWrite) {
   if (!CanRunUnprivileged()) GTEST_SKIP() << "root without setpriv: permissions do not bind";
   namespace fs = std::filesystem;

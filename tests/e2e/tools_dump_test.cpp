@@ -101,7 +101,12 @@ TEST_F(ToolsRun, DumpShowsWhatARunWrites) {
            "data/ROVANE.DAT: traffic statistics, 184 bytes, 3 areas\n"
            "  period since 1705400000 (Tue Jan 16 10:13:20 2024)\n",
            "  BBS.CHAT                                      12     1         2         2",
-           "   176  gatewayTag    \"ROVANE^@^@\"\n",
+           "   174  destNet       0\n"
+           "   176  destZone      1\n"
+           "   178  origZone      1\n"
+           "   180  destPoint     0\n"
+           "   182  origPoint     0\n"
+           "   184  replyTo       0\n",
            "    ^ADUZODUZE: 1 DemoNet N1 U1^M^J\n",
        }) {
     EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <map>
 #include <set>
 
 #include "support/run_binary.h"
@@ -92,11 +94,37 @@ TEST(ToolsOptions, OptionsGoBeforeTheDataDirectoryAndSwitchesInAnyCase) {
   EXPECT_TRUE(Has(ReadFile(tmp / "eq.log"), "Running Import only\n"));
 }
 
+// Every file and folder below `dir` ("bin/" for a folder), with a file's
+// bytes.
+std::map<std::string, std::string> Tree(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  if (!std::filesystem::exists(dir)) return out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string name = std::filesystem::relative(e.path(), dir).string();
+    if (e.is_directory()) {
+      out[name + "/"] = "";
+    } else {
+      out[name] = ReadFile(e.path().string());
+    }
+  }
+  return out;
+}
+
+RunResult Install(const TempDir& dest, const std::string& prefix) {
+  return RunProgram(ROVANE_CMAKE, {"DESTDIR=" + dest.path()},
+                    {"--install", ROVANE_BUILD_DIR, "--prefix", prefix}, dest.path());
+}
+
+RunResult Uninstall(const TempDir& dest, const std::string& prefix) {
+  return RunProgram("make", {"MAKEFLAGS=", "MAKELEVEL="},
+                    {"-s", "-C", ROVANE_SOURCE_DIR, "uninstall", "PREFIX=" + prefix,
+                     "DESTDIR=" + dest.path()},
+                    dest.path());
+}
+
 TEST(ToolsOptions, InstallPutsTheProgramAndItsManualPageUnderDestdir) {
   TempDir dest;
-  const RunResult r =
-      RunProgram(ROVANE_CMAKE, {"DESTDIR=" + dest.path()},
-                 {"--install", ROVANE_BUILD_DIR, "--prefix", "/usr/local"}, dest.path());
+  const RunResult r = Install(dest, "/usr/local");
   ASSERT_EQ(r.status, 0) << r.output << r.errors;
   struct stat st;
   ASSERT_EQ(stat((dest / "usr/local/bin/rovane").c_str(), &st), 0);
@@ -109,6 +137,45 @@ TEST(ToolsOptions, InstallPutsTheProgramAndItsManualPageUnderDestdir) {
   EXPECT_FALSE(Has(page, "@PROJECT_VERSION@"));
   EXPECT_EQ(RunProgram(dest / "usr/local/bin/rovane", {}, {"--version"}, dest.path()).output,
             "rovane 1.05\n");
+}
+
+// Two prefixes, one uninstalled: the other stays whole, and of the first
+// nothing is left but what was there before (a folder, another program).
+TEST(ToolsOptions, UninstallRemovesOnePrefixsInstallAndLeavesTheOther) {
+  TempDir dest;
+  std::filesystem::create_directories(dest / "usr/local/share");
+  WriteFile(dest / "usr/local/bin/other", "another program\n");
+  const std::map<std::string, std::string> before = Tree(dest / "usr/local");
+  ASSERT_EQ(Install(dest, "/usr/local").status, 0);
+  ASSERT_EQ(Install(dest, "/opt/rovane").status, 0);
+  // Installed again over itself: the manifest still knows what it made.
+  ASSERT_EQ(Install(dest, "/usr/local").status, 0);
+  EXPECT_EQ(ReadFile(dest / "usr/local/share/rovane/install_manifest.txt"),
+            "file /usr/local/bin/rovane\n"
+            "file /usr/local/share/man/man1/rovane.1\n"
+            "file /usr/local/share/rovane/install_manifest.txt\n"
+            "dir /usr/local/share/man/man1\n"
+            "dir /usr/local/share/man\n"
+            "dir /usr/local/share/rovane\n");
+  const std::map<std::string, std::string> other = Tree(dest / "opt");
+  EXPECT_EQ(other.size(), 9u);  // opt/rovane: the program, the page, the manifest, 6 folders
+
+  const RunResult r = Uninstall(dest, "/usr/local");
+  EXPECT_EQ(r.status, 0) << r.output << r.errors;
+  EXPECT_EQ(Tree(dest / "usr/local"), before);
+  EXPECT_EQ(Tree(dest / "opt"), other);
+  EXPECT_EQ(RunProgram(dest / "opt/rovane/bin/rovane", {}, {"--version"}, dest.path()).output,
+            "rovane 1.05\n");
+
+  // Nothing left to uninstall: said, and a failure.
+  const RunResult again = Uninstall(dest, "/usr/local");
+  EXPECT_NE(again.status, 0);
+  EXPECT_TRUE(Has(again.errors, "/usr/local/share/rovane/install_manifest.txt is\n  missing"))
+      << again.errors;
+  EXPECT_EQ(Tree(dest / "opt"), other);
+  // The other prefix uninstalls down to nothing: every folder was its own.
+  EXPECT_EQ(Uninstall(dest, "/opt/rovane").status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dest / "opt"));
 }
 
 }  // namespace

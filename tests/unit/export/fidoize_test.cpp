@@ -128,7 +128,7 @@ TEST_F(FidoizeTest, AddresseeSubjectAndText) {
 }
 
 TEST_F(FidoizeTest, HeaderFieldsAndListingLine) {
-  h_.gatewayTag = {9, 9, 9, 9, 9, 9, 9, 9};
+  h_.destZone = h_.origZone = h_.destPoint = h_.origPoint = 9;
   h_.timesRead = h_.cost = h_.replyTo = h_.nextReply = 77;
   EXPECT_EQ(Run(false, Post("Hi", "JOE #5", "Hello\r\n")), 20);
   EXPECT_EQ(h_.fromUserName, "N5 U1");
@@ -137,7 +137,9 @@ TEST_F(FidoizeTest, HeaderFieldsAndListingLine) {
   EXPECT_EQ(h_.origNet, 100);
   EXPECT_EQ(h_.Attribute, 0);
   EXPECT_EQ(h_.timesRead + h_.cost + h_.replyTo + h_.nextReply, 0);
-  EXPECT_EQ(h_.gatewayTag[0], 9);  // left to the caller
+  EXPECT_EQ(h_.destZone, 1);  // echomail: the gateway's own zone, no points
+  EXPECT_EQ(h_.origZone, 1);
+  EXPECT_EQ(h_.destPoint + h_.origPoint, 0);
   EXPECT_EQ(rs_.tname, "JOE ");
   EXPECT_EQ(out_.str(), "01 Jan 00  00:00:00    20 N5 U1         All\n");
 
@@ -146,6 +148,13 @@ TEST_F(FidoizeTest, HeaderFieldsAndListingLine) {
   EXPECT_EQ(h_.Attribute, 0x0081);
   EXPECT_EQ(rs_.Zone, 1);
   EXPECT_EQ(out_.str(), "01 Jan 00  00:00:00    16 N-1 U1        JOE of 2/3\n");
+
+  // Netmail: to the addressee's zone and point, from the gateway's own.
+  Run(true, Mail("joe of 2:5/6.7", "Hi", "x\r\n"));
+  EXPECT_EQ(h_.destZone, 2);
+  EXPECT_EQ(h_.destPoint, 7);
+  EXPECT_EQ(h_.origZone, 1);
+  EXPECT_EQ(h_.origPoint, 0);
 }
 
 TEST_F(FidoizeTest, NetmailAddressSetsZoneAndPoint) {

@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "platform/fault.h"
 #include "support/temp_dir.h"
 
 namespace rovane {
@@ -29,9 +30,9 @@ TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
     if (batched) {
       Unnumbered first = WriteUnnumbered(rs, d, "first");
       Unnumbered second = WriteUnnumbered(rs, d, "second");
-      EXPECT_TRUE(NumberWritten(d, first));
+      EXPECT_TRUE(NumberWritten(rs, d, first));
       test::WriteFile(t / "6.msg", "since the scan");
-      EXPECT_TRUE(NumberWritten(d, second));
+      EXPECT_TRUE(NumberWritten(rs, d, second));
     } else {
       WriteNextMessage(rs, d, "first");
       test::WriteFile(t / "6.msg", "since the scan");
@@ -41,6 +42,42 @@ TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
     EXPECT_EQ(test::ReadFile(t / "6.msg"), "since the scan");
     EXPECT_EQ(test::ReadFile(t / "7.msg"), "second");
     EXPECT_EQ(test::NamesIn(t.path()), (std::set<std::string>{"3.msg", "4.msg", "5.MSG", "6.msg", "7.msg"}));
+  }
+}
+
+// The close after a message got its number fails, so the number is taken
+// back; when that removal fails too, the message stays under its number
+// beside its unmarked queued message: it is said, and the run fails.
+TEST(MsgDir, ANumberThatCannotBeTakenBackIsSaid) {
+  for (const bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "batched" : "one at a time");
+    test::TempDir t;
+    std::ostringstream out, err;
+    RunState rs;
+    rs.out = &out;
+    rs.err = &err;
+    MsgDir d = ScanMsgDir(t.path());
+    fault::FailNth(fault::Op::Flush, 1);  // the close
+    fault::FailNth(fault::Op::Remove, 1);
+    if (batched) {
+      Unnumbered w = WriteUnnumbered(rs, d, "first");
+      if (w.fd < 0) GTEST_SKIP() << "no files of no name here";
+      EXPECT_FALSE(NumberWritten(rs, d, w));
+    } else {
+      EXPECT_THROW(WriteNextMessage(rs, d, "first"), Fatal);
+    }
+    fault::Reset();
+    if (!d.unnamed) GTEST_SKIP() << "no files of no name here";
+    const std::string name = t / "2.msg";
+    EXPECT_TRUE(rs.failed);
+    EXPECT_NE(out.str().find("Can't delete " + name +
+                             ": it may not be whole, and the next run "
+                             "stores its message again\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(err.str().find("rovane: " + name + ": Input/output error\n"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(test::ReadFile(name), "first");
   }
 }
 

@@ -28,7 +28,10 @@ FidoMsgHeader Sample() {
   h.cost = 0x0708;
   h.origNet = 0x090A;
   h.destNet = 0xFFFE;
-  h.gatewayTag = RovaneGatewayTag();
+  h.destZone = 0x1112;
+  h.origZone = 0x1314;
+  h.destPoint = 0x1516;
+  h.origPoint = 0x1718;
   h.replyTo = 0x0B0C;
   h.Attribute = kAttrPrivate | kAttrKillSent;
   h.nextReply = 0x0D0E;
@@ -47,12 +50,12 @@ TEST(FidoMsgHeader, FieldsAtTheirOffsetsLittleEndian) {
     std::size_t off;
     std::uint16_t value;
   } words[] = {{164, 0x0102}, {166, 0x0304}, {168, 0x0506}, {170, 0x0708}, {172, 0x090A},
-               {174, 0xFFFE}, {184, 0x0B0C}, {186, 0x0081}, {188, 0x0D0E}};
+               {174, 0xFFFE}, {176, 0x1112}, {178, 0x1314}, {180, 0x1516}, {182, 0x1718},
+               {184, 0x0B0C}, {186, 0x0081}, {188, 0x0D0E}};
   for (const auto& w : words) {
     EXPECT_EQ(raw[w.off], w.value & 0xFF) << w.off;
     EXPECT_EQ(raw[w.off + 1], w.value >> 8) << w.off;
   }
-  EXPECT_EQ(Bytes(raw, 176, 8), std::string("ROVANE\0\0", 8));
 
   const FidoMsgHeader back = DecodeFidoMsgHeader(raw.data());
   const FidoMsgHeader want = Sample();
@@ -62,7 +65,10 @@ TEST(FidoMsgHeader, FieldsAtTheirOffsetsLittleEndian) {
   EXPECT_EQ(back.DateTime, want.DateTime);
   EXPECT_EQ(back.destNet, 0xFFFE);
   EXPECT_EQ(back.Attribute, 0x0081);
-  EXPECT_EQ(back.gatewayTag, want.gatewayTag);
+  EXPECT_EQ(back.destZone, want.destZone);
+  EXPECT_EQ(back.origZone, want.origZone);
+  EXPECT_EQ(back.destPoint, want.destPoint);
+  EXPECT_EQ(back.origPoint, want.origPoint);
   EXPECT_EQ(back.nextReply, 0x0D0E);
 }
 
