@@ -90,7 +90,10 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
   // What a stopped run wrote reaches the board before anything new, its
   // messages marked, and the keys of its posts are kept.
   ImportScratch scratch;
-  RecoverStoppedRuns(rs, scratch);
+  if (!RecoverStoppedRuns(rs, scratch)) {
+    SavePostKeys(rs, scratch.keys);
+    return;
+  }
   StartConfigPass(rs);
 
   Packet packet;

@@ -114,6 +114,13 @@ bool MarkIn(RunState& rs, ImportScratch& s, const std::string& dir,
   return false;
 }
 
+// The messages of every entry wait, unmarked, for the next run: whether
+// their records count is not known yet.
+bool Claim(ImportScratch& s, const Journal& j) {
+  for (const JournalEntry& e : j.entries) s.claimed.insert(JoinPath(e.dir, e.name));
+  return true;
+}
+
 // Marks every counted message still unmarked; true when all are.
 bool MarkJournaled(RunState& rs, ImportScratch& s, const Journal& j) {
   std::map<std::string, std::vector<const JournalEntry*>> by_dir;
@@ -140,41 +147,45 @@ bool PublishRecovered(RunState& rs, ImportScratch& s, const std::string& path, c
   return PublishHidden(rs, rs.wwivpath, path, true);
 }
 
-void RecoverJournal(RunState& rs, ImportScratch& s, const std::string& name) {
+// False when the journal cannot be read: which messages have records
+// out is then unknown.
+bool RecoverJournal(RunState& rs, ImportScratch& s, const std::string& name) {
   const std::string datadir = rs.wwivpath;
   const std::string journal = JoinPath(datadir, name);
   const std::string packet = JoinPath(datadir, CompanionName(name, kJournalKind, kPacketKind));
   std::string bytes;
   if (Status read = ReadWholeFile(journal, bytes); !read) {
-    Warn(rs, "Error reading %s: the messages of a stopped run wait for the next run\n",
-         journal.c_str());
+    Warn(rs, "Error reading %s: nothing is imported until it can be read\n", journal.c_str());
     Reason(rs, read.error());
     rs.failed = true;
-    return;
+    return false;
   }
   Journal j;
   if (!DecodeJournal(bytes, j)) j = Journal{};  // its head never reached the disk: nothing counts
   bool hidden = PathExists(packet);
   if (hidden && PublishedAlready(packet)) {
-    if (!RemoveOrSay(rs, packet)) return;
+    if (!RemoveOrSay(rs, packet)) return Claim(s, j);
     hidden = false;
   }
-  if (hidden && !CutToJournal(rs, packet, j.entries)) return;
+  if (hidden && !CutToJournal(rs, packet, j.entries)) return Claim(s, j);
   const bool marked = MarkJournaled(rs, s, j);
-  if (hidden && !PublishRecovered(rs, s, packet, j)) return;
+  if (hidden && !PublishRecovered(rs, s, packet, j)) return true;
   if (marked) RemoveOrSay(rs, journal);
+  return true;
 }
 
 }  // namespace
 
-void RecoverStoppedRuns(RunState& rs, ImportScratch& s) {
+bool RecoverStoppedRuns(RunState& rs, ImportScratch& s) {
   RecoverPackets(rs, rs.wwivpath, [&](const std::string& path) {
     AddPacketKeys(rs, s.keys, rs.wwivpath, path, Now());
     return SavePostKeys(rs, s.keys);  // before the board can see the packet
   });
+  bool known = true;
   for (const std::string& name : StaleHiddenNames(rs.wwivpath, kJournalKind)) {
-    RecoverJournal(rs, s, name);
+    known = RecoverJournal(rs, s, name) && known;
   }
+  return known;
 }
 
 }  // namespace rovane

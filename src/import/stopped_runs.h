@@ -15,7 +15,9 @@ namespace rovane {
 // Recovers every stopped run's packet, with or without a journal. What
 // cannot be done now is said and waits for the next run; the messages
 // whose records are out but that could not be marked are left in
-// `s.claimed`, so that this pass passes them over.
-void RecoverStoppedRuns(RunState& rs, ImportScratch& s);
+// `s.claimed`, so that this pass passes them over. False when a journal
+// cannot be read: then nothing may be imported, since any message could
+// have its record out already.
+bool RecoverStoppedRuns(RunState& rs, ImportScratch& s);
 
 }  // namespace rovane

@@ -165,6 +165,20 @@ TEST_F(ImportRun, AMarkLostAfterItsPacketWentOutIsMadeAgainNotImportedAgain) {
             std::string::npos);
 }
 
+// A stopped run's journal that cannot be read: any message could have
+// its record out already, so nothing is imported.
+TEST_F(ImportRun, NothingIsImportedWhileAStoppedRunsJournalCannotBeRead) {
+  MakeDirs(dir_ / "data/.rovane-journal-999999999-0123456789abcdef-1");
+  Put("fido/netmail/2.msg", NetmailTo("Sysop"));
+  const std::string before = ReadFile(dir_ / "fido/netmail/2.msg");
+  const RunResult r = Run();
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("nothing is imported until it can be read"), std::string::npos)
+      << r.output;
+  EXPECT_FALSE(Exists(dir_ / "data/P1.NET"));
+  EXPECT_EQ(ReadFile(dir_ / "fido/netmail/2.msg"), before);
+}
+
 TEST_F(ImportRun, MissingConfigIsFatal) {
   (void)RemoveFile(dir_ / "data/FIDO.NET");
   const RunResult r = Run();
