@@ -5,12 +5,14 @@
 // post is, so a later copy of it gets the same key (the board drops it).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "crash/crash_site.h"
+#include "formats/import_journal.h"
 #include "support/packet.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -66,6 +68,55 @@ TEST(ImportCrash, EveryKillPointImportsEachMessageExactlyOnce) {
   ::testing::Test::RecordProperty("crash_points", static_cast<int>(points));
   ::testing::Test::RecordProperty("messages_twice", doubled);
   std::cout << "crash points: " << points << ", messages that arrived twice: " << doubled << "\n";
+}
+
+// Whether a killed run left a journal entry whose message is not marked:
+// the next run has a record to keep and its message to mark.
+bool LeftWorkToTakeUp(const TempDir& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir / "data")) {
+    if (e.path().filename().string().rfind(".rovane-journal-", 0) != 0) continue;
+    Journal j;
+    if (!DecodeJournal(ReadFile(e.path().string()), j)) continue;
+    for (const JournalEntry& entry : j.entries) {
+      if (ReadFile(dir / (entry.dir + "/" + entry.name)).find("DUZODUZE") == std::string::npos) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The run after a kill is killed too, at every point of its own in turn:
+// what it takes up of the stopped run (keeping its records, marking their
+// messages) holds up as well as a first run does.
+TEST(ImportCrash, ARunThatTakesUpAKilledRunIsKilledAtEveryPointToo) {
+  namespace fs = std::filesystem;
+  const std::map<std::string, std::string> reference = ReferenceRecords();
+  const long points = CrashPoints();
+  long second_points = 0;
+  for (long k = 1; k <= points; ++k) {
+    TempDir first;
+    LayImport(first, kLongText);
+    ASSERT_EQ(Import(ROVANE_CRASH_BINARY, first.path(), k).signal, 9);
+    if (!LeftWorkToTakeUp(first)) continue;
+    TempDir counted;
+    fs::copy(first.path(), counted.path(), fs::copy_options::recursive);
+    const RunResult whole = Import(ROVANE_CRASH_BINARY, counted.path());
+    ASSERT_EQ(whole.status, 0) << whole.output;
+    const long n = CrashPointsOf(whole);
+    second_points += n;
+    for (long j = 1; j <= n; ++j) {
+      SCOPED_TRACE("killed at " + std::to_string(k) + ", then at " + std::to_string(j));
+      TempDir dir;
+      fs::copy(first.path(), dir.path(), fs::copy_options::recursive);
+      ASSERT_EQ(Import(ROVANE_CRASH_BINARY, dir.path(), j).signal, 9);
+      const RunResult again = Import(ROVANE_BINARY, dir.path());
+      ASSERT_EQ(again.status, 0) << again.output;
+      EXPECT_EQ(CheckImport(dir, reference, kLongText), 0);
+      if (HasFailure()) return;
+    }
+  }
+  std::cout << "second runs killed: " << second_points << " points\n";
 }
 
 // After the kill and the run to the end, the echo posts are tossed again
