@@ -36,6 +36,12 @@ std::uint16_t Input::Word() {
   return static_cast<std::uint16_t>(lo | (Byte() << 8));
 }
 
+std::string_view Input::Take(std::size_t n) {
+  const std::string_view taken = rest_.substr(0, n);
+  rest_.remove_prefix(taken.size());
+  return taken;
+}
+
 ScratchFile::ScratchFile(std::string_view bytes)
     : path_((std::filesystem::temp_directory_path() /
              ("rovane-fuzz." + std::to_string(getpid())))

@@ -23,6 +23,8 @@ class Input {
       : rest_(reinterpret_cast<const char*>(data), size) {}
   std::uint8_t Byte();
   std::uint16_t Word();
+  // The next `n` bytes, fewer where the input ends.
+  std::string_view Take(std::size_t n);
   std::string_view rest() const { return rest_; }
 
  private:

@@ -4,12 +4,13 @@
 // same records the same serials, as after a cut; and once that queue is
 // done and a fresh one takes its place, no serial of the old one comes
 // again. The first bytes are the clock and how many records there are.
-// The last two hold for a file the gateway could have written: its ranges
-// below its last serial and apart. (A range above it, as only a hand or a
-// damaged disk makes, would have its serials handed out again.)
+// A file that the reader takes has its ranges below its last serial and
+// apart (a range above it would have its serials handed out again); one
+// that it refuses gives no serial at all (the export waits).
 #include <algorithm>
 #include <vector>
 
+#include "core/area_trouble.h"
 #include "core/run_state.h"
 #include "export/msgid_serials.h"
 #include "fuzz_support.h"
@@ -30,19 +31,20 @@ std::vector<std::uint32_t> Serials(std::size_t records, std::uint32_t now, bool 
   return out;
 }
 
+// The reader refuses what does not add up; what it takes must.
 bool Plausible(std::string_view text) {
   rovane::MsgIdFile f;
-  std::size_t bad_line = 0;
-  if (!rovane::DecodeMsgIdFile(text, f, bad_line)) return true;  // not read: the clock
+  rovane::MsgIdDamage damage;
+  if (!rovane::DecodeMsgIdFile(text, f, damage)) return false;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
   for (const rovane::SerialRange& r : f.ranges) {
     const std::uint64_t end = std::uint64_t{r.base} + r.count;
-    if (r.count == 0 || end - 1 > f.last) return false;
+    if (r.count == 0 || end - 1 > f.last) __builtin_trap();
     spans.emplace_back(r.base, end);
   }
   std::sort(spans.begin(), spans.end());
   for (std::size_t i = 1; i < spans.size(); ++i) {
-    if (spans[i].first < spans[i - 1].second) return false;
+    if (spans[i].first < spans[i - 1].second) __builtin_trap();
   }
   return true;
 }
@@ -62,16 +64,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ScratchSite site;
   site.Write(std::string("data/") + kMsgIdFileName, in.rest());
   const bool plausible = Plausible(in.rest());
+  std::vector<std::uint32_t> first;
   try {
-    const std::vector<std::uint32_t> first = Serials(records, now, false);
-    if (plausible && !AllDifferent(first)) __builtin_trap();
+    first = Serials(records, now, false);
+  } catch (const AreaFailed&) {
+    // No serial given: only from a file refused, or one without room left.
+    return 0;
+  } catch (const Fatal&) {
+    __builtin_trap();  // the file can always be written here
+  }
+  if (!plausible) __builtin_trap();  // serials from a file that was refused
+  try {
+    if (!AllDifferent(first)) __builtin_trap();
     if (Serials(records, now, false) != first) __builtin_trap();  // the same records again
     std::vector<std::uint32_t> both = first;
     const std::vector<std::uint32_t> fresh = Serials(records, now, true);
     both.insert(both.end(), fresh.begin(), fresh.end());
-    if (plausible && !AllDifferent(both)) __builtin_trap();
+    if (!AllDifferent(both)) __builtin_trap();
+  } catch (const AreaFailed&) {
+    // The fresh queue found no room left below ffffffff: it waits.
   } catch (const Fatal&) {
-    __builtin_trap();  // the file can always be written here
+    __builtin_trap();
   }
   return 0;
 }

@@ -37,7 +37,7 @@ failed=0
 for bin in "$build"/fuzz/*_fuzz; do
   name=$(basename "$bin")
   log="$build/fuzz-crashes/$name.log"
-  printf '%-22s ' "$name"
+  printf '%-24s ' "$name"
   if [ "$(cat "$log.status")" = 0 ]; then
     tail -n 3 "$log" | grep -o 'Done [0-9]* runs.*' || echo ok
   else

@@ -27,6 +27,12 @@ CharsetKeyword CharsetLine(RunState& rs, std::string_view upper) {
          static_cast<int>(value.size()), value.data(), static_cast<int>(rs.LineCount));
     return CharsetKeyword::Error;
   }
+  if (CharsetHoldsNul(value)) {
+    Warn(rs,
+         "Character set %.*s of FIDO.NET Line %d writes NUL bytes, which end a message's text\n",
+         static_cast<int>(value.size()), value.data(), static_cast<int>(rs.LineCount));
+    return CharsetKeyword::Error;
+  }
   *member = CanonicalCharset(value);
   return CharsetKeyword::Taken;
 }

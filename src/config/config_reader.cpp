@@ -8,6 +8,7 @@
 // else is a line error that ends this pass's reading.
 #include "config/config_reader.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -42,13 +43,13 @@ void WarnLenient(RunState& rs, const std::string& line) {
 
 }  // namespace
 
-bool OpenConfig(RunState& rs, const std::string& path) {
+Status OpenConfig(RunState& rs, const std::string& path) {
   rs.Net = ConfigFile{};
   std::string raw;
-  if (!ReadWholeFile(path, raw)) return false;
+  if (Status read = ReadWholeFile(path, raw); !read) return read;
   rs.Net.text = ToTextMode(raw);
   rs.Net.open = true;
-  return true;
+  return {};
 }
 
 void CloseConfig(RunState& rs) { rs.Net = ConfigFile{}; }
@@ -65,7 +66,12 @@ void StartConfigPass(RunState& rs) {
   rs.UnflaggedSubTypes.clear();
   rs.UnflaggedSubNames.clear();
   const std::string path = DataFile(rs.wwivpath, "FIDO.NET");
-  if (!OpenConfig(rs, path)) Die(rs, 255, "Can't Find %s\n", path.c_str());
+  if (Status opened = OpenConfig(rs, path); !opened) {
+    // A file that is not there is said as it always was; any other
+    // failure (a folder, no permission) with the system's reason.
+    if (opened.error().reason != ENOENT) Reason(rs, path, opened.error().reason);
+    Die(rs, 255, "Can't Find %s\n", path.c_str());
+  }
   rs.Net.check_required = true;
   rs.Net.warn_lenient = true;
 }

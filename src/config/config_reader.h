@@ -10,14 +10,15 @@
 namespace rovane {
 
 // Loads `path` into rs.Net in text mode (CR bytes dropped, byte 26 ends
-// the file). False when it cannot be opened or read.
-bool OpenConfig(RunState& rs, const std::string& path);
+// the file). The error when it cannot be opened or read.
+Status OpenConfig(RunState& rs, const std::string& path);
 void CloseConfig(RunState& rs);
 
 // The start of a pass, once export_flag and wwivpath are set: the values
 // that each pass reads afresh are reset (LocalNode, the alias table,
 // LineCount, MailDir, Banner) and <wwivpath>/FIDO.NET, found in any case,
-// is opened; when it cannot be, "Can't Find" ends the run (255).
+// is opened; when it cannot be, "Can't Find" ends the run (255), after
+// the system's reason for any failure but a missing file.
 void StartConfigPass(RunState& rs);
 
 // 0 when the next area entry of this pass is ready in area, Path,

@@ -11,6 +11,7 @@
 #include "platform/dir_handle.h"
 #include "platform/dir_lock.h"
 #include "platform/fs.h"
+#include "platform/out_stream.h"
 #include "stats/stats.h"
 
 namespace rovane {
@@ -175,6 +176,7 @@ int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOpt
   // its file (a full disk) is a failure, though the mail moved. It is said
   // on standard error, and in the log while that can still be written.
   if (!rs.out->flush()) {
+    Reason(rs, "standard output", OutputFailure(*rs.out));
     const std::string said = (raw_args.empty() ? std::string("rovane") : raw_args[0]) +
                              ": the listing could not be written\n";
     *rs.err << said;

@@ -4,6 +4,8 @@
 
 #include "driver/command_line.h"
 #include "driver/driver.h"
+#include "platform/out_stream.h"
+#include "platform/result.h"
 #include "tools/check.h"
 #include "tools/dump.h"
 #include "tools/help.h"
@@ -33,6 +35,8 @@ int RunTool(rovane::RunState& rs, const rovane::CommandLine& c, const std::strin
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  // A failure to write the output is said with the system's reason.
+  rovane::KeepOutputReasons(std::cout);
   const std::vector<std::string> args(argv, argv + argc);
   const std::string program = args.empty() ? "rovane" : args[0];
   const rovane::CommandLine c = rovane::ParseCommandLine(args);
@@ -45,6 +49,9 @@ int main(int argc, char** argv) {
     // What a tool prints is all it does: output that did not reach its
     // file (a full disk) is a failure.
     if (!std::cout.flush()) {
+      if (const int reason = rovane::OutputFailure(std::cout); reason != 0) {
+        std::cerr << "rovane: standard output: " << rovane::ReasonText(reason) << "\n";
+      }
       std::cerr << program << ": the output could not be written\n";
       return 1;
     }

@@ -2,34 +2,31 @@
 
 #include <algorithm>
 
+#include "core/area_trouble.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 
 namespace rovane {
 namespace {
 
-// Read once a run; `report` says a damaged file (it only matters where
-// serials are given).
-void Load(RunState& rs, MsgIdSerials& s, bool report) {
+constexpr std::uint32_t kLastSerial = 0xffffffffu;
+
+// Read once a run; what is wrong with it is said where serials matter.
+void Load(RunState& rs, MsgIdSerials& s) {
   if (s.loaded) return;
   s.loaded = true;
   s.path = DataFile(rs.wwivpath, kMsgIdFileName);
   if (!PathExists(s.path)) return;
   std::string text;
-  std::size_t bad_line = 0;
-  const Status read = ReadWholeFile(s.path, text);
-  if (read && DecodeMsgIdFile(text, s.file, bad_line)) {
+  if (Status read = ReadWholeFile(s.path, text); !read) {
+    s.unread = read.error();
+    s.usable = false;
+  } else if (DecodeMsgIdFile(text, s.file, s.damage)) {
     s.known = true;
-    return;
+  } else {
+    s.usable = false;
   }
-  s.file = MsgIdFile{};
-  if (!report) {
-    s.loaded = false;  // said when a serial is wanted
-    return;
-  }
-  if (!read) Reason(rs, read.error());
-  Warn(rs, "Error reading %s, serials start from the clock\n", s.path.c_str());
-  rs.failed = true;
+  if (!s.usable) s.file = MsgIdFile{};
 }
 
 void Write(RunState& rs, const MsgIdSerials& s) {
@@ -39,11 +36,39 @@ void Write(RunState& rs, const MsgIdSerials& s) {
   }
 }
 
+// The first serial of `count` more: above the last one reserved, or the
+// clock for the first of all (where the range still fits below ffffffff).
+// False when none is left: serials are never taken again from below.
+bool NextBase(const MsgIdSerials& s, std::uint32_t count, std::uint32_t now, std::uint32_t& base) {
+  if (!s.known) {
+    base = std::min(now, kLastSerial - (count - 1));
+    return true;
+  }
+  if (kLastSerial - s.file.last < count) return false;
+  base = s.file.last + 1;
+  return true;
+}
+
 }  // namespace
+
+bool SerialsUsable(RunState& rs, MsgIdSerials& s) {
+  Load(rs, s);
+  if (s.usable || s.said) return s.usable;
+  s.said = true;
+  rs.failed = true;
+  if (s.unread.reason != 0) {
+    Reason(rs, s.unread);
+    Warn(rs, "Error reading %s: no mail is exported until it can be read\n", s.path.c_str());
+    return false;
+  }
+  Warn(rs, "%s is damaged at line %zu (%s): no mail is exported until it is restored or removed\n",
+       s.path.c_str(), s.damage.line, s.damage.what.c_str());
+  return false;
+}
 
 std::uint32_t SerialOf(RunState& rs, MsgIdSerials& s, std::int16_t node, std::size_t index,
                        std::size_t indexed, std::uint32_t now) {
-  Load(rs, s, true);
+  if (!SerialsUsable(rs, s)) throw AreaFailed{};
   std::uint32_t covered = 0;
   for (const SerialRange& r : s.file.ranges) {
     if (r.node != node) continue;
@@ -57,7 +82,16 @@ std::uint32_t SerialOf(RunState& rs, MsgIdSerials& s, std::int16_t node, std::si
   r.node = node;
   r.first = covered;
   r.count = static_cast<std::uint32_t>(std::max(indexed, index + 1) - covered);
-  r.base = s.known ? s.file.last + 1 : now;
+  if (!NextBase(s, r.count, now, r.base)) {
+    Warn(rs,
+         "%s has no MSGID serials left above %08lx: no mail is exported until it is removed "
+         "once no queue is in work\n",
+         s.path.c_str(), static_cast<unsigned long>(s.file.last));
+    rs.failed = true;
+    s.usable = false;  // and said: the rest of the pass waits too
+    s.said = true;
+    throw AreaFailed{};
+  }
   s.file.last = r.base + (r.count - 1);
   s.file.ranges.push_back(r);
   s.known = true;
@@ -66,7 +100,8 @@ std::uint32_t SerialOf(RunState& rs, MsgIdSerials& s, std::int16_t node, std::si
 }
 
 void ForgetRanges(RunState& rs, MsgIdSerials& s, std::int16_t node) {
-  Load(rs, s, false);
+  Load(rs, s);
+  if (!s.usable) return;
   auto& ranges = s.file.ranges;
   const auto gone = std::remove_if(ranges.begin(), ranges.end(),
                                    [&](const SerialRange& r) { return r.node == node; });

@@ -13,6 +13,11 @@
 // left reads its ranges back. Before a fresh queue becomes the work file,
 // its node's ranges, which belonged to a work file that is gone, are
 // dropped, durably. Without the file the serials start from the clock.
+//
+// A file that stands but cannot be read, or whose serials do not add up
+// (formats/msgid_file.h), is never written over: while it stands no
+// serial is given, and with FTS: Y the export waits, every queue kept as
+// it is, since any serial given then might be one a message has already.
 #pragma once
 
 #include <cstdint>
@@ -28,20 +33,29 @@ inline constexpr const char* kMsgIdFileName = "ROVANE.MID";
 struct MsgIdSerials {
   bool loaded = false;
   bool known = false;  // `file` was read, or has been written
+  bool usable = true;  // false: the file stands but cannot be trusted
+  bool said = false;   // why it cannot be, once a run
+  Error unread;        // the read that failed, if one did
+  MsgIdDamage damage;  // else where the file does not add up
   std::string path;    // the file, found once in any case
   MsgIdFile file;
 };
 
+// Whether serials can be given; when not, why is said once (a warning,
+// status 1).
+bool SerialsUsable(RunState& rs, MsgIdSerials& s);
+
 // The serial of record `index` of the work file of `node`'s queue, which
-// holds `indexed` records now. A file that cannot be read is reported
-// (status 1) and the clock used instead; fatal (255): a reservation cannot
-// be written.
+// holds `indexed` records now. Where no serial can be given (the file
+// cannot be trusted, or no serial is left below ffffffff) that is said
+// (status 1) and AreaFailed thrown: the message waits in its queue.
+// Fatal (255): a reservation cannot be written.
 std::uint32_t SerialOf(RunState& rs, MsgIdSerials& s, std::int16_t node, std::size_t index,
                        std::size_t indexed, std::uint32_t now);
 
 // The queue of `node` is about to become its work file: the ranges of an
-// earlier work file of that node are dropped, durably. Fatal (255): the
-// file cannot be written.
+// earlier work file of that node are dropped, durably (not from a file
+// that cannot be trusted). Fatal (255): the file cannot be written.
 void ForgetRanges(RunState& rs, MsgIdSerials& s, std::int16_t node);
 
 }  // namespace rovane

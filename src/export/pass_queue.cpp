@@ -167,6 +167,8 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   q.node = node;
   q.dir = rs.wwivpath;
   q.leftover = false;
+  // Serials that may have been given already: every queue waits as it is.
+  if (rs.FTS_FLAG && !SerialsUsable(rs, q.serials)) return;
   const std::optional<QueueFile> found = FindQueue(q.dir, node);
   if (!found || !found->leftover) {
     if (Status forgot = ForgetMarks(q, node); !forgot) {

@@ -83,8 +83,9 @@ std::optional<QueueFile> FindQueue(const std::string& dir, std::int16_t node);
 // left first, else s<node>.NET in any case. No queue leaves the file
 // closed; a queue that cannot be taken is reported (status 1) and left
 // alone. A fresh queue first has the MSGID ranges of its node's last work
-// file dropped (export/msgid_serials). Fatal (255): the taken queue cannot
-// be read, or ROVANE.MID cannot be written.
+// file dropped (export/msgid_serials); with FTS: Y no queue is taken while
+// ROVANE.MID cannot be trusted (said, status 1). Fatal (255): the taken
+// queue cannot be read, or ROVANE.MID cannot be written.
 void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node);
 
 // Indexes what was added to the work file since the last index, and what

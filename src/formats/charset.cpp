@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/ascii.h"
@@ -132,6 +133,89 @@ long LoneByte(std::string_view set, unsigned char byte) {
   return static_cast<long>(u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<unsigned long>(u[3]) << 24));
 }
 
+// `text` written in `to` by the C library, a closing shift sequence
+// included; nothing when it cannot convert it.
+std::optional<std::string> Written(std::string_view from, std::string_view to,
+                                   std::string_view text) {
+  iconv_t cd = Converter(from, to);
+  if (!cd) return std::nullopt;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char out[64];
+  char* inp = const_cast<char*>(text.data());
+  char* outp = out;
+  std::size_t inleft = text.size(), outleft = sizeof out;
+  if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<std::size_t>(-1) ||
+      iconv(cd, nullptr, nullptr, &outp, &outleft) == static_cast<std::size_t>(-1)) {
+    return std::nullopt;
+  }
+  return std::string(out, static_cast<std::size_t>(outp - out));
+}
+
+// What `probe` says of the set, worked out once per set: probes cost
+// conversions and a run meets few sets.
+bool Remembered(std::map<std::string, bool>& known, std::string_view identifier,
+                bool (*probe)(const std::string&)) {
+  const std::string id = CanonicalCharset(identifier);
+  auto it = known.find(id);
+  if (it != known.end()) return it->second;
+  if (known.size() >= kMaxOpen) known.clear();
+  const bool result = probe(id);
+  return known.emplace(id, result).first->second;
+}
+
+// The length of the UTF-8 character at the front of `text` when it is
+// whole and in its shortest form, no surrogate and not past U+10FFFF;
+// else 0.
+std::size_t Utf8CharLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char b = byte(0);
+  if (b < 0x80) return 1;
+  const std::size_t n = b >= 0xC2 && b <= 0xDF   ? 2
+                        : b >= 0xE0 && b <= 0xEF ? 3
+                        : b >= 0xF0 && b <= 0xF4 ? 4
+                                                 : 0;
+  if (n == 0 || text.size() < n) return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  // The second byte's range where the lead alone does not settle it.
+  const unsigned char c = byte(1);
+  if ((b == 0xE0 && c < 0xA0) || (b == 0xED && c > 0x9F) || (b == 0xF0 && c < 0x90) ||
+      (b == 0xF4 && c > 0x8F)) {
+    return 0;
+  }
+  return n;
+}
+
+bool ValidUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t n = Utf8CharLength(text);
+    if (n == 0) return false;
+    text.remove_prefix(n);
+  }
+  return true;
+}
+
+// Whether the C library converts all of `text` from the set without
+// meeting a byte that is no character of it.
+bool ConvertsWhole(std::string_view identifier, std::string_view text) {
+  iconv_t cd = Converter(identifier, "UTF-8");
+  if (!cd) return true;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* inp = const_cast<char*>(text.data());
+  std::size_t inleft = text.size();
+  char out[1024];
+  while (inleft > 0) {
+    char* outp = out;
+    std::size_t outleft = sizeof out;
+    if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<std::size_t>(-1) &&
+        errno != E2BIG) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string CanonicalCharset(std::string_view identifier) {
@@ -157,15 +241,35 @@ int CharsetLevel(std::string_view identifier) {
 
 bool IsSingleByte(std::string_view identifier) {
   static auto* known = new std::map<std::string, bool>;  // never destroyed, as above
-  const std::string id = CanonicalCharset(identifier);
-  auto it = known->find(id);
-  if (it != known->end()) return it->second;
-  if (known->size() >= kMaxOpen) known->clear();
-  bool single = !IsUtf8(id);
-  for (int b = 128; single && b < 256; ++b) {
-    if (LoneByte(id, static_cast<unsigned char>(b)) == -2) single = false;
-  }
-  return known->emplace(id, single).first->second;
+  return Remembered(*known, identifier, [](const std::string& id) {
+    bool single = !IsUtf8(id);
+    for (int b = 128; single && b < 256; ++b) {
+      if (LoneByte(id, static_cast<unsigned char>(b)) == -2) single = false;
+    }
+    return single;
+  });
+}
+
+bool CharsetHoldsNul(std::string_view identifier) {
+  static auto* known = new std::map<std::string, bool>;  // never destroyed, as above
+  return Remembered(*known, identifier, [](const std::string& id) {
+    const std::optional<std::string> a = Written("UTF-8", id, "A");
+    return a && a->find('\0') != std::string::npos;
+  });
+}
+
+bool WritesAsciiAsItIs(std::string_view identifier) {
+  static auto* known = new std::map<std::string, bool>;  // never destroyed, as above
+  return Remembered(*known, identifier, [](const std::string& id) {
+    constexpr std::string_view kPlain = "AZaz09 .\r\n";
+    return Written("UTF-8", id, kPlain) == kPlain && Written(id, "UTF-8", kPlain) == kPlain;
+  });
+}
+
+bool ValidIn(std::string_view identifier, std::string_view text) {
+  if (IsUtf8(identifier)) return ValidUtf8(text);
+  if (IsSingleByte(identifier)) return true;
+  return ConvertsWhole(identifier, text);
 }
 
 bool ByteIsText(std::string_view identifier, unsigned char byte) {

@@ -21,6 +21,22 @@ std::string CanonicalCharset(std::string_view identifier);
 // Whether the C library converts the set to and from UTF-8.
 bool CharsetKnown(std::string_view identifier);
 
+// Whether a text written in the set can hold a NUL byte, which ends the
+// text of a stored message: a plain ASCII letter written in it has one
+// (UTF-16, UTF-32, UCS-2, UCS-4 and their kin).
+bool CharsetHoldsNul(std::string_view identifier);
+
+// Whether the set writes plain ASCII byte for byte, as FidoNet's sets do
+// (CP437, LATIN-1, KOI8-R, UTF-8 ...): the C library converts letters,
+// digits, blanks and line ends to and from UTF-8 as they are.
+bool WritesAsciiAsItIs(std::string_view identifier);
+
+// Whether `text` is valid in the set: for UTF-8, each character in its
+// shortest form, no surrogate, nothing past U+10FFFF; for another set
+// the C library knows, bytes it converts from the set without error. A
+// set it does not know takes any bytes.
+bool ValidIn(std::string_view identifier, std::string_view text);
+
 // The level a CHRS kludge gives with the set: 4 for UTF-8, 1 for the
 // seven-bit sets, 2 for every other.
 int CharsetLevel(std::string_view identifier);

@@ -1,6 +1,7 @@
 #include "formats/msgid_file.h"
 
 #include <charconv>
+#include <iterator>
 #include <map>
 
 #include "platform/format.h"
@@ -40,33 +41,79 @@ bool DecodeRange(std::string_view line, SerialRange& r) {
   return Decimal(f[1], r.first) && Decimal(f[2], r.count) && r.count > 0 && Hex8(f[3], r.base);
 }
 
+constexpr const char* kNoLastSerial = "the last reserved serial has no 8 hex digits";
+constexpr const char* kNoRange =
+    "no range of serials (s<node> <first record> <records> <serial>, each node's in order)";
+
+// The serials of the ranges read so far: first -> (last, node, line).
+struct Span {
+  std::uint32_t last = 0;
+  std::int16_t node = 0;
+  std::size_t line = 0;
+};
+using Spans = std::map<std::uint32_t, Span>;
+
+std::string SerialText(const SerialRange& r, std::uint64_t end) {
+  return Format("serials %08lx-%08llx of s%d.NET", static_cast<unsigned long>(r.base),
+                static_cast<unsigned long long>(end), r.node);
+}
+
+// What keeps `r` from lying apart from the ranges before it, at or below
+// the last serial `last`; empty when nothing does. `r` joins `spans` then.
+std::string SerialsWrong(const SerialRange& r, std::uint32_t last, Spans& spans, std::size_t line) {
+  const std::uint64_t end = std::uint64_t{r.base} + (r.count - 1);
+  if (end > 0xffffffffu) return SerialText(r, end) + " pass ffffffff";
+  if (end > last) {
+    return SerialText(r, end) +
+           Format(" reach above the last reserved serial, %08lx", static_cast<unsigned long>(last));
+  }
+  auto after = spans.lower_bound(r.base);
+  const Span* clash = nullptr;
+  if (after != spans.end() && after->first <= end) clash = &after->second;
+  if (after != spans.begin() && std::prev(after)->second.last >= r.base) {
+    clash = &std::prev(after)->second;
+  }
+  if (clash != nullptr) {
+    return SerialText(r, end) +
+           Format(" are given on line %zu too (to s%d.NET)", clash->line, clash->node);
+  }
+  spans[r.base] = Span{static_cast<std::uint32_t>(end), r.node, line};
+  return {};
+}
+
 }  // namespace
 
-bool DecodeMsgIdFile(std::string_view text, MsgIdFile& out, std::size_t& bad_line) {
+bool DecodeMsgIdFile(std::string_view text, MsgIdFile& out, MsgIdDamage& damage) {
   out = MsgIdFile{};
-  bad_line = 1;
+  damage = MsgIdDamage{1, true, kNoLastSerial};
   // The first line as every version wrote it; its line end may be missing.
   if (text.size() < 8 || !Hex8(text.substr(0, 8), out.last)) return false;
   text.remove_prefix(8);
   if (text.empty()) {
-    bad_line = 0;
+    damage = MsgIdDamage{};
     return true;
   }
   if (text[0] != '\n') return false;
   text.remove_prefix(1);
   std::map<std::int16_t, std::uint32_t> next;  // per node, the record after its ranges
+  Spans spans;
   while (!text.empty()) {
-    ++bad_line;
+    ++damage.line;
+    damage.what = kNoRange;
     const std::size_t end = text.find('\n');
     if (end == std::string_view::npos) return false;
     SerialRange r;
     if (!DecodeRange(text.substr(0, end), r) || r.first != next[r.node]) return false;
     if (r.first + static_cast<std::uint64_t>(r.count) > 0xffffffffu) return false;
+    damage.form = false;
+    damage.what = SerialsWrong(r, out.last, spans, damage.line);
+    if (!damage.what.empty()) return false;
+    damage.form = true;
     next[r.node] = r.first + r.count;
     out.ranges.push_back(r);
     text.remove_prefix(end + 1);
   }
-  bad_line = 0;
+  damage = MsgIdDamage{};
   return true;
 }
 

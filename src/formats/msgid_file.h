@@ -11,6 +11,11 @@
 // MSGID it had. The ranges of a node start at record 0 and follow each
 // other without a gap. The first line alone is the whole file as it was
 // before queues had ranges, and all that an older reader looks at.
+//
+// Every range is reserved above the last serial, so the serials of all
+// ranges, of one node or of several (a queue in work per node), lie apart,
+// none above the last serial, none past ffffffff: a file where they do not
+// would give two messages one MSGID, and is damaged.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +37,17 @@ struct MsgIdFile {
   std::vector<SerialRange> ranges;
 };
 
-// False for a file of any other form; `bad_line` (from 1) then says where.
-bool DecodeMsgIdFile(std::string_view text, MsgIdFile& out, std::size_t& bad_line);
+// Where a damaged file goes wrong: its line (from 1) and what is wrong
+// there; `form` when the line is of no form the file has (or out of order).
+struct MsgIdDamage {
+  std::size_t line = 0;
+  bool form = false;
+  std::string what;
+};
+
+// False for a file of any other form, or whose serials do not add up;
+// `damage` then says where and what.
+bool DecodeMsgIdFile(std::string_view text, MsgIdFile& out, MsgIdDamage& damage);
 std::string EncodeMsgIdFile(const MsgIdFile& f);
 
 }  // namespace rovane

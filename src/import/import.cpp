@@ -66,15 +66,26 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
     }
   } catch (...) {
     // What the batch did before the failure is marked before the run ends.
+    // A failure there is named already; the run ends as it was ending.
     try {
       MarkBatch(rs, packet, marker, s);
     } catch (const Fatal&) {
+    } catch (const AreaFailed&) {
     }
     throw;
   }
   if (msgs == 0) return;
   PrintAreaFooter(rs, msgs, bytes);
   Add_Log(rs, msgs, bytes, Direction::In);
+}
+
+// The marker's spares go at the end of the pass; one that cannot is said.
+void RemoveSpares(RunState& rs, SparePool& spares) {
+  for (const Error& left : spares.Empty()) {
+    Reason(rs, left);
+    Warn(rs, "Can't delete %s\n", left.file.c_str());
+    rs.failed = true;
+  }
 }
 
 void ImportEntries(RunState& rs, Packet& packet, ImportScratch& scratch) {
@@ -118,6 +129,7 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
   const bool kept = SavePostKeys(rs, scratch.keys);
   SayPostsHeld(rs, scratch.keys);
   PublishPacket(rs, packet, kept);
+  RemoveSpares(rs, scratch.spares);
   CloseConfig(rs);
 }
 

@@ -23,6 +23,14 @@ std::string KludgeCharset(std::string_view text) {
   return {};
 }
 
+// Says once per run and set why the texts of `set` keep their bytes.
+void NameKeptSet(RunState& rs, const std::string& set, const std::string& path, const char* why,
+                 const std::string& board = std::string()) {
+  if (!rs.unknown_charsets.insert(set).second) return;
+  Warn(rs, "Character set %s of %s %s%s: its texts keep their bytes\n", set.c_str(), path.c_str(),
+       why, board.c_str());
+}
+
 std::string ToBoard(const RunState& rs, const std::string& set, std::string_view text,
                     std::size_t max = std::string::npos) {
   std::string out;
@@ -36,9 +44,12 @@ MessageCharset TextCharset(RunState& rs, std::string_view text) {
   rs.SoftCrIsText = false;
   if (rs.Charset.empty()) return {};
   MessageCharset m{CanonicalCharset(KludgeCharset(text))};
+  // A remote sender's kludge may name any set the library has; only one
+  // of bytes like FidoNet's is taken. FIDO_CHARSET's was checked already.
+  const bool named_by_kludge = !m.set.empty();
   if (m.set.empty()) m.set = rs.FidoCharset;
   if (m.set.empty()) return {};  // taken as it is, as without a board set
-  m.known = CharsetKnown(m.set);
+  m.known = CharsetKnown(m.set) && (!named_by_kludge || WritesAsciiAsItIs(m.set));
   rs.SoftCrIsText = m.known && ByteIsText(m.set, 0x8D);
   return m;
 }
@@ -48,10 +59,9 @@ std::int64_t ConvertImported(RunState& rs, const MessageCharset& charset, FidoMs
   const std::string& set = charset.set;
   if (rs.Charset.empty() || set.empty()) return 0;
   if (!charset.known) {
-    if (rs.unknown_charsets.insert(set).second) {
-      Warn(rs, "Character set %s of %s is not known to the C library: its texts keep their bytes\n",
-           set.c_str(), path.c_str());
-    }
+    NameKeptSet(rs, set, path,
+                CharsetKnown(set) ? "does not write plain ASCII as it is"
+                                  : "is not known to the C library");
     return 0;
   }
   if (set == rs.Charset) return 0;
@@ -60,11 +70,21 @@ std::int64_t ConvertImported(RunState& rs, const MessageCharset& charset, FidoMs
   const std::size_t skip = std::string_view(rs.MBuf).starts_with(to_line) ? to_line.size() : 0;
   const std::int64_t before = static_cast<std::int64_t>(rs.MBuf.size() - skip);
 
-  h.toUserName = ToBoard(rs, set, h.toUserName, kNameMax);
-  h.fromUserName = ToBoard(rs, set, h.fromUserName, kNameMax);
-  h.subject = ToBoard(rs, set, h.subject, kSubjectMax);
-  rs.tname = h.toUserName;
+  std::string to = ToBoard(rs, set, h.toUserName, kNameMax);
+  std::string from = ToBoard(rs, set, h.fromUserName, kNameMax);
+  std::string subject = ToBoard(rs, set, h.subject, kSubjectMax);
   std::string text = ToBoard(rs, set, std::string_view(rs.MBuf).substr(skip));
+  // The library's conversion is trusted no further than the board's set.
+  for (const std::string* field : {&to, &from, &subject, &text}) {
+    if (!ValidIn(rs.Charset, *field)) {
+      NameKeptSet(rs, set, path, "gives text that is not valid ", rs.Charset);
+      return 0;
+    }
+  }
+  h.toUserName = std::move(to);
+  h.fromUserName = std::move(from);
+  h.subject = std::move(subject);
+  rs.tname = h.toUserName;
   const std::int64_t grown = static_cast<std::int64_t>(text.size()) - before;
   rs.MBuf = skip > 0 ? "To: " + rs.tname + "\r\n\r\n" + text : std::move(text);
   rs.MLength = static_cast<std::int32_t>(rs.MBuf.size());

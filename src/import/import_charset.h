@@ -4,8 +4,10 @@
 // FIDO_CHARSET's set, or left as it is. The text, the subject and the
 // names are converted to the board's set: a character the board lacks
 // becomes its closest plain form or '?'. A set the C library does not
-// know leaves the bytes as they are and is named once per run. Without a
-// board set nothing here changes a byte.
+// know leaves the bytes as they are and is named once per run; so does a
+// kludge's set that does not write plain ASCII as it is (UCS-4, UTF-16
+// ...), and a set whose converted text would not be valid in the board's.
+// Without a board set nothing here changes a byte.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,7 @@ namespace rovane {
 // The set of a message's text, looked up once per message.
 struct MessageCharset {
   std::string set;     // as FidoNet names it; empty: the bytes are left as they are
-  bool known = false;  // the C library knows it
+  bool known = false;  // the C library knows it and, named by a kludge, it writes ASCII as it is
 };
 
 // The set the stored `text` (the bytes after the header) is written in.

@@ -157,6 +157,7 @@ void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
   NetFileReader reader(bytes);
   NetFrame f;
   std::string_view body;
+  std::unordered_map<std::uint64_t, std::size_t> file_keys;  // TakenKey -> key, once needed
   while (reader.Next(f) && f.whole()) {
     if (f.header.msg_type != kMsgNewPost) continue;
     reader.Body(f, f.header.length, body);  // from memory: cannot fail
@@ -172,16 +173,20 @@ void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
     k.given = t.now;
     if (const auto id = identities.find(f.offset); id != identities.end()) k.identity = id->second;
     if (t.taken.count(TakenKey(k)) != 0) {
-      // Kept already; a key of the file without the post's identity gets it.
-      if (k.identity != 0 && t.copies.count(CopyKey(k)) == 0) {
-        for (std::size_t i = 0; i < t.keys.size(); ++i) {
-          if (TakenKey(t.keys[i]) == TakenKey(k) && t.keys[i].identity == 0) {
-            t.keys[i].identity = k.identity;
-            Index(t, i);
-            t.changed = true;
-            break;
-          }
+      // The board gets this post now: its key is kept as given now, or
+      // the file could let it go while the board holds the post; a key of
+      // the file without the post's identity gets it.
+      if (file_keys.empty()) {
+        for (std::size_t i = 0; i < t.keys.size(); ++i) file_keys.emplace(TakenKey(t.keys[i]), i);
+      }
+      if (auto it = file_keys.find(TakenKey(k)); it != file_keys.end()) {
+        PostKey& kept = t.keys[it->second];
+        kept.given = t.now;
+        if (kept.identity == 0 && k.identity != 0) {
+          kept.identity = k.identity;
+          Index(t, it->second);
         }
+        t.changed = true;
       }
       continue;
     }

@@ -65,8 +65,9 @@ std::uint32_t PostKeyDate(PostKeyTable& t, const std::string& sub, std::uint16_t
 // their keys may not have reached the file. Each that is not there yet is
 // added, with the identity that `identities` gives its record (by the
 // record's offset; its journal entry), so that a later copy of the post
-// gets the same key; one without is added as taken only. Loads the table
-// of `datadir` when it is not loaded.
+// gets the same key (one without is added as taken only); one that is
+// there counts as given now, as the board gets its post now. Loads the
+// table of `datadir` when it is not loaded.
 void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
                    const std::string& packet, std::uint32_t now,
                    const std::map<std::int64_t, std::uint64_t>& identities = {});

@@ -115,11 +115,28 @@ void FileReplacer::LearnFileSystem() {
 FileReplacer::~FileReplacer() {
   Abandon();
   SparesToPool();
-  for (std::size_t i = 0; i < slots_.size(); ++i) Remove(static_cast<int>(i));
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const int slot = static_cast<int>(i);
+    // One left behind is the pool's to say, where there is one.
+    if (const int reason = Remove(slot); reason != 0 && pool_) {
+      pool_->failed_.push_back(ErrorOf(SlotPath(slot), reason));
+    }
+  }
 }
 
-SparePool::~SparePool() {
-  for (const Spare& s : spares_) (void)UnlinkAt(s.dir->fd(), s.name);
+SparePool::~SparePool() { (void)Empty(); }
+
+std::vector<Error> SparePool::Empty() {
+  std::vector<Error> left = std::move(failed_);
+  failed_.clear();
+  for (const Spare& s : spares_) {
+    const Status removed = UnlinkAt(s.dir->fd(), s.name);
+    if (!removed && removed.error().reason != ENOENT) {
+      left.push_back(ErrorOf(s.dir->PathOf(s.name), removed.error().reason));
+    }
+  }
+  spares_.clear();
+  return left;
 }
 
 // The durable spares stay where they are, under their names, for the
@@ -151,7 +168,10 @@ int FileReplacer::SpareFromPool(std::int64_t size, bool whole) {
     SparePool::Spare s = std::move(all.back());
     all.pop_back();
     if (s.fs != fs_) {
-      (void)UnlinkAt(s.dir->fd(), s.name);
+      const Status removed = UnlinkAt(s.dir->fd(), s.name);
+      if (!removed && removed.error().reason != ENOENT) {
+        pool_->failed_.push_back(ErrorOf(s.dir->PathOf(s.name), removed.error().reason));
+      }
       continue;
     }
     slots_.push_back(Slot{s.name, true, {s.size, s.mode, s.uid, s.gid}, s.dir});
@@ -198,11 +218,14 @@ std::string FileReplacer::SlotPath(int slot) const {
   return s.home ? s.home->PathOf(s.name) : PathOf(s.name);
 }
 
-void FileReplacer::Remove(int slot) {
+// 0, or the reason the name is still there.
+int FileReplacer::Remove(int slot) {
   Slot& s = slots_[slot];
-  if (!s.present) return;
+  if (!s.present) return 0;
   const Status removed = UnlinkAt(SlotDir(slot), s.name);
-  if (removed || removed.error().reason == ENOENT) s.present = false;
+  if (!removed && removed.error().reason != ENOENT) return removed.error().reason;
+  s.present = false;
+  return 0;
 }
 
 // A slot whose name nothing has, a new one when all are in use.

@@ -73,6 +73,11 @@ class SparePool {
   SparePool& operator=(const SparePool&) = delete;
   ~SparePool();
 
+  // Removes the spares left, of the pool and of the replacers that ended
+  // with it; those that could not be removed, each with its reason (they
+  // stay behind, hidden, for a later run to remove).
+  std::vector<Error> Empty();
+
  private:
   friend class FileReplacer;
   struct Spare {
@@ -85,6 +90,7 @@ class SparePool {
     unsigned long long fs = 0;  // its file system (platform/sync.h)
   };
   std::vector<Spare> spares_;
+  std::vector<Error> failed_;  // removals that failed, not said yet
 };
 
 class FileReplacer {
@@ -174,7 +180,7 @@ class FileReplacer {
   Expected<int> OpenTemporary(int slot, bool& reused);
   Status WriteTemporary(int slot, bool reused, const std::string& bytes, const FileFacts& facts);
   int KeepAsSpare(const std::string& target, const FileFacts& facts);
-  void Remove(int slot);
+  int Remove(int slot);
   void Drop(Pending& p);
   int SwapOrRename(Pending& p, bool& swapped);
   void SparesReusable();

@@ -7,6 +7,7 @@
 #include "tools/check_files.h"
 #include "tools/check_log.h"
 #include "tools/check_report.h"
+#include "tools/check_room.h"
 #include "tools/config_walk.h"
 #include "tools/show.h"
 
@@ -73,15 +74,18 @@ int RunCheck(RunState& rs, const std::string& datapath) {
   const bool have_nodes = PrintNodeList(r, datadir, nodes);
   // The queue the export pass deletes at its end: that of the last NODE:,
   // or the work file a stopped export left, which the next run finishes first.
+  std::string queue;
   if (rs.MyNode != 0) {
     const auto found = FindQueue(datadir, rs.MyNode);
-    PrintQueue(r, JoinPath(datadir, found ? found->name : QueueName(rs.MyNode)), rs.MyNode,
-               nodes, have_nodes, imp, exp);
+    queue = JoinPath(datadir, found ? found->name : QueueName(rs.MyNode));
+    PrintQueue(r, queue, rs.MyNode, nodes, have_nodes, imp, exp);
   }
   else *rs.out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);
   PrintPostKeys(r, datadir, rs.WWIV_Version == 5);
+  PrintMsgIdSerials(r, datadir, rs.FTS_FLAG != 0);
+  PrintRoom(r, datadir, queue, imp, exp);
   PrintLog(r, imp.log);
   PrintEnd(r);
   rs.out->flush();

@@ -7,6 +7,8 @@
 #include "platform/fs.h"
 #include "platform/publish.h"
 #include "formats/post_keys.h"
+#include "export/msgid_serials.h"
+#include "formats/msgid_file.h"
 #include "stats/stats_file.h"
 #include "formats/net_body.h"
 #include "tools/net_walk.h"
@@ -189,6 +191,36 @@ void PrintPostKeys(CheckReport& r, const std::string& datadir, bool wwiv5) {
     return;
   }
   *r.out << Plural(keys.size(), "key", "keys") << " of posts given to the board\n";
+}
+
+// A file the export pass cannot trust keeps every queue waiting, with
+// FTS: Y; without it no run reads the file.
+void PrintMsgIdSerials(CheckReport& r, const std::string& datadir, bool fts) {
+  const std::string path = DataFile(datadir, kMsgIdFileName);
+  if (!PathExists(path)) return;
+  *r.out << "\nMSGID serials " << path << ": ";
+  // `until` ends "no mail is exported until ...".
+  const auto trouble = [&](const std::string& text, const char* until) {
+    if (fts) Problem(r, text + ": no mail is exported until " + until);
+    else Note(r, text + " (with FTS: N no run reads it)");
+  };
+  std::string bytes;
+  if (Status read = ReadWholeFile(path, bytes); !read) {
+    CannotRead(r, path, read.error().reason);
+    trouble("the export pass cannot read the MSGID serials", "it can");
+    return;
+  }
+  MsgIdFile f;
+  MsgIdDamage damage;
+  if (!DecodeMsgIdFile(bytes, f, damage)) {
+    *r.out << "damaged\n";
+    trouble(
+        Format("the MSGID serials are damaged at line %zu (%s)", damage.line, damage.what.c_str()),
+        "the file is restored or removed");
+    return;
+  }
+  *r.out << Format("last reserved %08lx, ", static_cast<unsigned long>(f.last))
+         << Plural(f.ranges.size(), "range", "ranges") << " of queues in work\n";
 }
 
 }  // namespace rovane::tools

@@ -25,5 +25,7 @@ void PrintPackets(CheckReport& r, const std::string& datadir);
 void PrintStatistics(CheckReport& r, const std::string& datadir);
 // ROVANE.KEY; `wwiv5`: the board is WWIV 5, where the file belongs.
 void PrintPostKeys(CheckReport& r, const std::string& datadir, bool wwiv5);
+// ROVANE.MID; `fts`: FTS: Y, where the export pass gives its serials.
+void PrintMsgIdSerials(CheckReport& r, const std::string& datadir, bool fts);
 
 }  // namespace rovane::tools

@@ -33,13 +33,13 @@ bool DumpConfig(std::ostream& out, std::string_view bytes) {
 }
 
 // The first line as a run reads it, its damage named as for a file of
-// earlier versions; then each range of the queue in work.
+// earlier versions; then each range of a queue in work.
 bool DumpMsgIdSerial(std::ostream& out, std::string_view bytes) {
   out << Format("MSGID serials, %zu bytes\n", bytes.size());
   MsgIdFile f;
-  std::size_t bad_line = 0;
-  if (!DecodeMsgIdFile(bytes, f, bad_line)) {
-    const std::string then = " (a run's serials then start from the clock)";
+  MsgIdDamage damage;
+  if (!DecodeMsgIdFile(bytes, f, damage)) {
+    const std::string then = " (the export waits until the file is restored or removed)";
     std::size_t bad_at = 0;
     while (bad_at < 8 && bad_at < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[bad_at]))) {
       ++bad_at;
@@ -52,14 +52,17 @@ bool DumpMsgIdSerial(std::ostream& out, std::string_view bytes) {
                   : "the file ends inside the 8 hex digits of the last reserved serial" + then);
       return false;
     }
-    for (std::size_t line = 1; line < bad_line && bad_at < bytes.size(); ++line) {
+    for (std::size_t line = 1; line < damage.line && bad_at < bytes.size(); ++line) {
       const std::size_t end = bytes.find('\n', bad_at);
       bad_at = end == std::string_view::npos ? bytes.size() : end + 1;
     }
-    if (bad_line == 1) bad_at = 8;
+    if (damage.line == 1) bad_at = 8;
     Damaged(out, static_cast<std::int64_t>(bad_at),
-            Format("line %zu is no line of the file (a range of serials: s<node> <first record> "
-                   "<records> <serial>)", bad_line) + then);
+            damage.form ? Format("line %zu is no line of the file (a range of serials: s<node> "
+                                 "<first record> <records> <serial>)",
+                                 damage.line) +
+                              then
+                        : Format("line %zu: %s", damage.line, damage.what.c_str()) + then);
     return false;
   }
   const std::uint32_t next = f.last + 1;  // as a run counts: 32 bits

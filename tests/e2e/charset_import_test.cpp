@@ -99,6 +99,33 @@ TEST_F(ImportRun, UnknownCharsetIsNamedOnceAndKeepsTheBytes) {
   }
 }
 
+// A remote sender's kludge may name a set that is not written byte by
+// byte: the library would make of its text obsolete six-byte sequences
+// (UCS-4) or characters the sender never wrote (UTF-16). The bytes are
+// kept, as for a set not known, and the set is named.
+TEST_F(ImportRun, KludgeSetNotOfBytesKeepsTheBytes) {
+  const char* const sets[] = {"UCS-4",  "UCS4",  "ISO-10646", "UTF-16",
+                              "UTF-32", "UCS-2", "UTF-16LE"};
+  for (const char* set : sets) {
+    SCOPED_TRACE(set);
+    std::filesystem::remove_all(dir_ / "data");
+    std::filesystem::remove_all(dir_ / "fido");
+    SetUp();
+    WriteFile(dir_ / "data/FIDO.NET", "CHARSET: UTF-8\n"s + kImportConfig);
+    Put("fido/echo/2.msg", Echo("\x01"s + "CHRS: " + set + " 2\r", "Worf", "Qapla", "nuqneH\r"));
+    const RunResult r = Run();
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Character set "s + set + " of "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(" does not write plain ASCII as it is: its texts keep their bytes\n"),
+              std::string::npos)
+        << r.output;
+    const std::vector<NetRecord> p = Packet();
+    ASSERT_EQ(p.size(), 1u) << r.output;
+    EXPECT_TRUE(p[0].body.starts_with("Qapla\0Worf\r\n"s)) << p[0].body;
+    EXPECT_TRUE(p[0].body.ends_with("To: All\r\n\r\nnuqneH\r\n")) << p[0].body;
+  }
+}
+
 TEST_F(ImportRun, ConvertedTextKeepsFieldsAndTheSizeRule) {
   // On a UTF-8 board a CP437 umlaut is two bytes: a subject of 71 keeps 35
   // whole ones, a name of 35 keeps 17.

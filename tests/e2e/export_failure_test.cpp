@@ -177,6 +177,19 @@ TEST_F(ExportFaults, FailedStoredMessageLeavesNoFileAndTheMessageQueued) {
   }
 }
 
+// A reservation of MSGID serials that cannot be written ends the run
+// before any serial of it is given: nothing stored, the message queued.
+TEST_F(ExportFaults, SerialsThatCannotBeReservedStoreNothing) {
+  WriteFile(dir_ / "data/FIDO.NET", "FTS: Y\n" + ReadFile(dir_ / "data/FIDO.NET"));
+  std::ostringstream out;
+  EXPECT_EQ(RunExport(fault::Op::Create, 1, out), 255);
+  EXPECT_NE(out.str().find("Can't write to " + (dir_ / "data") + "/ROVANE.MID"), std::string::npos)
+      << out.str();
+  EXPECT_TRUE(std::filesystem::is_empty(dir_ / "fido/echo"));
+  EXPECT_FALSE(Exists(dir_ / "data/ROVANE.MID"));
+  EXPECT_EQ(TypeAt(ReadFile(dir_ / "data/s2.NET"), 0), kMsgPost);
+}
+
 // The stored messages are written, but a consumed mark cannot be: the
 // stored messages of the messages left unmarked go again, so the next
 // run writes each of them once; the queue is back under its own name.

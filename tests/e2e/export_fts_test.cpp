@@ -85,35 +85,75 @@ TEST_F(ExportRun, FtsWorkFileLeftKeepsItsSerials) {
   EXPECT_FALSE(Exists(At("data/.rovane-s2.NET")));
 }
 
-TEST_F(ExportRun, FtsSerialFileFaults) {
+TEST_F(ExportRun, FtsSerialFileThatDoesNotAddUpKeepsTheExportWaiting) {
   Config("FTS: Y\n" + kExportConfig);
-  // Unreadable, or a range of no form or out of order: said, and the clock
-  // again.
-  RunResult r;
-  int n = 2;
-  for (const char* junk : {"junk\n", "386d447f\ns2 0 x 386d4380\n", "386d447f\ns2 1 1 386d4380\n",
-                           "386d447f\ns2 0 1 386d4380"}) {
-    SCOPED_TRACE(junk);
-    WriteFile(At("data/ROVANE.MID"), junk);
-    Queue(QueuedPost(12));
-    r = Run();
+  // Of no form, out of order, or serials that would be given twice: named
+  // with its line, and nothing is exported; the queue and the file stay
+  // as they are.
+  struct Case {
+    const char* file;
+    std::string said;  // after "data/ROVANE.MID is damaged at "
+  };
+  const std::string no_range =
+      "no range of serials (s<node> <first record> <records> <serial>, each node's in order)";
+  const Case cases[] = {
+      {"junk\n", "line 1 (the last reserved serial has no 8 hex digits)"},
+      {"386d447f\ns2 0 x 386d4380\n", "line 2 (" + no_range + ")"},
+      {"386d447f\ns2 1 1 386d4380\n", "line 2 (" + no_range + ")"},
+      {"386d447f\ns2 0 1 386d4380", "line 2 (" + no_range + ")"},
+      {"386d447f\ns2 0 2 386d447f\n",
+       "line 2 (serials 386d447f-386d4480 of s2.NET reach above the last reserved serial, "
+       "386d447f)"},
+      {"386d4480\ns2 0 2 386d4470\ns3 0 4 386d446e\n",
+       "line 3 (serials 386d446e-386d4471 of s3.NET are given on line 2 too (to s2.NET))"},
+      {"386d4480\ns3 0 2 386d4470\ns3 2 1 386d4471\n",
+       "line 3 (serials 386d4471-386d4471 of s3.NET are given on line 2 too (to s3.NET))"},
+      {"ffffffff\ns2 0 2 ffffffff\n",
+       "line 2 (serials ffffffff-100000000 of s2.NET pass ffffffff)"},
+  };
+  const std::string queued = QueuedPost(12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(At("data/ROVANE.MID"), c.file);
+    Queue(queued);
+    const RunResult r = Run();
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("Error reading data/ROVANE.MID, serials start from the clock\n"),
+    EXPECT_NE(r.output.find("data/ROVANE.MID is damaged at " + c.said +
+                            ": no mail is exported until it is restored or removed\n"),
               std::string::npos)
         << r.output;
-    EXPECT_NE(Stored("fido/echo/" + std::to_string(n++) + ".msg").text.find(MsgId(kClockSerial)),
-              std::string::npos);
+    EXPECT_FALSE(Exists(At("fido/echo/2.msg")));
+    EXPECT_EQ(ReadFile(At("data/s2.NET")), queued);
+    EXPECT_EQ(ReadFile(At("data/ROVANE.MID")), c.file);
   }
 
-  // Unwritable: nothing is written and the message stays queued.
+  // Ranges of several nodes' queues in work, apart and below the last
+  // serial, are what a run leaves: read, and kept beside the new range.
+  WriteFile(At("data/ROVANE.MID"), "386d4480\ns3 0 2 386d4470\ns4 0 1 386d4480\n");
+  ASSERT_EQ(Run().status, 0);
+  EXPECT_NE(Stored("fido/echo/2.msg").text.find(MsgId("386d4481")), std::string::npos);
+  EXPECT_EQ(ReadFile(At("data/ROVANE.MID")),
+            "386d4481\ns3 0 2 386d4470\ns4 0 1 386d4480\ns2 0 1 386d4481\n");
+
+  // Unreadable: the reason, and the export waits as well.
   (void)RemoveFile(At("data/ROVANE.MID"));
   MakeDirs(At("data/ROVANE.MID"));
-  Queue(QueuedPost(12));
-  r = Run();
-  EXPECT_EQ(r.status, 255);
-  EXPECT_NE(r.output.find("Can't write to data/ROVANE.MID"), std::string::npos) << r.output;
-  EXPECT_FALSE(Exists(At("fido/echo/6.msg")));
-  EXPECT_EQ(TypeAt(ReadFile(At("data/s2.NET")), 0), kMsgPost);
+  Queue(queued);
+  const RunResult r = Run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("Error reading data/ROVANE.MID: no mail is exported until it can be "
+                          "read\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.errors.find("rovane: data/ROVANE.MID: Is a directory\n"), std::string::npos)
+      << r.errors;
+  EXPECT_FALSE(Exists(At("fido/echo/3.msg")));
+  EXPECT_EQ(ReadFile(At("data/s2.NET")), queued);
+
+  // Without FTS: Y no serial is given, and the file is not read.
+  Config(kExportConfig);
+  ASSERT_EQ(Run().status, 0);
+  EXPECT_TRUE(Exists(At("fido/echo/3.msg")));
 }
 
 }  // namespace

@@ -282,8 +282,8 @@ TEST_F(ExportWhileTheBoardWrites, RecordsAppendedGetAFurtherRangeOfSerials) {
   const std::string late = QueuedMail("SYSOP OF 2/3", "late\r\n") + QueuedPost(12, "late\r\n");
   Run([&] { WriteFile(Work(), ReadFile(Work()) + late); });
   MsgIdFile f;
-  std::size_t bad_line = 0;
-  ASSERT_TRUE(DecodeMsgIdFile(ReadFile(dir_ / "data/ROVANE.MID"), f, bad_line));
+  MsgIdDamage damage;
+  ASSERT_TRUE(DecodeMsgIdFile(ReadFile(dir_ / "data/ROVANE.MID"), f, damage));
   ASSERT_EQ(f.ranges.size(), 2u);
   EXPECT_EQ(f.ranges[0].first, 0u);
   EXPECT_EQ(f.ranges[0].count, 1u);

@@ -95,14 +95,67 @@ TEST(IoFailures, ListingThatCannotBeWrittenEndsOne) {
       RunProgram("/bin/sh", {}, {"-c", "exec \"$0\" --log run.log data /F >/dev/full", ROVANE_BINARY},
                  dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.errors.find("the listing could not be written"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("rovane: standard output: No space left on device\n" +
+                          std::string(ROVANE_BINARY) + ": the listing could not be written\n"),
+            std::string::npos)
+      << r.errors;
   EXPECT_TRUE(Exists(dir / "fido/echo/2.msg"));  // the mail moved all the same
   // The log, which can still be written, has the whole listing and says so.
   const std::string log = ReadFile(dir / "run.log");
   EXPECT_NE(log.find("Total time: "), std::string::npos) << log;
+  EXPECT_NE(log.find(" rovane: standard output: No space left on device\n"), std::string::npos)
+      << log;
   EXPECT_NE(log.find(" " + std::string(ROVANE_BINARY) + ": the listing could not be written\n"),
             std::string::npos)
       << log;
+  // A tool's output the same way.
+  const RunResult tool = RunProgram(
+      "/bin/sh", {}, {"-c", "exec \"$0\" --check data >/dev/full", ROVANE_BINARY}, dir.path());
+  EXPECT_EQ(tool.status, 1);
+  EXPECT_NE(tool.errors.find("rovane: standard output: No space left on device\n"),
+            std::string::npos)
+      << tool.errors;
+}
+
+// FIDO.NET that is there but cannot be read: the reason beside "Can't
+// Find", on standard error and in the log; a missing one as it always was.
+TEST(IoFailures, AConfigurationThatCannotBeReadSaysWhy) {
+  struct Case {
+    const char* what;
+    bool unprivileged;
+    std::string reason;  // empty: none said
+  };
+  const Case cases[] = {
+      {"missing", false, ""},
+      {"a directory", false, "Is a directory"},
+      {"no permission", true, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.unprivileged && !CanRunUnprivileged()) continue;
+    TempDir dir;
+    const std::string config = dir / "data/FIDO.NET";
+    WriteFile(dir / "data/BBSDATA.NET", "");
+    if (c.reason.empty()) {
+      (void)RemoveFile(config);
+    } else if (c.unprivileged) {
+      WriteFile(config, kExportConfig);
+      ASSERT_EQ(::chmod(config.c_str(), 0), 0);
+    } else {
+      MakeDirs(config);
+    }
+    const std::vector<std::string> args = {"--log", dir / "run.log", "data", "/F"};
+    const RunResult r =
+        c.unprivileged ? RunRovaneUnprivileged(args, dir.path()) : RunRovane(args, dir.path());
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.output.find("Can't Find data/FIDO.NET\n"), std::string::npos) << r.output;
+    const std::string said = c.reason.empty() ? "" : "rovane: data/FIDO.NET: " + c.reason + "\n";
+    EXPECT_EQ(r.errors, said);
+    if (!said.empty()) {
+      EXPECT_NE(ReadFile(dir / "run.log").find(said), std::string::npos)
+          << ReadFile(dir / "run.log");
+    }
+  }
 }
 
 TEST(IoFailures, FifoForADataFileIsNotARegularFile) {

@@ -163,6 +163,21 @@ TEST_F(QuietLogRun, LevelsKeepErrorsTotalsOrEveryLine) {
   EXPECT_EQ(log.find("Joe User"), std::string::npos) << log;
 }
 
+// A system's reason is an error's: a log of errors alone keeps it beside
+// the line it explains, in the order they were said.
+TEST_F(QuietLogRun, ALogOfErrorsAloneKeepsTheSystemsReasons) {
+  Config("LOGLEVEL: 1\n" + config_);
+  std::filesystem::remove_all(At("fido/tech"));
+  const RunResult r = Rovane({"--log", "errors.log", "data"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  const std::string reason = "rovane: fido/TECH: No such file or directory";
+  EXPECT_NE(r.errors.find(reason + "\n"), std::string::npos) << r.errors;
+  const std::vector<std::string> log = Unstamped(ReadFile(At("errors.log")));
+  const std::vector<std::string> want = {"Can't find directory fido/TECH", reason};
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 2), want);
+}
+
 TEST_F(QuietLogRun, TheCommandLinesLogWinsAndAFatalEndIsLoggedToo) {
   Config(config_ + "LOGFILE: config.log\n");
   std::filesystem::remove(At("data/BBSDATA.NET"));

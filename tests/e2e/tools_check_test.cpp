@@ -122,6 +122,9 @@ TEST_F(ToolsRun, CheckShowsTheCharacterSets) {
                            "marked ^ACHRS: CP437 2\n", 0},
       {"CHARSET: KLINGON\n",
        "PROBLEM: Character set KLINGON of FIDO.NET Line 1 is not known to the C library", 1},
+      {"CHARSET: CP437\nFIDO_CHARSET: UTF-16\n",
+       "PROBLEM: Character set UTF-16 of FIDO.NET Line 2 writes NUL bytes, which end a message's "
+       "text", 1},
   };
   for (const Case& c : cases) {
     WriteFile(At("data/FIDO.NET"), c.lines + config);
@@ -216,6 +219,59 @@ TEST_F(ToolsRun, CheckNamesWhatARunWouldReadPastAsAProblem) {
   EXPECT_TRUE(Has(first.output, "PROBLEM: the host node \"1x\" reads as 1")) << first.output;
   EXPECT_TRUE(Has(first.output, "PROBLEM: Error in FIDO.NET file: no LOCAL: line")) << first.output;
   EXPECT_FALSE(Has(first.output, "Warning in FIDO.NET")) << first.output;
+}
+
+// ROVANE.MID whose serials would be given twice keeps the export waiting
+// with FTS: Y: a problem then, a note without it; one a run leaves is
+// neither.
+TEST_F(ToolsRun, CheckNamesMsgIdSerialsThatDoNotAddUp) {
+  const std::string config = ReadFile(At("data/FIDO.NET"));
+  WriteFile(At("data/ROVANE.MID"), "386d4480\ns3 0 2 386d4470\ns7 0 1 386d4480\n");
+  WriteFile(At("data/FIDO.NET"), "FTS: Y\n" + config);
+  RunResult r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Has(r.output,
+                  "\nMSGID serials data/ROVANE.MID: last reserved 386d4480, 2 ranges of "
+                  "queues in work\n"))
+      << r.output;
+
+  WriteFile(At("data/ROVANE.MID"), "386d4480\ns3 0 2 386d4470\ns7 0 1 386d4471\n");
+  const std::string said =
+      "the MSGID serials are damaged at line 3 (serials 386d4471-386d4471 of s7.NET are given on "
+      "line 2 too (to s3.NET))";
+  r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(Has(r.output, "MSGID serials data/ROVANE.MID: damaged\n  PROBLEM: " + said +
+                                ": no mail is exported until the file is restored or removed\n"))
+      << r.output;
+  WriteFile(At("data/FIDO.NET"), config);
+  r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(Has(r.output, "  note: " + said + " (with FTS: N no run reads it)\n")) << r.output;
+}
+
+// A file system with too little room for the mail that waits: the run
+// would end part way, so --check names it (the tests' build takes the
+// free bytes from ROVANE_FAKE_FREE).
+TEST_F(ToolsRun, CheckNamesAFileSystemWithTooLittleRoomForTheMail) {
+  const auto check = [&](const char* free) {
+    return RunProgram(ROVANE_BINARY, {std::string("ROVANE_FAKE_FREE=") + free}, {"--check", "data"},
+                      tmp_.path());
+  };
+  const RunResult full = check("0");
+  EXPECT_EQ(full.status, 1) << full.output;
+  const std::string queue = std::to_string(ReadFile(At("data/s7.NET")).size());
+  EXPECT_TRUE(Has(full.output,
+                  "\nFree space:\n  PROBLEM: the file system of data has 0 bytes "
+                  "free, where a run needs about "))
+      << full.output;
+  EXPECT_TRUE(Has(full.output, "(the import's packet from 5 stored messages of ")) << full.output;
+  EXPECT_TRUE(Has(full.output, "; the export's stored messages from the queue's " + queue +
+                                   " bytes): it may end with status 255 part way\n"))
+      << full.output;
+  const RunResult roomy = check("100000000");
+  EXPECT_EQ(roomy.status, 0) << roomy.output;
+  EXPECT_FALSE(Has(roomy.output, "Free space")) << roomy.output;
 }
 
 // What a run must write to: the data directory and each area directory,

@@ -329,6 +329,31 @@ TEST_F(ConfigTest, CharacterSets) {
   EXPECT_EQ(rs_.FidoCharset, "");
 }
 
+// A set whose texts hold NUL bytes would end an exported text at its
+// first character and make plain ASCII mail unreadable: the line is an
+// error, whatever name the set goes by.
+TEST_F(ConfigTest, CharacterSetsThatHoldNulBytes) {
+  const char* const sets[] = {"UTF-16",    "UTF-32",   "UCS-2",   "UCS-4",  "UCS4",
+                              "ISO-10646", "UTF-16LE", "UCS-2BE", "UNICODE"};
+  for (const char* set : sets) {
+    SCOPED_TRACE(set);
+    for (const char* keyword : {"CHARSET", "FIDO_CHARSET"}) {
+      rs_ = RunState{};
+      rs_.out = &out_;
+      out_.str("");
+      const std::string line = std::string(keyword) + ": " + set;
+      EXPECT_TRUE(Walk("\n" + line + "\nMAIL: M\n", kImport).empty()) << line;
+      EXPECT_EQ(out_.str(),
+                "Character set " + std::string(set) +
+                    " of FIDO.NET Line 2 writes NUL bytes, which end a message's text\n" +
+                    kLineError2);
+      EXPECT_TRUE(rs_.failed);
+      EXPECT_EQ(rs_.Charset, "");
+      EXPECT_EQ(rs_.FidoCharset, "");
+    }
+  }
+}
+
 TEST_F(ConfigTest, ParseFindsTheNextField) {
   struct Case {
     std::string line;

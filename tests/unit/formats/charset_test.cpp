@@ -82,6 +82,56 @@ TEST(Charset, Conversions) {
   }
 }
 
+// Sets whose texts can hold NUL bytes, or that do not write plain ASCII
+// byte for byte, found by what the library makes of plain letters.
+TEST(Charset, SetsThatAreNotBytes) {
+  const struct {
+    const char* set;
+    bool nul, ascii;
+  } cases[] = {
+      {"UTF-16", true, false},   {"UTF-16LE", true, false},  {"UTF-32", true, false},
+      {"UCS-2", true, false},    {"UCS-2BE", true, false},   {"UCS-4", true, false},
+      {"ucs4", true, false},     {"ISO-10646", true, false}, {"UNICODE", true, false},
+      {"CP437", false, true},    {"IBMPC", false, true},     {"UTF-8", false, true},
+      {"KOI8-R", false, true},   {"LATIN-1", false, true},   {"GERMAN", false, true},
+      {"IBM037", false, false},  // EBCDIC: no NUL, but its letters are other bytes
+      {"KLINGON", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    EXPECT_EQ(CharsetHoldsNul(c.set), c.nul);
+    EXPECT_EQ(WritesAsciiAsItIs(c.set), c.ascii);
+  }
+}
+
+TEST(Charset, ValidText) {
+  const struct {
+    const char* set;
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {"UTF-8", "", true},
+      {"UTF-8", "a\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", true},
+      {"UTF-8", "\xEF\xBF\xBF\xED\x9F\xBF", true},   // U+FFFF, U+D7FF
+      {"UTF-8", "\xC0\x80", false},                  // NUL, overlong
+      {"UTF-8", "\xE0\x9F\xBF", false},              // overlong
+      {"UTF-8", "\xF0\x8F\xBF\xBF", false},          // overlong
+      {"UTF-8", "\xED\xA0\x80", false},              // a surrogate
+      {"UTF-8", "\xF4\x90\x80\x80", false},          // past U+10FFFF
+      {"UTF-8", "\xFC\x85\xB5\x85\xA1\xA6", false},  // the old six-byte form
+      {"UTF-8", "ok\xE2\x82", false},                // cut short
+      {"UTF-8", "\x80", false},
+      {"CP437", "\x80\xFF", true},
+      {"SHIFT_JIS", "\x82\xA0", true},
+      {"SHIFT_JIS", "\x82", false},
+      {"KLINGON", "\xFF", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + ": " + c.text);
+    EXPECT_EQ(ValidIn(c.set, c.text), c.valid);
+  }
+}
+
 TEST(Charset, CutsKeepCharactersWhole) {
   // "ü" is two bytes in UTF-8: four of them do not fit five bytes.
   EXPECT_EQ(Convert("CP437", "UTF-8", "\x81\x81\x81\x81", 5), "\xC3\xBC\xC3\xBC");

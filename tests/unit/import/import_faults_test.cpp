@@ -1,14 +1,14 @@
 // Failures in the middle of the import pass: whatever fails, the packet
 // holds only whole records, and no message is marked whose record is not
 // in the packet.
-#include "import/import.h"
-
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <sstream>
 
+#include "import/import.h"
 #include "platform/fault.h"
 #include "support/packet.h"
 #include "support/stored_message.h"
@@ -138,6 +138,27 @@ TEST_F(ImportFaults, AFullDiskStillPublishesTheWholeRecords) {
   }
 }
 
+// The second record cannot be written, and the directory then refuses
+// the rename that would mark the first: the run still ends with 255 and
+// names both, the first message stays unmarked, its record is taken back
+// and nothing is left behind.
+TEST_F(ImportFaults, RefusedRenameAfterAFailedPacketWriteEndsTheRun) {
+  const std::string first = test::ReadFile(msg(2));
+  fault::FailNth(fault::Op::Write, 4);
+  fault::FailNth(fault::Op::Rename, 1, EACCES);
+  EXPECT_EQ(RunImport(), 255);
+  EXPECT_NE(out_.str().find("Error writing " + (dir_ / "data/.rovane-packet-")), std::string::npos)
+      << out_.str();
+  EXPECT_NE(out_.str().find("Error marking " + msg(2) + " as gated"), std::string::npos)
+      << out_.str();
+  EXPECT_NE(err_.str().find("No space left on device"), std::string::npos) << err_.str();
+  EXPECT_NE(out_.str().find("Permission denied"), std::string::npos) << out_.str();
+  EXPECT_EQ(test::ReadFile(msg(2)), first);
+  EXPECT_EQ(test::ReadFile(msg(3)), second_);
+  EXPECT_EQ(test::NamesIn(dir_ / "fido/netmail"), (std::set<std::string>{"2.msg", "3.msg"}));
+  EXPECT_EQ(test::NamesIn(dir_ / "data"), (std::set<std::string>{"FIDO.NET"}));
+}
+
 TEST_F(ImportFaults, PacketCannotBeCreated) {
   fault::FailNth(fault::Op::Create, 1);
   EXPECT_EQ(RunImport(), -1);
@@ -150,6 +171,24 @@ TEST_F(ImportFaults, PacketCannotBeCreated) {
   for (const auto& e : std::filesystem::directory_iterator(dir_ / "data"))
     left.push_back(e.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"FIDO.NET"});
+}
+
+// The marked messages' old copies, kept as spares, go at the end of the
+// pass: one that cannot be removed is named with the reason, and the run
+// fails, though every message went through.
+TEST_F(ImportFaults, ASpareThatCannotBeRemovedIsSaid) {
+  fault::FailNth(fault::Op::Remove, 2);  // the first is the packet's journal, once it is out
+  EXPECT_EQ(RunImport(), -1);
+  EXPECT_TRUE(failed_);
+  EXPECT_EQ(test::ReadPacketFile(dir_ / "data/P1.NET").size(), 2u);
+  std::string spare;
+  for (const std::string& name : test::NamesIn(dir_ / "fido/netmail")) {
+    if (name.starts_with(".rovane-spare-")) spare = dir_ / ("fido/netmail/" + name);
+  }
+  ASSERT_FALSE(spare.empty()) << "no spare left behind";
+  EXPECT_NE(out_.str().find("Can't delete " + spare + "\n"), std::string::npos) << out_.str();
+  EXPECT_NE(err_.str().find("rovane: " + spare + ": Input/output error\n"), std::string::npos)
+      << err_.str();
 }
 
 }  // namespace

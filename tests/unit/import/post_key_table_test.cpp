@@ -131,6 +131,40 @@ TEST_F(PostKeyTableTest, APacketsPostsAreTakenEachFramedWithItsNodeList) {
   }
 }
 
+// A stopped run's post whose key the file holds from long ago: it goes to
+// the board now, so the key stays, even where another key of the packet
+// has the file written.
+TEST_F(PostKeyTableTest, APacketsPostKeepsItsKeyFromLongAgo) {
+  const std::uint32_t then = kNow - 400 * kDay;
+  LoadPostKeys(rs_, t_, dir_.path(), then);
+  Key("12", "Old post", 1, then);
+  SavePostKeys(rs_, t_);
+  const auto post = [](const std::string& title) {
+    NetHeader h;
+    h.from_system = 7;
+    h.msg_type = 26;
+    h.date = then;
+    const std::string body = "12\0"s + title + "\0Ann\r\ndate\r\ntext\r\n";
+    h.length = static_cast<std::uint32_t>(body.size());
+    return test::BuildNetMessage(h, body);
+  };
+  test::WriteFile(dir_ / "P1.NET", post("Old post") + post("New post"));
+  t_ = PostKeyTable{};
+  AddPacketKeys(rs_, t_, dir_.path(), dir_ / "P1.NET", kNow);
+  SavePostKeys(rs_, t_);
+  EXPECT_FALSE(rs_.failed) << out_.str();
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(dir_ / "ROVANE.KEY", bytes));
+  std::vector<PostKey> keys;
+  KeysDamage damage;
+  ASSERT_TRUE(DecodePostKeys(bytes, keys, damage)) << damage.what;
+  ASSERT_EQ(keys.size(), 2u);
+  for (const PostKey& k : keys) {
+    EXPECT_EQ(k.daten, then);
+    EXPECT_EQ(k.given, kNow);
+  }
+}
+
 TEST_F(PostKeyTableTest, ADamagedFileIsToldAndNeverTrusted) {
   Load(kNow);
   Key("12", "Hello", 1, kNow);

@@ -107,6 +107,9 @@ TEST(Dump, DamageIsReportedWithItsOffset) {
        "DAMAGED at offset 64: 7 bytes after the last whole 60-byte record"},
       {"MSGID range out of order", DumpMsgIdSerial, "386d4390\ns7 1 16 386d4380\n",
        "DAMAGED at offset 9: line 2 is no line of the file"},
+      {"MSGID range above the last serial", DumpMsgIdSerial, "386d4390\ns7 0 32 386d4380\n",
+       "DAMAGED at offset 9: line 2: serials 386d4380-386d439f of s7.NET reach above the last "
+       "reserved serial, 386d4390 (the export waits until the file is restored or removed)"},
       {"statistics without a period", DumpStatistics, "abc",
        "DAMAGED at offset 0: 3 bytes are too few"},
       {"title without its NUL",
