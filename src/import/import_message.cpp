@@ -120,7 +120,6 @@ void PassOverIfRefused(RunState& rs, const Packet& packet, const std::string& pa
   PassOverArea(rs, "Error marking " + path + " as gated: " + error.step, error.reason);
 }
 
-
 // The marked copy is written before the record goes out, so that once the
 // batch's records are synced only renames are left to mark its messages:
 // a run stopped in between imports at most that batch twice. The copy is

@@ -192,9 +192,7 @@ void LetGo(ImportScratch& s, bool reading) {
 
 }  // namespace
 
-std::size_t AreasPerBatch() {
-  return std::clamp<std::size_t>(OpenFilesAllowed() / 8, 1, 256);
-}
+std::size_t AreasPerBatch() { return std::clamp<std::size_t>(OpenFilesAllowed() / 8, 1, 256); }
 
 void MarkBatch(RunState& rs, Packet& packet, ImportScratch& s, bool reading) {
   if (s.batch.empty()) {
