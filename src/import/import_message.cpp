@@ -120,16 +120,6 @@ void PassOverIfRefused(RunState& rs, const Packet& packet, const std::string& pa
   PassOverArea(rs, "Error marking " + path + " as gated: " + error.step, error.reason);
 }
 
-void SayMarkFailed(RunState& rs, const std::string& path, const Error& error) {
-  Warn(rs, "Error marking %s as gated: %s\n", path.c_str(), error.step.c_str());
-  Reason(rs, path, error.reason);
-}
-
-[[noreturn]] void EndRun(RunState& rs) {
-  rs.out->flush();
-  throw Fatal{255};
-}
-
 // The marked copy is written before the record goes out, so that once the
 // batch's records are synced only renames are left to mark its messages:
 // a run stopped in between imports at most that batch twice. The copy is
@@ -164,64 +154,16 @@ void AppendAndPrepare(RunState& rs, Packet& packet, const DirHandle& dir, const 
   s.batch.push_back(std::move(m));
 }
 
-// The batch's entries, in one write, before anything is synced: a record
-// counts only once its entry is on the disk too.
-bool JournalBatch(RunState& rs, Packet& packet, std::vector<Marking>& batch) {
-  std::string bytes;
-  if (packet.journal_size == 0) bytes = EncodeJournalHead(ImportGateMark(rs.LocalNode));
-  for (Marking& m : batch) {
-    m.journal_at = packet.journal_size + static_cast<std::int64_t>(bytes.size());
-    AppendJournalEntry(bytes, m.entry);
-  }
-  return AppendJournal(rs, packet, bytes);
-}
-
 }  // namespace
 
-void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch& s) {
-  if (s.batch.empty()) return;
-  std::vector<Marking> batch = std::exchange(s.batch, {});
-  const std::int64_t from = batch.front().record_at;
-  if (!JournalBatch(rs, packet, batch)) {
-    marker.Abandon();
-    TakeBackRecord(rs, packet, from, packet.journal_size);
-    EndRun(rs);
-  }
-  const std::int64_t journal_from = batch.front().journal_at;
-  // One sync of the file system does for the packet and its journal too
-  // where it holds them.
-  const bool one_sync = marker.SyncsFileSystemOf(packet.fd);
-  if (!one_sync && !SyncRecords(rs, packet, from, journal_from)) {
-    marker.Abandon();
-    EndRun(rs);
-  }
-  if (Status synced = marker.SyncTemporaries(); !synced) {
-    SayMarkFailed(rs, batch.front().path, synced.error());
-    marker.Abandon();
-    TakeBackRecord(rs, packet, from, journal_from);
-    EndRun(rs);
-  }
-  if (one_sync) {
-    packet.name_synced = true;
-    packet.taken_back = false;
-  }
-  packet.unsettled = true;
-  if (Status committed = marker.Commit(); !committed) {
-    // The messages before it are marked; its record and the later ones go.
-    const Marking& failed = batch[marker.committed()];
-    TakeBackRecord(rs, packet, failed.record_at, failed.journal_at);
-    if (marker.SyncNames()) {
-      packet.unsettled = false;
-      PassOverIfRefused(rs, packet, failed.path, committed.error());
-    }
-    SayMarkFailed(rs, failed.path, committed.error());
-    EndRun(rs);
-  }
-  if (Status synced = marker.SyncNames(); !synced) {
-    SayMarkFailed(rs, batch.back().path, synced.error());
-    EndRun(rs);
-  }
-  packet.unsettled = false;
+void SayMarkFailed(RunState& rs, const std::string& path, const Error& error) {
+  Warn(rs, "Error marking %s as gated: %s\n", path.c_str(), error.step.c_str());
+  Reason(rs, path, error.reason);
+}
+
+void EndRun(RunState& rs) {
+  rs.out->flush();
+  throw Fatal{255};
 }
 
 std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
