@@ -51,6 +51,13 @@ std::unique_ptr<AreaInWork> OpenArea(RunState& rs, ImportScratch& s) {
   return area;
 }
 
+// A batch of one area holds up to SyncBatch() messages; one gathered
+// from several, fewer (GatheredPerBatch()).
+bool BatchFull(const ImportScratch& s) {
+  return s.batch.size() >= SyncBatch() ||
+         (s.areas.size() > 1 && s.batch.size() >= GatheredPerBatch());
+}
+
 // All messages of the current area entry, its listing and its counts. Its
 // messages join the batch in work, which is marked once it is full (of
 // messages, or of areas) and at the end of the pass.
@@ -74,7 +81,7 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
         PrintImportLine(rs, s.date, s.size, s.to, s.sender);
         ++msgs;
         bytes += static_cast<std::uint32_t>(s.size);
-        if (s.batch.size() >= SyncBatch()) MarkBatch(rs, packet, s, true);
+        if (BatchFull(s)) MarkBatch(rs, packet, s, true);
       }
     } catch (const AreaFailed&) {
       // Named. What the area did before stays in the batch and counts; a
@@ -82,7 +89,7 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
     }
     if (area.marker->prepared() == 0) {
       s.areas.pop_back();  // nothing of it waits to be marked
-    } else if (s.areas.size() >= AreasPerBatch()) {
+    } else if (s.batch.size() >= GatheredPerBatch() || s.areas.size() >= AreasPerBatch()) {
       MarkBatch(rs, packet, s, false);
     }
   } catch (...) {

@@ -13,6 +13,9 @@
 namespace rovane {
 namespace {
 
+// 200 messages over 20 areas: two batches.
+constexpr std::size_t kGathered = 100;
+
 // The areas of the batch, in order, and how many of its messages each has.
 struct BatchAreas {
   std::vector<AreaInWork*> areas;
@@ -191,6 +194,8 @@ void LetGo(ImportScratch& s, bool reading) {
 }
 
 }  // namespace
+
+std::size_t GatheredPerBatch() { return std::min<std::size_t>(kGathered, SyncBatch()); }
 
 std::size_t AreasPerBatch() { return std::clamp<std::size_t>(OpenFilesAllowed() / 8, 1, 256); }
 

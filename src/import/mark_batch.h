@@ -1,6 +1,6 @@
 // The batch in work of the import pass, across areas (docs/durability.md):
-// up to SyncBatch() messages of any areas, each area's directory and
-// marker kept open until its messages are marked. Marking it costs one
+// up to SyncBatch() messages of one area, or GatheredPerBatch() of several,
+// each area's directory and marker kept open until its messages are marked. Marking it costs one
 // sync of each file system that holds marked copies (the packet and its
 // journal with them where they share it) and one more of each for the
 // renames, whatever the number of areas.
@@ -21,6 +21,12 @@ namespace rovane {
 
 // The most areas one batch holds open (a directory each).
 std::size_t AreasPerBatch();
+
+// The most messages of a batch gathered from several areas. Each message
+// in flight leaves a spare to free at the end of the pass, which on a
+// disk with online discard costs about as much as a sync: small areas are
+// gathered to save their syncs, but such a batch stays small.
+std::size_t GatheredPerBatch();
 
 // Marks the batch of `s`: its journal entries written, the records, the
 // entries and the marked copies synced, each copy renamed over its
