@@ -8,10 +8,15 @@ namespace rovane {
 
 bool IsAreaTrouble(int errnum) { return errnum == EACCES || errnum == EPERM || errnum == EROFS; }
 
-void PassOverArea(RunState& rs, const std::string& what, int errnum) {
+void NamePassedOverArea(RunState& rs, const std::string& what, int errnum,
+                        const std::string& area) {
   Warn(rs, "%s: %s; area %s passed over\n", what.c_str(), ReasonText(errnum).c_str(),
-       rs.area.c_str());
+       area.c_str());
   rs.failed = true;
+}
+
+void PassOverArea(RunState& rs, const std::string& what, int errnum) {
+  NamePassedOverArea(rs, what, errnum, rs.area);
   throw AreaFailed{};
 }
 

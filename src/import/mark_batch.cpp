@@ -149,12 +149,7 @@ bool MoveUp(RunState& rs, Packet& packet, std::vector<Marking>& batch, std::size
 
 // "Error marking <path> as gated: ...; area <its area> passed over".
 void SayPassedOver(RunState& rs, const AreaInWork& a, const std::string& path, const Error& e) {
-  const std::string current = std::exchange(rs.area, a.area);
-  try {
-    PassOverArea(rs, "Error marking " + path + " as gated: " + e.step, e.reason);
-  } catch (const AreaFailed&) {
-  }
-  rs.area = current;
+  NamePassedOverArea(rs, "Error marking " + path + " as gated: " + e.step, e.reason, a.area);
 }
 
 // Renames each area's copies; true when the area being read (the last)
