@@ -10,8 +10,7 @@ bool IsAreaTrouble(int errnum) { return errnum == EACCES || errnum == EPERM || e
 
 void NamePassedOverArea(RunState& rs, const std::string& what, int errnum,
                         const std::string& area) {
-  Warn(rs, "%s: %s; area %s passed over\n", what.c_str(), ReasonText(errnum).c_str(),
-       area.c_str());
+  Warn(rs, "%s: %s; area %s passed over\n", what.c_str(), ReasonText(errnum).c_str(), area.c_str());
   rs.failed = true;
 }
 

@@ -23,7 +23,6 @@ bool IsAreaTrouble(int errnum);
 // the run failed and throws AreaFailed.
 [[noreturn]] void PassOverArea(RunState& rs, const std::string& what, int errnum);
 // The same for `area`, one read before the area in work, without the throw.
-void NamePassedOverArea(RunState& rs, const std::string& what, int errnum,
-                        const std::string& area);
+void NamePassedOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area);
 
 }  // namespace rovane
