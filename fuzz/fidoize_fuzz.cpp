@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rs.header.from_user = flags & 2 ? 1 : in.Word();
   rs.header.date = static_cast<std::uint32_t>(in.Word()) << 12;
   SetAlias(rs, "N1 U1", "The Sysop");
+  rs.REALNAMES_FLAG = flags >> 7;  // the sender line's name, unless the alias wins
   const std::string_view body = in.rest();
   rs.header.length = static_cast<std::uint32_t>(body.size()) + (flags & 4 ? (flags >> 3) : 0);
   FidoMsgHeader out;

@@ -17,9 +17,9 @@
 
 #include "config/alias.h"
 #include "config/charset_keywords.h"
-#include "config/config_reader.h"
 #include "config/config_text.h"
 #include "config/config_values.h"
+#include "config/number_typo.h"
 #include "formats/number.h"
 #include "platform/ascii.h"
 #include "platform/sync.h"
@@ -87,6 +87,7 @@ LineResult SubLine(RunState& rs, const KeywordLine& l) {
   }
   std::int32_t host = Parse(rs, type, upper);
   if (host < 0) return LineResult::Error;
+  if (HostTypo(WithoutLineEnd(line))) return Checked(rs, false);
   const long host_number = WholeNumber(std::string_view(upper).substr(static_cast<std::size_t>(host)));
   if (host_number < 1 || host_number > kMaxNode) {
     LineError(rs);
@@ -134,8 +135,9 @@ LineResult AliasLine(RunState& rs, const KeywordLine& l, bool import) {
   if (ImportPass(rs) != import) return LineResult::Next;
   std::optional<AliasPair> pair = SplitAliasLine(l.line, l.upper, l.at);
   if (!pair) {
-    Die(rs, 255, "Error in ALIAS Command Line%d\n%s\n", static_cast<int>(rs.LineCount),
-        l.upper.c_str());
+    Warn(rs, "Error in ALIAS Command Line%d\n%s\n", static_cast<int>(rs.LineCount),
+         l.upper.c_str());
+    return LineResult::EndsRun;
   }
   SetAlias(rs, pair->name, pair->alias);
   return LineResult::Next;
@@ -145,6 +147,7 @@ LineResult AliasLine(RunState& rs, const KeywordLine& l, bool import) {
 // its low 16 bits. A required keyword is marked seen in ConfigSeen.
 LineResult NumberLine(RunState& rs, const KeywordLine& l, std::int16_t RunState::*member,
                       long min = 0, long max = 0) {
+  if (NumberValueTypo(WithoutLineEnd(l.line), l.at)) return Checked(rs, false);
   if (max != 0) {
     const long v = WholeNumber(l.UpperValue());
     if (v < min || v > max) return Checked(rs, false);
@@ -172,6 +175,13 @@ LineResult FtsLine(RunState& rs, const KeywordLine& l) {
   const std::string_view v = ChoiceValue(l);
   if (v != "Y" && v != "N") return Checked(rs, false);
   rs.FTS_FLAG = v == "Y" ? 1 : 0;
+  return LineResult::Next;
+}
+
+LineResult RealNamesLine(RunState& rs, const KeywordLine& l) {
+  const std::string_view v = ChoiceValue(l);
+  if (v != "Y" && v != "N") return Checked(rs, false);
+  rs.REALNAMES_FLAG = v == "Y" ? 1 : 0;
   return LineResult::Next;
 }
 
@@ -234,6 +244,8 @@ constexpr ConfigKeyword kKeywords[] = {
      }},
     {"WWIV: ", "WWIV:", "WWIV: 4|5", "the board's WWIV version", WwivLine},
     {"FTS: ", "FTS:", "FTS: Y|N", "MSGID, PID, tear and origin lines on exported mail", FtsLine},
+    {"REALNAMES: ", "REALNAMES:", "REALNAMES: Y|N",
+     "Y: exported mail goes out under its sender's name", RealNamesLine},
     {"CHARSET: ", "CHARSET:", "CHARSET: <set>", "the board's character set (CP437 on WWIV)",
      CharsetValue},
     {"FIDO_CHARSET: ", "FIDO_CHARSET:", "FIDO_CHARSET: <set>",
@@ -273,6 +285,28 @@ void LineError(RunState& rs) {
   Warn(rs, "Error in FIDO.NET file Line %d\n", static_cast<int>(rs.LineCount));
   rs.failed = true;
   rs.ConfigStopped = true;
+  rs.ConfigStopLine = rs.LineCount;
+}
+
+std::int32_t Parse(RunState& rs, std::int32_t pos, const std::string& line) {
+  const std::int64_t end = static_cast<std::int64_t>(line.size());
+  std::int64_t p = pos;
+  auto at = [&](std::int64_t i) { return line[static_cast<std::size_t>(i)]; };
+  do {
+    ++p;
+    if (p < 0 || p >= end) {
+      LineError(rs);
+      return -1;
+    }
+  } while (at(p) != ' ');
+  while (at(p) == ' ') {
+    ++p;
+    if (p >= end) {
+      LineError(rs);
+      return -1;
+    }
+  }
+  return static_cast<std::int32_t>(p);
 }
 
 }  // namespace rovane

@@ -13,7 +13,9 @@
 
 namespace rovane {
 
-enum class LineResult { Next, Entry, Error };
+// EndsRun: an alias line without "=", printed; the reader says what is
+// wrong with it and ends the run (status 255).
+enum class LineResult { Next, Entry, Error, EndsRun };
 
 // A line of one keyword, as the reader hands it to the keyword.
 struct KeywordLine {
@@ -63,5 +65,9 @@ std::span<const RequiredKeyword> RequiredKeywords();
 
 // "Error in FIDO.NET file Line %d": the reading of this pass stops.
 void LineError(RunState& rs);
+
+// From `pos` in the upper-cased `line`: the position of the next field,
+// or -1 after printing the line error.
+std::int32_t Parse(RunState& rs, std::int32_t pos, const std::string& line);
 
 }  // namespace rovane

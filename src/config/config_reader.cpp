@@ -15,6 +15,7 @@
 #include "config/config_keywords.h"
 #include "config/config_text.h"
 #include "config/lenient_lines.h"
+#include "config/line_fault.h"
 #include "platform/ascii.h"
 #include "platform/file.h"
 #include "platform/fs.h"
@@ -30,16 +31,19 @@ LineResult ApplyLine(RunState& rs, const std::string& line, const std::string& u
   return LineResult::Error;
 }
 
-// A line that a run reads only in part, as it always has (FNET: 1O0 is
-// net 1), where a typo would go unseen: said as a warning, and the run
-// ends with 1, as --check names it a problem.
+// A line that a run reads only in part, as it always has (FNET: 100 x is
+// net 100), where a typo would go unseen: said as a warning, once per run
+// though both passes read it, and the run ends with 1, as --check names
+// it a problem.
 void WarnLenient(RunState& rs, const std::string& line) {
   for (const std::string& reading : LenientReadings(WithoutLineEnd(line))) {
-    Warn(rs, "Warning in FIDO.NET file Line %d: %s\n", static_cast<int>(rs.LineCount),
-         reading.c_str());
+    Caution(rs, "Warning in FIDO.NET file Line %d: %s\n", static_cast<int>(rs.LineCount),
+            reading.c_str());
     rs.failed = true;
   }
 }
+
+std::string CheckHint(const RunState& rs) { return "(run rovane --check " + rs.wwivpath + ")"; }
 
 }  // namespace
 
@@ -49,6 +53,7 @@ Status OpenConfig(RunState& rs, const std::string& path) {
   if (Status read = ReadWholeFile(path, raw); !read) return read;
   rs.Net.text = ToTextMode(raw);
   rs.Net.open = true;
+  rs.ConfigPath = path;
   return {};
 }
 
@@ -61,6 +66,7 @@ void StartConfigPass(RunState& rs) {
   rs.Alias.clear();
   rs.LineCount = 0;
   rs.ConfigStopped = false;
+  rs.ConfigStopLine = 0;
   rs.ConfigSeen = 0;
   SetSyncing(rs.SYNC_FLAG != 0);
   rs.UnflaggedSubTypes.clear();
@@ -80,10 +86,13 @@ LineRead ReadConfigLine(RunState& rs, std::string& line) {
   if (rs.LineCount < INT32_MAX) ++rs.LineCount;
   if (!NextPiece(rs.Net, line)) return LineRead::End;
   const LineResult result = ApplyLine(rs, line, UpperAscii(line));
+  if (result == LineResult::Error || result == LineResult::EndsRun) TellLineFault(rs, line);
+  if (result == LineResult::EndsRun) throw Fatal{255};
   if (result != LineResult::Error && rs.Net.warn_lenient) WarnLenient(rs, line);
   switch (result) {
     case LineResult::Next: return LineRead::Next;
-    case LineResult::Error: return LineRead::Error;
+    case LineResult::Error:
+    case LineResult::EndsRun: return LineRead::Error;
     case LineResult::Entry: break;
   }
   if (!rs.Net.check_required) return LineRead::Entry;
@@ -116,37 +125,37 @@ bool CheckRequired(RunState& rs, bool at_entry) {
     if (at_entry) {
       Warn(rs, "Error in FIDO.NET file: no %.*s line above the first area entry (Line %d)\n", len,
            r.name.data(), static_cast<int>(rs.LineCount));
+      Tell(rs, Severity::Error,
+           Format("%s line %d: no %.*s line above this first area entry %s", rs.ConfigPath.c_str(),
+                  static_cast<int>(rs.LineCount), len, r.name.data(), CheckHint(rs).c_str()));
     } else {
       Warn(rs, "Error in FIDO.NET file: no %.*s line\n", len, r.name.data());
+      Tell(rs, Severity::Error,
+           Format("%s: no %.*s line %s", rs.ConfigPath.c_str(), len, r.name.data(),
+                  CheckHint(rs).c_str()));
     }
     ok = false;
   }
   if (!ok) {
     rs.failed = true;
     rs.ConfigStopped = true;
+    rs.ConfigStopLine = at_entry ? rs.LineCount : 0;
   }
   return ok;
 }
 
-std::int32_t Parse(RunState& rs, std::int32_t pos, const std::string& line) {
-  const std::int64_t end = static_cast<std::int64_t>(line.size());
-  std::int64_t p = pos;
-  auto at = [&](std::int64_t i) { return line[static_cast<std::size_t>(i)]; };
-  do {
-    ++p;
-    if (p < 0 || p >= end) {
-      LineError(rs);
-      return -1;
-    }
-  } while (at(p) != ' ');
-  while (at(p) == ' ') {
-    ++p;
-    if (p >= end) {
-      LineError(rs);
-      return -1;
-    }
-  }
-  return static_cast<std::int32_t>(p);
+void TellLineFault(RunState& rs, std::string_view line) {
+  Tell(rs, Severity::Error,
+       Format("%s line %d: %s %s", rs.ConfigPath.c_str(), static_cast<int>(rs.LineCount),
+              LineFault(WithoutLineEnd(line)).c_str(), CheckHint(rs).c_str()));
+}
+
+void TellPassStopped(RunState& rs, const std::string& fate) {
+  const char* pass = rs.export_flag ? "export" : "import";
+  const std::string where =
+      rs.ConfigStopLine > 0 ? Format(" at line %d of FIDO.NET", static_cast<int>(rs.ConfigStopLine))
+                            : std::string(" at the end of FIDO.NET");
+  Tell(rs, Severity::Info, Format("the %s pass stops%s: %s", pass, where.c_str(), fate.c_str()));
 }
 
 }  // namespace rovane

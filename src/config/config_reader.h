@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/config_keywords.h"  // Parse, for the reader's tests
 #include "core/run_state.h"
 
 namespace rovane {
@@ -52,8 +53,12 @@ LineRead ReadConfigLine(RunState& rs, std::string& line);
 // then set). `at_entry` false: at the end of a file without any entry.
 bool CheckRequired(RunState& rs, bool at_entry = true);
 
-// From `pos` in the upper-cased `line`: the position of the next field,
-// or -1 after printing the line error.
-std::int32_t Parse(RunState& rs, std::int32_t pos, const std::string& line);
+// Says on standard error and in the log what is wrong with the refused
+// line `line` (as read) and where, and how to see all of it:
+// "<path> line 6: unknown keyword "SYSOPP" (run rovane --check <datadir>)".
+void TellLineFault(RunState& rs, std::string_view line);
+// Says, once per run, what a pass that stopped reading FIDO.NET leaves:
+// "the <pass> pass stops at line 6 of FIDO.NET: <fate>".
+void TellPassStopped(RunState& rs, const std::string& fate);
 
 }  // namespace rovane

@@ -19,10 +19,13 @@ struct AreaFailed {};
 // (EACCES, EPERM) or a read-only file system (EROFS).
 bool IsAreaTrouble(int errnum);
 
-// Prints "<what>: <reason>; area <area> passed over" as a warning, marks
-// the run failed and throws AreaFailed.
+// Prints "<what>: <reason>; area <area> passed over" as a warning, says on
+// standard error (once per area and reason) what to do, marks the run
+// failed and throws AreaFailed.
 [[noreturn]] void PassOverArea(RunState& rs, const std::string& what, int errnum);
-// The same for `area`, one read before the area in work, without the throw.
-void NamePassedOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area);
+// The same for `area` in `dir`, one read before the area in work, without
+// the throw.
+void NamePassedOverArea(RunState& rs, const std::string& what, int errnum,
+                        const std::string& area, const std::string& dir);
 
 }  // namespace rovane

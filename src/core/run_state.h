@@ -12,6 +12,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/alias_entry.h"
@@ -54,6 +55,9 @@ struct RunState {
   std::vector<AliasEntry> Alias;  // NumAlias is Alias.size()
   std::int16_t WWIV_Version = 4;  // the board's WWIV: 4, or 5 (type 26 posts)
   std::uint8_t FTS_FLAG = 0;      // 1: MSGID, PID, tear and origin lines on export
+  // 1 (REALNAMES: Y): exported mail goes out under its sender's name from
+  // the sender line, not "N<node> U<user>" with a "Name:" line.
+  std::uint8_t REALNAMES_FLAG = 0;
   // The board's character set (CHARSET:) and the one exported texts are
   // written in (FIDO_CHARSET:), as FidoNet names them; empty when not
   // set. Without a board set texts pass as they always have.
@@ -64,11 +68,13 @@ struct RunState {
   // Configuration reading state.
   std::uint8_t export_flag = 0;  // 0 import pass, 1 export pass
   ConfigFile Net;
+  std::string ConfigPath;  // FIDO.NET as the pass found it, for the messages that name it
   std::int32_t LineCount = 0;
   std::string MailDir;
   // This pass's reading of FIDO.NET stopped early (a line error or a
   // required keyword missing): the export pass then keeps its queue.
   bool ConfigStopped = false;
+  std::int32_t ConfigStopLine = 0;  // where it stopped; 0: at the end of the file
   std::uint8_t ConfigSeen = 0;  // which required keywords this pass has read (config reader)
   // The subs of the SUB: lines this pass reads past (the export pass, not
   // flagged Y), as a type 3 post names them (the number; text subs not)
@@ -127,6 +133,9 @@ struct RunState {
   bool quiet = false;
   // The log file, when the run has one (LOGFILE:, --log).
   RunLog log;
+  // What Caution and Tell have said in this run: each is said once, though
+  // both passes read FIDO.NET.
+  std::set<std::string> said_once;
 };
 
 inline std::size_t NumAlias(const RunState& rs) { return rs.Alias.size(); }
@@ -148,9 +157,17 @@ void Say(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)
 // mode, a pass's and an area's heading, an area's count, the total time):
 // a log at level 2 keeps these beside the errors.
 void SaySummary(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-// Prints a warning or an error that the run goes on after. It reads like
-// any other listing line; a quiet run keeps these and drops the rest.
+// Prints an error that the run goes on after. It reads like any other
+// listing line; a quiet run keeps these and drops the rest.
 void Warn(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// The same for a warning (W in the log), said once per run: a text said
+// before in this run is not said again.
+void Caution(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Writes "rovane: <text>" and a line end to the run's error stream and its
+// log, once per run like Caution: what went wrong, where, and what to do,
+// beside the listing's own line. Standard output is flushed first, so that
+// a mail of both reads in the order things happened.
+void Tell(RunState& rs, Severity severity, const std::string& text);
 // Prints (in a quiet run too, and to the log), then throws Fatal{status}.
 [[noreturn]] void Die(RunState& rs, int status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
@@ -160,5 +177,18 @@ void Warn(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3
 // queue under its work name for a failure on one of its descriptors).
 void Reason(RunState& rs, const std::string& what, int errnum);
 void Reason(RunState& rs, const Error& error);
+
+// The run's log (core/run_log.h) as the run writes it. A log that cannot
+// be written is said once on standard output, never in the log itself, and
+// then left alone; the run ends with 1.
+// Opens `path` for appending, before anything is printed; a failure the
+// caller says once the banner is out (the run goes on without a log).
+Status OpenRunLog(RunState& rs, const std::string& path, int level);
+void LogText(RunState& rs, int level, std::string_view text, Severity severity = Severity::Info);
+// Writes the ended lines gathered so far, before the run waits (for the
+// lock), so that the log holds them in the order they happened.
+void FlushRunLog(RunState& rs);
+// Writes what is left and closes the file.
+void CloseRunLog(RunState& rs);
 
 }  // namespace rovane

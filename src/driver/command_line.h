@@ -9,7 +9,7 @@
 // Switches are taken in any case. A first word that begins with "-" and is
 // no option, a switch where the data directory belongs, a second word that
 // is no switch, and anything more after an option's words are usage
-// errors.
+// errors, each of which names the word that made it one.
 #pragma once
 
 #include <string>
@@ -32,9 +32,15 @@ struct CommandLine {
   // Check: the data directory; Dump: the files.
   std::vector<std::string> args;
   bool utf8 = false;  // --dump --utf8: message texts shown decoded, in UTF-8
+  // Usage: what was wrong, naming the word ("unknown option \"-v\"").
+  std::string wrong;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& argv);
+
+// What is wrong with a run's words `args` (the program's name, the data
+// directory, the switch) that are no run; empty when they are one.
+std::string WrongRunWords(const std::vector<std::string>& args);
 
 // The switch `word` names in any case ("/WF" for "/wf"); empty when it
 // names none.

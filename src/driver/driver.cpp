@@ -45,6 +45,9 @@ const char* ModeLine(Mode m) {
 // they are saved. A run that finds it held waits, then gives up having
 // touched nothing.
 void TakeLock(RunState& rs, const std::string& datadir, DirLock& lock) {
+  // A run that waits has its first lines in the log before the other
+  // run's next ones.
+  FlushRunLog(rs);
   const Expected<LockResult> taken = lock.Take(datadir, LockWaitSeconds());
   if (!taken) {
     Reason(rs, taken.error());
@@ -79,8 +82,10 @@ Status StartLog(RunState& rs, const std::string& datadir, const RunOptions& opts
   return OpenRunLog(rs, s.file, s.level);
 }
 
-void SayUsage(RunState& rs, const std::vector<std::string>& args) {
+// What was wrong, naming the word, then the usage line.
+void SayUsage(RunState& rs, const std::vector<std::string>& args, const std::string& wrong) {
   const char* p = args.empty() ? "rovane" : args[0].c_str();
+  Tell(rs, Severity::Error, wrong.empty() ? WrongRunWords(args) : wrong);
   Warn(rs, "Usage: %s [--quiet] [--log FILE] <DATAPATH> [/WF | /FW | /W | /F]. See %s --help\n", p,
        p);
 }
@@ -97,7 +102,7 @@ void NameUnreadDirs(RunState& rs) {
 }
 
 int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32_t start,
-            const Status& log) {
+            const Status& log, const std::string& wrong) {
   SaySummary(rs, "ROVANE! Version %s\n", kVersion);
   SaySummary(rs, "%s\n", (CalendarText(start) + "\n").c_str());
   if (!log) {
@@ -111,7 +116,7 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
   try {
     Alloc(rs);
     if (mode == Mode::Usage) {
-      SayUsage(rs, args);
+      SayUsage(rs, args, wrong);
       Free(rs);
       return 1;
     }
@@ -163,7 +168,8 @@ void Free(RunState& rs) {
   std::vector<AliasEntry>().swap(rs.Alias);
 }
 
-int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOptions& opts) {
+int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOptions& opts,
+            const std::string& wrong) {
   const std::uint32_t start = Now();
   if (opts.quiet) rs.quiet = true;
   const Mode mode = ChooseMode(raw_args);
@@ -171,7 +177,7 @@ int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOpt
   std::vector<std::string> args = raw_args;
   if (mode != Mode::Usage) args[1] = ResolveDir(args[1]);
   const Status log = StartLog(rs, mode != Mode::Usage ? args[1] : std::string(), opts);
-  int status = RunFrom(rs, mode, args, start, log);
+  int status = RunFrom(rs, mode, args, start, log, wrong);
   // The listing is the sysop's record of the run: one that did not reach
   // its file (a full disk) is a failure, though the mail moved. It is said
   // on standard error, and in the log while that can still be written.
@@ -181,9 +187,12 @@ int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOpt
                              ": the listing could not be written\n";
     *rs.err << said;
     rs.err->flush();
-    LogText(rs, kLogErrors, said);
+    LogText(rs, kLogErrors, said, Severity::Error);
     rs.failed = true;
   }
+  if (status == 0 && rs.failed) status = 1;
+  // A log without this line is of a run that was stopped.
+  LogText(rs, kLogErrors, Format("rovane ended with status %d\n", status));
   CloseRunLog(rs);
   // A log that could not be written is a failure of its own.
   if (status == 0 && rs.failed) status = 1;

@@ -18,8 +18,11 @@ inline constexpr int kStatusLocked = 3;
 // name) and returns the exit status: 0 clean, 1 the usage line or a run
 // that went on after an error, 3 another run holds the data directory,
 // 255 a fatal error. `opts` asks for a quiet run or a log file; the log
-// is opened before the banner and closed after the total time.
-int RunMain(RunState& rs, const std::vector<std::string>& args, const RunOptions& opts = {});
+// is opened before the banner and closed after the total time, its last
+// line the status. `wrong`: what the command line parser found wrong with
+// the words (said before the usage line); empty, the run's words say.
+int RunMain(RunState& rs, const std::vector<std::string>& args, const RunOptions& opts = {},
+            const std::string& wrong = {});
 
 // Reserves the working buffers; prints "Can't allocate Memory" and throws
 // Fatal{255} when memory runs out.

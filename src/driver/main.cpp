@@ -62,5 +62,5 @@ int main(int argc, char** argv) {
   const std::vector<std::string> run_args =
       c.command == rovane::Command::Run ? c.args : std::vector<std::string>{program};
   // A listing that could not be written is RunMain's to say and log.
-  return rovane::RunMain(rs, run_args, c.options);
+  return rovane::RunMain(rs, run_args, c.options, c.wrong);
 }

@@ -237,12 +237,21 @@ bool ReadEntries(RunState& rs, ExportPass& p, bool first_reading) {
   return !rs.ConfigStopped;
 }
 
+// What a reading of FIDO.NET that stopped early leaves of the queue.
+std::string QueueFate(const RunState& rs, const PassQueue& q) {
+  if (q.taken && !q.own.empty()) return "the queue " + q.own + " is kept for the next run";
+  if (rs.MyNode == 0) return "no queue is taken";
+  if (!FindQueue(rs.wwivpath, rs.MyNode)) return "no queue " + QueueName(rs.MyNode) + " waits";
+  return "the queue " + QueueName(rs.MyNode) + " is kept for the next run";
+}
+
 // The entries, then again for whatever reached the work file meanwhile;
 // the work file is deleted only when all of it was offered and whole. A
 // work file that an earlier run left is finished first, then the queue
 // the board has written since is taken.
 void RunPass(RunState& rs, ExportPass& p) {
   bool read_whole = ReadEntries(rs, p, true);
+  if (!read_whole) TellPassStopped(rs, QueueFate(rs, p.q));
   for (int round = 1;; ++round) {
     if (!read_whole) return Keep(rs, p);
     if (!p.q.taken) {  // no entry: the queue goes all the same

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/alias.h"
+#include "config/config_values.h"
 #include "core/address.h"
 #include "export/export_charset.h"
 #include "formats/date.h"
@@ -276,13 +277,17 @@ std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
   const std::string from = Format("N%d U%d", static_cast<std::int16_t>(rs.header.from_system),
                                   static_cast<std::int16_t>(rs.header.from_user));
   const std::string* alias = FindAlias(rs, from);
-  out.fromUserName = alias ? Cut(*alias, kNameMax) : from;
+  // An alias wins; else, with REALNAMES: Y, the sender line's name, which
+  // then needs no "Name:" line.
+  const std::string real(TrimTrailingBlanks(rs.tname));
+  const bool named = !alias && rs.REALNAMES_FLAG && !real.empty();
+  out.fromUserName = alias ? Cut(*alias, kNameMax) : named ? Cut(real, kNameMax) : from;
   TakeUntil(rs, c, '\r');  // the date line
   ++c.pos;
   out.DateTime = Fdate(rs.header.date);
 
   rs.MBuf.clear();
-  if (to.compare(0, 4, "UUCP") != 0 && !alias) {
+  if (to.compare(0, 4, "UUCP") != 0 && !alias && !named) {
     rs.MBuf.append("Name: ").append(rs.tname).append("\r\n\r\n");  // keeps its room
   }
   const std::size_t start = rs.MBuf.size();

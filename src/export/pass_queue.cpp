@@ -136,6 +136,15 @@ void RemoveLog(RunState& rs, const PassQueue& q) {
 // its own name.
 Status WriteLogged(PassQueue& q) { return MarkAll(q, q.logged); }
 
+// A work file an earlier run left: its queue is finished before anything
+// new is taken, and the listing says how far that run got.
+void SayFinishing(RunState& rs, const PassQueue& q) {
+  const auto done = std::count_if(q.entries.begin(), q.entries.end(),
+                                  [](const QueueEntry& e) { return e.consumed(); });
+  SaySummary(rs, "%s: finishing the queue of a stopped run (%ld of %zu done)\n", OwnPath(q).c_str(),
+             static_cast<long>(done), q.entries.size());
+}
+
 void Drop(PassQueue& q) {
   q.marks = MarksLog{};
   q.logged.clear();
@@ -208,7 +217,10 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
     CantRead(rs, q, indexed.error());
   }
   q.marks.path = MarksLogPath(q.work);
-  if (q.leftover) LoadMarks(rs, q);
+  if (q.leftover) {
+    LoadMarks(rs, q);
+    SayFinishing(rs, q);
+  }
   BuildIndex(q);
 }
 

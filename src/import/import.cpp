@@ -119,6 +119,13 @@ void RemoveSpares(RunState& rs, SparePool& spares) {
 void ImportEntries(RunState& rs, Packet& packet, ImportScratch& scratch) {
   while (NextEnt(rs) == 0) ImportEntry(rs, packet, scratch);
   MarkBatch(rs, packet, scratch, false);
+  // Stopped at a line (not at the end of a file without entries): the
+  // areas below it wait.
+  if (rs.ConfigStopped && rs.ConfigStopLine > 0) {
+    TellPassStopped(
+        rs,
+        "the areas from there on are not imported in this run; their mail waits for the next run");
+  }
 }
 
 }  // namespace

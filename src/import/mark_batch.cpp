@@ -149,7 +149,8 @@ bool MoveUp(RunState& rs, Packet& packet, std::vector<Marking>& batch, std::size
 
 // "Error marking <path> as gated: ...; area <its area> passed over".
 void SayPassedOver(RunState& rs, const AreaInWork& a, const std::string& path, const Error& e) {
-  NamePassedOverArea(rs, "Error marking " + path + " as gated: " + e.step, e.reason, a.area);
+  NamePassedOverArea(rs, "Error marking " + path + " as gated: " + e.step, e.reason, a.area,
+                     a.dir.path());
 }
 
 // Renames each area's copies; true when the area being read (the last)

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/fault.h"
-#include "platform/fs.h"
+#include "platform/path.h"
 
 namespace rovane {
 namespace {
@@ -137,6 +137,13 @@ Status DirHandle::OpenAndList(const std::string& path, std::vector<NameEntry>& o
     return opened;
   }
   return List(out);
+}
+
+std::vector<NameEntry> ListNames(const std::string& dir) {
+  std::vector<NameEntry> names;
+  DirHandle d;
+  if (!d.Open(dir) || !d.List(names)) names.clear();
+  return names;
 }
 
 }  // namespace rovane

@@ -54,6 +54,11 @@ class DirHandle {
   mutable bool read_ = false;  // listed before: the next listing starts over
 };
 
+// Every entry of `dir` (files, folders, links), in no order, with whether
+// it is an ordinary file, as cheaply as the directory tells it; none when
+// the directory cannot be read.
+std::vector<NameEntry> ListNames(const std::string& dir);
+
 // Directories whose listing could not be read in this process, each once,
 // in the order found. Where a listing is read often only a lookup or a
 // clean-up is lost and the work goes on without it; the run names what is

@@ -64,12 +64,6 @@ std::optional<std::string> MatchEntry(const std::string& dir, const std::string&
 
 }  // namespace
 
-std::string JoinPath(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  if (dir.back() == '/') return dir + name;
-  return dir + "/" + name;
-}
-
 const std::vector<NameEntry>* FolderCache::Matches(const std::string& dir,
                                                   const std::string& name) {
   auto it = folders_.find(dir);
@@ -199,13 +193,6 @@ std::vector<DirEntry> SizesIn(const DirHandle& dir, std::vector<std::string> nam
     found.push_back({std::move(name), static_cast<std::int64_t>(st.st_size)});
   }
   return found;
-}
-
-std::vector<NameEntry> ListNames(const std::string& dir) {
-  std::vector<NameEntry> names;
-  DirHandle d;
-  if (!d.Open(dir) || !d.List(names)) names.clear();
-  return names;
 }
 
 Status ReplaceFile(const std::string& path, const std::string& bytes) {

@@ -10,12 +10,10 @@
 #include <vector>
 
 #include "platform/dir_handle.h"
+#include "platform/path.h"
 #include "platform/result.h"
 
 namespace rovane {
-
-// "dir" + "/" + "name"; an empty dir gives the name alone.
-std::string JoinPath(const std::string& dir, const std::string& name);
 
 // Folder listings, each read at most once, and the configured directories
 // resolved so far. A run with hundreds of area entries in another case
@@ -77,11 +75,6 @@ struct DirEntry {
 // Each of `names` in the open directory `dir` that can be looked at, with
 // its size, in the order given.
 std::vector<DirEntry> SizesIn(const DirHandle& dir, std::vector<std::string> names);
-
-// Every entry of `dir` (files, folders, links), in no order, with whether
-// it is an ordinary file, as cheaply as the directory tells it; none when
-// the directory cannot be read.
-std::vector<NameEntry> ListNames(const std::string& dir);
 
 // Writes `bytes` to a temporary file beside `path` (a hidden name that no
 // "*.MSG" search matches) and renames it over `path` (see FileReplacer for

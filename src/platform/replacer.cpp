@@ -8,8 +8,8 @@
 
 #include "platform/crash_point.h"
 #include "platform/fault.h"
+#include "platform/path.h"
 #include "platform/power_cut.h"
-#include "platform/fs.h"
 #include "platform/raw_io.h"
 #include "platform/run_names.h"
 #include "platform/sync.h"

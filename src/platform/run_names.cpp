@@ -13,7 +13,6 @@
 #include <random>
 
 #include "platform/format.h"
-#include "platform/fs.h"
 #include "platform/raw_io.h"
 
 namespace rovane {

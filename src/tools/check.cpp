@@ -78,7 +78,7 @@ int RunCheck(RunState& rs, const std::string& datapath) {
   if (rs.MyNode != 0) {
     const auto found = FindQueue(datadir, rs.MyNode);
     queue = JoinPath(datadir, found ? found->name : QueueName(rs.MyNode));
-    PrintQueue(r, queue, rs.MyNode, nodes, have_nodes, imp, exp);
+    PrintQueue(r, queue, rs.MyNode, nodes, have_nodes, imp, exp, found && found->leftover);
   }
   else *rs.out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);

@@ -1,11 +1,14 @@
 #include "tools/check_config.h"
 
+#include <filesystem>
 #include <map>
+#include <vector>
 
 #include "config/lenient_lines.h"
 #include "formats/charset.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
+#include "platform/fs.h"
 #include "tools/area_facts.h"
 #include "tools/config_forms.h"
 #include "tools/show.h"
@@ -22,7 +25,7 @@ void PrintError(CheckReport& r, const ConfigLine& l, const char* passes) {
   Problem(r, Format("%s (%s%s)", said.c_str(), passes, l.fatal ? ": the run ends here" : ""),
           Format("  Line %3d  ", l.number));
   *r.out << "              " << Visible(l.text) << "\n";
-  Indented(r, Explain(UpperAscii(l.text)), "              ");
+  Indented(r, Explain(l.text), "              ");
 }
 
 // The line as the pass it belongs to took it: an alias line of either
@@ -95,6 +98,34 @@ void PrintEntry(CheckReport& r, const ConfigEntry& e, bool in_import, bool in_ex
   PrintFacts(r, e, in_export, relative);
 }
 
+// The directory of an entry as the passes find it, written one way.
+std::string SameDirKey(const ConfigEntry& e) {
+  std::string found = std::filesystem::path(ResolveDir(e.path)).lexically_normal().string();
+  while (found.size() > 1 && found.back() == '/') found.pop_back();
+  return found;
+}
+
+// Two entries on one directory: the import hands its mail to the first
+// that takes it (a later entry finds it gated), and the export writes the
+// mail of both into it, which the tosser sends on as the one area it knows
+// there.
+void PrintSharedDirs(CheckReport& r, const std::map<std::int32_t, const ConfigEntry*>& all) {
+  std::map<std::string, std::vector<std::int32_t>> by_dir;
+  for (const auto& [line, e] : all) by_dir[SameDirKey(*e)].push_back(line);
+  for (const auto& [dir, lines] : by_dir) {
+    if (lines.size() < 2) continue;
+    std::string which = Format("lines %d", lines[0]);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      which += Format(i + 1 == lines.size() ? " and %d" : ", %d", lines[i]);
+    }
+    Problem(r, Format("%s name one directory, %s: a run's import pass hands its mail to the first "
+                      "of them that takes it (the later ones find it gated), and the export pass "
+                      "writes the mail of all of them into it, which the tosser sends on as the "
+                      "one area it knows there; give each entry a directory of its own",
+                      which.c_str(), Visible(dir).c_str()));
+  }
+}
+
 void PrintAliasTable(CheckReport& r, const char* title, const PassView& v) {
   *r.out << "  " << title << ":";
   if (v.aliases.empty()) *r.out << " empty";
@@ -159,6 +190,7 @@ void PrintAreas(CheckReport& r, const PassView& imp, const PassView& exp) {
   for (const auto& [line, e] : all) {
     PrintEntry(r, *e, in_import[line], in_export[line], imp, exp, relative);
   }
+  PrintSharedDirs(r, all);
   if (relative > 0) {
     Note(r,
          "relative directories are found from the working directory of the run, which "

@@ -1,16 +1,19 @@
 #include "tools/check_files.h"
 
-#include "formats/net_header.h"
+#include <set>
+
+#include "export/marks_log.h"
+#include "export/msgid_serials.h"
+#include "formats/msgid_file.h"
+#include "formats/net_body.h"
 #include "formats/net_file.h"
+#include "formats/net_header.h"
+#include "formats/post_keys.h"
 #include "platform/file.h"
 #include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
-#include "formats/post_keys.h"
-#include "export/msgid_serials.h"
-#include "formats/msgid_file.h"
 #include "stats/stats_file.h"
-#include "formats/net_body.h"
 #include "tools/net_walk.h"
 #include "tools/queue_view.h"
 #include "tools/show.h"
@@ -98,9 +101,29 @@ bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeE
   return true;
 }
 
+// The records of a stopped run's work file that its marks log names are
+// consumed, as the next run reads them; how many of them are done.
+std::size_t ApplyMarks(CheckReport& r, const std::string& work, NetWalk& walk) {
+  MarksLog log;
+  log.path = MarksLogPath(work);
+  const Expected<std::vector<std::int64_t>> marks = ReadMarksLog(log);
+  if (!marks) {
+    CannotRead(r, log.path, marks.error().reason);
+    Problem(r, "the export pass cannot read the marks of the stopped run");
+  }
+  const std::set<std::int64_t> marked =
+      marks ? std::set<std::int64_t>(marks->begin(), marks->end()) : std::set<std::int64_t>();
+  std::size_t done = 0;
+  for (NetRecord& rec : walk.records) {
+    if (marked.count(rec.offset)) rec.header.msg_type = kMsgConsumed;
+    if (rec.header.msg_type == kMsgConsumed) ++done;
+  }
+  return done;
+}
+
 void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
                 const std::vector<NodeEntry>& nodes, bool have_nodes, const PassView& imp,
-                const PassView& exp) {
+                const PassView& exp, bool work_file) {
   *r.out << "\nQueue " << queue << ": ";
   if (!FileExists(queue)) {
     *r.out << "none, nothing waits for export\n";
@@ -112,9 +135,16 @@ void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
     Problem(r, "the export pass cannot read the queue");
     return;
   }
-  const NetWalk walk = WalkNetFile(bytes);
+  NetWalk walk = WalkNetFile(bytes);
   *r.out << Format("%zu bytes, ", bytes.size())
          << Plural(walk.records.size(), "message", "messages") << "\n";
+  if (work_file) {
+    const std::size_t done = ApplyMarks(r, queue, walk);
+    *r.out << Format(
+        "  the work file of a stopped run: the next run is finishing the queue of a "
+        "stopped run (%zu of %zu done) before it takes a new one\n",
+        done, walk.records.size());
+  }
   const QueueView v = ViewQueue(walk, exp.entries, exp.stops_at, imp.entries, node);
   for (const QueueGroup& g : v.groups) {
     *r.out << "  " << GroupName(g) << ": " << Plural(g.count, "message", "messages") << ", "

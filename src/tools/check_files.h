@@ -16,10 +16,11 @@ namespace rovane::tools {
 bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeEntry>& list);
 
 // `queue` is the queue's name as the export pass finds it, for the
-// gateway's node `node`.
+// gateway's node `node`; `work_file`: it is the work file a stopped run
+// left, whose marks log tells what that run had done.
 void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
                 const std::vector<NodeEntry>& nodes, bool have_nodes, const PassView& imp,
-                const PassView& exp);
+                const PassView& exp, bool work_file = false);
 
 void PrintPackets(CheckReport& r, const std::string& datadir);
 void PrintStatistics(CheckReport& r, const std::string& datadir);

@@ -1,5 +1,8 @@
 #include "tools/config_forms.h"
 
+#include "config/lenient_lines.h"
+#include "platform/ascii.h"
+
 namespace rovane::tools {
 namespace {
 
@@ -30,7 +33,9 @@ std::string_view LeadingWord(std::string_view upper) {
 
 }  // namespace
 
-std::string Explain(std::string_view upper) {
+std::string Explain(std::string_view line) {
+  const std::string upper_line = UpperAscii(std::string(line));
+  const std::string_view upper = upper_line;
   const bool indented = !upper.empty() && (upper[0] == ' ' || upper[0] == '\t');
   const std::string_view word = LeadingWord(upper);
   for (const ConfigKeyword& k : ConfigKeywords()) {
@@ -42,6 +47,8 @@ std::string Explain(std::string_view upper) {
       why = "one blank must follow the colon";
     else if (k.prefix.back() != ' ')
       why = "an alias line needs a \"=\" between name and replacement";
+    else if (const auto typo = NumberTypo(line))
+      why = *typo + ": a number typed wrong is refused, so that no mail goes out under it";
     else
       why = "the value does not fit the form";
     return why + "; the line reads:\n" + FormLine(k);

@@ -14,6 +14,7 @@ namespace rovane::tools {
 // told, then the form(s) it should take, one line each, each ending in a
 // line feed. A known keyword (even one written without its blank, or
 // after blanks) gets its own form; anything else the list of every form.
-std::string Explain(std::string_view upper);
+// `line` as written (or upper-cased).
+std::string Explain(std::string_view line);
 
 }  // namespace rovane::tools

@@ -67,6 +67,12 @@ std::string SettingValue(const RunState& rs, const ConfigKeyword& k, const std::
   if (n == "BANNER:") return BannerValue(rs);
   if (n == "WWIV:") return Format("WWIV: %d", rs.WWIV_Version);
   if (n == "FTS:") return rs.FTS_FLAG ? "FTS: Y" : "FTS: N";
+  if (n == "REALNAMES:") {
+    return rs.REALNAMES_FLAG ? "REALNAMES: Y (mail goes out under its sender's name; an "
+                               "OUT_ALIAS: entry still wins)"
+                             : "REALNAMES: N (mail goes out as N<node> U<user>, the name in a "
+                               "Name: line)";
+  }
   if (n == "CHARSET:") return "CHARSET: " + rs.Charset + " (the C library knows it)";
   if (n == "FIDO_CHARSET:") {
     return "FIDO_CHARSET: " + rs.FidoCharset +

@@ -66,6 +66,10 @@ TEST_F(AreaTrouble, AnEchoDirectoryThatCannotBeWrittenStopsOnlyItsArea) {
       << r.output;
   EXPECT_EQ(Count(r.output, ": Permission denied; area ECHO_ONE passed over\n"), 2u) << r.output;
   EXPECT_NE(r.output.find("Total time"), std::string::npos);
+  // Standard error says, once, what to do.
+  EXPECT_EQ(r.errors,
+            "rovane: area ECHO_ONE, directory fido/echo: Permission denied: its mail waits until "
+            "the gateway's user may read and write there (run rovane --check data)\n");
   // The netmail went both ways; the echo's message and post wait.
   EXPECT_EQ(ReadPacketFile(dir_ / "data/P1.NET").size(), 1u);
   EXPECT_EQ(ReadFile(dir_ / "fido/echo/2.msg"), echo_);

@@ -130,6 +130,11 @@ TEST_F(ExportRun, TheMarksLogOfAWorkFileLeftCountsOnlyForIt) {
     WriteFile(At("data/.rovane-s2.NET.marks"), c.log);
     const RunResult r = Run();
     EXPECT_EQ(r.status, c.status) << r.output;
+    // Only the whole record that names the first message counts.
+    EXPECT_EQ(r.output.find("data/s2.NET: finishing the queue of a stopped run (1 of 2 done)\n") !=
+                  std::string::npos,
+              c.work_file)
+        << r.output;
     const std::vector<DirEntry> stored = FindStoredMessages(At("fido/echo"));
     ASSERT_EQ(stored.size(), c.exported.size());
     for (std::size_t i = 0; i < stored.size(); ++i) {
@@ -153,10 +158,13 @@ TEST_F(ExportRun, AWorkFileAnEarlierRunLeftIsFinishedFirst) {
   Queue(QueuedPost(12, "new\r\n") + QueuedPost(13));
   const RunResult r = Run();
   EXPECT_EQ(r.status, 0) << r.output;
-  // What each finished queue deleted is counted together, once, at the end.
-  EXPECT_EQ(Listing(r.output), SubListing({"18"}) + "1 Messages, 18 Bytes\n\n" +
-                                   SubListing({"18"}) + "1 Messages, 18 Bytes\n\n" +
-                                   "Deleted with the queue, not exported: 2 posts of subs without a SUB: line\n");
+  // The listing says how far the stopped run got. What each finished
+  // queue deleted is counted together, once, at the end.
+  EXPECT_EQ(Listing(r.output),
+            "data/s2.NET: finishing the queue of a stopped run (1 of 3 done)\n" +
+                SubListing({"18"}) + "1 Messages, 18 Bytes\n\n" + SubListing({"18"}) +
+                "1 Messages, 18 Bytes\n\n" +
+                "Deleted with the queue, not exported: 2 posts of subs without a SUB: line\n");
   EXPECT_NE(Stored("fido/echo/2.msg").text.find("\nold\r"), std::string::npos);
   EXPECT_NE(Stored("fido/echo/3.msg").text.find("\nnew\r"), std::string::npos);
   EXPECT_FALSE(PathExists(At("data/.rovane-s2.NET")));

@@ -1,14 +1,14 @@
 // One run per data directory: a second run waits for the first, or, when
 // the wait runs out, ends with status 3 having touched nothing.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -99,7 +99,33 @@ class LockTest : public ::testing::Test {
   TempDir dir_;
 };
 
+// Each line of a log two runs share carries the process id of its run,
+// each run's lines stand in its own order, and each ends with its status.
+std::map<long, std::vector<std::string>> LinesByRun(const std::string& log) {
+  std::map<long, std::vector<std::string>> runs;
+  std::istringstream in(log);
+  for (std::string l; std::getline(in, l);) {
+    const std::size_t open = l.find(" [");
+    const std::size_t close = l.find("] [", open);
+    EXPECT_NE(close, std::string::npos) << l;
+    if (close == std::string::npos) continue;
+    runs[std::stol(l.substr(open + 2, close - open - 2))].push_back(l.substr(close + 6));
+  }
+  return runs;
+}
+
+std::vector<std::string> LoggedListing(const std::string& output) {
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty()) lines.push_back(l);
+  }
+  lines.push_back("rovane ended with status 0");
+  return lines;
+}
+
 TEST_F(LockTest, TwoRunsAtOnceWriteEveryMessageOnce) {
+  WriteFile(dir_ / "data/FIDO.NET", ReadFile(dir_ / "data/FIDO.NET") + "LOGFILE: run.log\n");
   std::future<RunResult> first, second;
   {
     // Both start while the directory is held, so both meet at the lock.
@@ -122,6 +148,14 @@ TEST_F(LockTest, TwoRunsAtOnceWriteEveryMessageOnce) {
   }
   EXPECT_EQ(seen.size(), 4u * kEach);
   EXPECT_FALSE(Exists(dir_ / "data/s2.NET"));
+
+  // One log, both runs told apart.
+  const std::map<long, std::vector<std::string>> runs = LinesByRun(ReadFile(dir_ / "run.log"));
+  ASSERT_EQ(runs.size(), 2u);
+  std::vector<std::vector<std::string>> logged;
+  for (const auto& [pid, lines] : runs) logged.push_back(lines);
+  const std::vector<std::string> la = LoggedListing(a.output), lb = LoggedListing(b.output);
+  EXPECT_TRUE((logged[0] == la && logged[1] == lb) || (logged[0] == lb && logged[1] == la));
 }
 
 TEST_F(LockTest, HeldLockEndsTheRunWithStatus3TouchingNothing) {

@@ -102,7 +102,18 @@ TEST_F(MailRun, ACleanRunPrintsNothingATypoPrintsTheErrorAndEndsWith1) {
   const RunResult typo = Run();
   EXPECT_EQ(typo.status, 1);
   EXPECT_EQ(typo.output, "Error in FIDO.NET file Line 13\nError in FIDO.NET file Line 13\n");
-  EXPECT_EQ(typo.errors, "mailrun: rovane ended with status 1\n");
+  const std::string net = tmp_ / "srv/bbs/net";
+  EXPECT_EQ(
+      typo.errors,
+      "rovane: " + net +
+          "/FIDO.NET line 13: \"LOCAL 1\": a colon follows LOCAL (LOCAL: <n>, "
+          "the local board's WWIV node, 1..32767) (run rovane --check " +
+          net +
+          ")\n"
+          "rovane: the import pass stops at line 13 of FIDO.NET: the areas from there on are not "
+          "imported in this run; their mail waits for the next run\n"
+          "rovane: the export pass stops at line 13 of FIDO.NET: no queue s7.NET waits\n"
+          "mailrun: rovane ended with status 1\n");
   // The scan runs after the gateway's error all the same.
   EXPECT_EQ(Calls(), "TOSS\nSCAN\n");
 }

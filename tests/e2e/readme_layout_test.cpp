@@ -1,10 +1,11 @@
 // The README is the newcomer's page (what it is, the two commands, the
 // command line, a first setup); the reference lives in docs/, every link
 // between them leads somewhere, and the Layout of docs/development.md
-// names every folder of the sources and the tests, so that a newcomer
-// finds any rule's file from it.
+// names every folder of the sources and the tests and every file of src/
+// in its folder's row, so that a newcomer finds any rule's file from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <regex>
@@ -53,6 +54,13 @@ std::set<std::string> Anchors(const std::filesystem::path& file) {
   return out;
 }
 
+// The "## Layout" section of `doc`; empty when it has none.
+std::string LayoutOf(const std::string& doc) {
+  const std::size_t at = doc.find("\n## Layout\n");
+  if (at == std::string::npos) return {};
+  return doc.substr(at, doc.find("\n## ", at + 1) - at);
+}
+
 TEST(ReadmeLayout, TheReadmeIsTheNewcomersPageAndTheReferenceIsInDocs) {
   const std::string readme = ReadFile((kTop / "README.md").string());
   EXPECT_EQ(Headings(readme, "## "),
@@ -92,10 +100,8 @@ TEST(ReadmeLayout, EveryLinkLeadsToAFileAndAHeadingThatExist) {
 }
 
 TEST(ReadmeLayout, NamesEveryFolderOfTheSourcesAndTheTests) {
-  const std::string doc = ReadFile((kTop / "docs/development.md").string());
-  const std::size_t at = doc.find("\n## Layout\n");
-  ASSERT_NE(at, std::string::npos);
-  const std::string layout = doc.substr(at, doc.find("\n## ", at + 1) - at);
+  const std::string layout = LayoutOf(ReadFile((kTop / "docs/development.md").string()));
+  ASSERT_FALSE(layout.empty());
   std::size_t seen = 0;
   for (const char* parent : {"src", "tests"}) {
     for (const auto& e : std::filesystem::directory_iterator(kTop / parent)) {
@@ -106,6 +112,42 @@ TEST(ReadmeLayout, NamesEveryFolderOfTheSourcesAndTheTests) {
     }
   }
   EXPECT_GE(seen, 10u);
+}
+
+// The words in backticks of the Layout's row for `folder`.
+std::vector<std::string> RowWords(const std::string& layout, const std::string& folder) {
+  const std::size_t at = layout.find("\n| `" + folder + "` |");
+  if (at == std::string::npos) return {};
+  const std::string row = layout.substr(at + 1, layout.find('\n', at + 1) - at - 1);
+  std::vector<std::string> words;
+  const std::regex word("`([^`]+)`");
+  for (std::sregex_iterator it(row.begin(), row.end(), word), end; it != end; ++it)
+    words.push_back((*it)[1]);
+  return words;
+}
+
+// Each file of src/<dir> by its name without .h or .cpp, or by a word
+// "prefix*" of its row, so that a new file is placed in the table too.
+TEST(ReadmeLayout, NamesEveryFileOfSrcInItsFoldersRow) {
+  const std::string layout = LayoutOf(ReadFile((kTop / "docs/development.md").string()));
+  std::size_t seen = 0;
+  for (const auto& dir : std::filesystem::directory_iterator(kTop / "src")) {
+    const std::string folder = "src/" + dir.path().filename().string();
+    const std::vector<std::string> words = RowWords(layout, folder);
+    EXPECT_FALSE(words.empty()) << "no row for " << folder;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      std::string name = e.path().filename().string();
+      for (const char* ext : {".cpp", ".h"})
+        if (name.ends_with(ext)) name.resize(name.size() - std::string(ext).size());
+      const bool named = std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+        return w == name || (w.ends_with('*') && name.starts_with(w.substr(0, w.size() - 1)));
+      });
+      EXPECT_TRUE(named) << folder << "/" << e.path().filename().string()
+                         << " is not named in its row of the Layout";
+      ++seen;
+    }
+  }
+  EXPECT_GE(seen, 100u);
 }
 
 }  // namespace

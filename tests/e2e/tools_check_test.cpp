@@ -102,6 +102,38 @@ TEST_F(ToolsRun, CheckFollowsTheRunsOfTheQueueAndThePackets) {
       << r.output;
 }
 
+// The work file of a stopped run: what its marks log says is done counts
+// as taken, and the check says how far the stopped run got.
+TEST_F(ToolsRun, CheckSaysHowFarAStoppedRunGotWithItsQueue) {
+  std::filesystem::rename(At("data/s7.NET"), At("data/.rovane-s7.NET"));
+  std::string mark(8, '\0');
+  mark[4] = mark[5] = mark[6] = mark[7] = '\xff';  // the record at offset 0
+  WriteFile(At("data/.rovane-s7.NET.marks"), mark);
+  const RunResult r = Rovane({"--check", "data"});
+  EXPECT_TRUE(Has(r.output, "\nQueue data/.rovane-s7.NET: "));
+  EXPECT_TRUE(Has(r.output,
+                  "  the work file of a stopped run: the next run is finishing the "
+                  "queue of a stopped run (1 of 5 done) before it takes a new one\n"))
+      << r.output;
+  EXPECT_TRUE(Has(r.output, ": 1 message, taken by an earlier run\n")) << r.output;
+}
+
+// Two entries on one directory, however it is written: the import hands
+// its mail to the first, the export writes both subs' posts into it.
+TEST_F(ToolsRun, CheckNamesTwoEntriesOnOneDirectory) {
+  std::string config = ReadFile(At("data/FIDO.NET"));
+  EXPECT_FALSE(Has(Rovane({"--check", "data"}).output, "name one directory"));
+  const std::string tech = "SUB: 13 2 fido/tech BBS.TECH N";
+  config.replace(config.find(tech), tech.size(), "SUB: 13 2 FIDO/./CHAT/ BBS.TECH Y");
+  WriteFile(At("data/FIDO.NET"), config);
+  const RunResult r = Rovane({"--check", "data"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Has(r.output,
+                  "  PROBLEM: lines 46 and 47 name one directory, fido/chat: a run's "
+                  "import pass hands its mail to the first of them that takes it"))
+      << r.output;
+}
+
 TEST_F(ToolsRun, CheckShowsTheCharacterSets) {
   const std::string config = ReadFile(At("data/FIDO.NET"));
   struct Case {
@@ -192,32 +224,42 @@ TEST_F(ToolsRun, CheckNotesTheQueuedMailThatIsNotExported) {
 namespace rovane::test {
 namespace {
 
-// A run reads "FNET: 1O0" as net 1 and a directory with a blank as two
-// fields; --check names both as problems, with the reading.
-TEST_F(ToolsRun, CheckNamesWhatARunWouldReadPastAsAProblem) {
+// A number typed wrong in an address stops a run's passes: --check names it
+// as the line error it is. A run reads a number with text after a blank,
+// and a directory with a blank as two fields: --check names both as
+// problems, with the reading.
+TEST_F(ToolsRun, CheckNamesWhatARunWouldRefuseOrReadPastAsAProblem) {
   WriteFile(At("data/FIDO.NET"),
-            "NODE: 7x\nLOCAL: 1\nFZONE: 1\nFNET: 1O0\nFNODE: 5\nMAIL: fido/netmail\n"
+            "NODE: 7x\nLOCAL: 1\nFZONE: 1\nFNET: 1O0\nFNODE: 5 ; me\nMAIL: fido/netmail\n"
             "SUB: 12 1 fido/my chat BBS.CHAT Y\n");
   const RunResult r = Rovane({"--check", "data"});
   EXPECT_EQ(r.status, 1) << r.output;
   for (const char* part : {
-           "  Line   1  NODE: 7\n"
-           "            PROBLEM: \"NODE: 7x\" reads as NODE: 7 (the text after the number, \"x\", "
-           "is not read)\n",
-           "  Line   4  FNET: 1\n"
-           "            PROBLEM: \"FNET: 1O0\" reads as FNET: 1 (the text after the number, "
-           "\"O0\", is not read)\n",
+           "  Line   1  PROBLEM: Error in FIDO.NET file Line 1 (both passes)\n"
+           "              NODE: 7x\n"
+           "              the number 7 is followed directly by \"x\": a number typed wrong is "
+           "refused, so that no mail goes out under it; the line reads:\n",
+           "  Line   4  PROBLEM: Error in FIDO.NET file Line 4 (both passes)\n"
+           "              FNET: 1O0\n"
+           "              the number 1 is followed directly by \"O0\": a number typed wrong is "
+           "refused",
+           "  Line   5  FNODE: 5\n"
+           "            PROBLEM: \"FNODE: 5 ; me\" reads as FNODE: 5 (the text after the number, "
+           "\" ; me\", is not read)\n",
            "  Line   7  SUB: sub type 12, host 1, directory FIDO/MY, area CHAT, import only\n"
            "            PROBLEM: 6 fields where a SUB: line has 5",
        }) {
     EXPECT_TRUE(Has(r.output, part)) << part << "\n" << r.output;
   }
   EXPECT_FALSE(Has(r.output, "Warning in FIDO.NET")) << "said once, as a problem\n" << r.output;
-  // Also on the first entry's line, where the reader names what is missing.
+  // A SUB: line's host node too.
   WriteFile(At("data/FIDO.NET"), "NODE: 7\nSUB: 12 1x fido/chat BBS.CHAT Y\n");
   const RunResult first = Rovane({"--check", "data"});
-  EXPECT_TRUE(Has(first.output, "PROBLEM: the host node \"1x\" reads as 1")) << first.output;
-  EXPECT_TRUE(Has(first.output, "PROBLEM: Error in FIDO.NET file: no LOCAL: line")) << first.output;
+  EXPECT_TRUE(Has(first.output,
+                  "PROBLEM: Error in FIDO.NET file Line 2 (both passes)\n"
+                  "              SUB: 12 1x fido/chat BBS.CHAT Y\n"
+                  "              the host node \"1x\" is no number"))
+      << first.output;
   EXPECT_FALSE(Has(first.output, "Warning in FIDO.NET")) << first.output;
 }
 

@@ -47,28 +47,48 @@ TEST(ToolsOptions, HelpAndVersionSayWhatTheyShould) {
   EXPECT_TRUE(Has(full.errors, "the output could not be written")) << full.errors;
 }
 
-TEST(ToolsOptions, WrongCommandLinesPrintTheUsageLine) {
+TEST(ToolsOptions, WrongCommandLinesNameTheWordAndPrintTheUsageLine) {
   TempDir tmp;
   MakeDirs(tmp / "data");
-  const std::vector<std::vector<std::string>> cases = {
-      {},
+  struct Case {
+    std::vector<std::string> args;
+    std::string wrong;  // said on standard error before the usage line
+  };
+  const Case cases[] = {
+      {{}, "no data directory given"},
       // No such option, or one with words it does not take.
-      {"--bogus"}, {"-V"}, {"-x", "data"}, {"--check"}, {"--check", "a", "b"}, {"--dump"},
-      {"--dump", "--utf8"},
-      {"--version", "extra"}, {"--help", "extra"}, {"-h", "data"},
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"-V"}, "unknown option \"-V\""},
+      {{"-x", "data"}, "unknown option \"-x\""},
+      {{"--check"}, "--check needs the data directory"},
+      {{"--check", "a", "b"}, "\"b\" after a is one word too many"},
+      {{"--dump"}, "--dump needs a file to show"},
+      {{"--dump", "--utf8"}, "--dump --utf8 needs a file to show"},
+      {{"--version", "extra"}, "\"extra\" after --version is one word too many"},
+      {{"--help", "extra"}, "\"extra\" after --help is one word too many"},
+      {{"-h", "data"}, "\"data\" after -h is one word too many"},
       // A switch where the data directory belongs.
-      {"/X"}, {"/wf"}, {"-q", "/F"},
+      {{"/X"}, "\"/X\" is a switch where the data directory belongs"},
+      {{"/wf"}, "\"/wf\" is a switch where the data directory belongs"},
+      {{"-q", "/F"}, "\"/F\" is a switch where the data directory belongs"},
       // A second word that is no switch, a word after the switch, an
       // option after the data directory.
-      {"data", "bogus"}, {"data", "/WF", "/W"}, {"data", "--quiet"},
+      {{"data", "bogus"}, "\"bogus\" is no switch (/WF, /FW, /W or /F)"},
+      {{"data", "/WF", "/W"}, "\"/W\" after /WF is one word too many"},
+      {{"data", "--quiet"}, "\"--quiet\": options go before the data directory"},
       // A run's options without their words or without a data directory.
-      {"--quiet"}, {"--log"}, {"--log", "x.log"}, {"-q", "--log"},
+      {{"--quiet"}, "no data directory given"},
+      {{"--log"}, "--log needs the log file's name"},
+      {{"--log", "x.log"}, "no data directory given"},
+      {{"-q", "--log"}, "--log needs the log file's name"},
   };
-  for (const std::vector<std::string>& args : cases) {
+  for (const Case& c : cases) {
+    const std::vector<std::string>& args = c.args;
     std::string what = args.empty() ? "(none)" : args[0];
     if (args.size() > 1) what += " " + args[1];
     const RunResult r = RunRovane(args, tmp.path());
     EXPECT_EQ(r.status, 1) << what;
+    EXPECT_EQ(r.errors, "rovane: " + c.wrong + "\n") << what;
     const std::string usage = "Usage: " + std::string(ROVANE_BINARY) +
                               " [--quiet] [--log FILE] <DATAPATH> [/WF | /FW | /W | /F]. See " +
                               ROVANE_BINARY + " --help\n";
@@ -77,8 +97,10 @@ TEST(ToolsOptions, WrongCommandLinesPrintTheUsageLine) {
     EXPECT_FALSE(Has(r.output, "Running")) << what << ":\n" << r.output;
   }
   EXPECT_EQ(NamesIn(tmp / "data"), std::set<std::string>{});
-  // A run's log, when named, gets the usage error too.
-  EXPECT_TRUE(Has(ReadFile(tmp / "x.log"), " Usage: ")) << ReadFile(tmp / "x.log");
+  // A run's log, when named, gets the usage error too, with what was wrong.
+  const std::string log = ReadFile(tmp / "x.log");
+  EXPECT_TRUE(Has(log, " [E] Usage: ")) << log;
+  EXPECT_TRUE(Has(log, " [E] rovane: no data directory given\n")) << log;
 }
 
 TEST(ToolsOptions, OptionsGoBeforeTheDataDirectoryAndSwitchesInAnyCase) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "interop/interop_site.h"
 #include "support/run_binary.h"
@@ -100,19 +101,36 @@ TEST_F(MailRunInterop, TheGuidesSiteGatesBothWaysAndTellsOnlyAFailure) {
   // emails, and the two posts of the sub flagged Y.
   const std::vector<PacketMessage> sent = AllMessages(node.TakeOutbound());
   int echo = 0, netmail = 0;
-  for (const PacketMessage& m : sent) (AreaTag(m) == "BBS.CHAT" ? echo : netmail) += 1;
+  std::set<std::string> from;
+  for (const PacketMessage& m : sent) {
+    (AreaTag(m) == "BBS.CHAT" ? echo : netmail) += 1;
+    from.insert(m.from);
+  }
   EXPECT_EQ(echo, 2);
   EXPECT_EQ(netmail, 2);
+  // REALNAMES: Y: each under its writer's name, none as N<node> U<user>.
+  EXPECT_EQ(from, (std::set<std::string>{"SYSOP", "MARY JONES", "JOE USER"}));
   EXPECT_FALSE(Exists(net + "/s7.NET"));
   // The run's listing went to the guide's log.
   EXPECT_NE(ReadFile(tmp_ / "srv/fido/log/rovane.log").find(" Total time: "), std::string::npos);
 
-  // A typo: the error is what the run prints, and the script ends with 1.
-  WriteFile(net + "/FIDO.NET", Replaced(config, "FNET: 100", "FNET 100"));
-  const RunResult typo = MailRun();
+  // A keyword typo: the one mail, both streams as cron gathers them, is the
+  // listing's line of each pass, each followed by what is wrong, where,
+  // what to do and what that pass leaves; the script ends with 1.
+  WriteFile(net + "/FIDO.NET", Replaced(config, "FNET: 100", "FNTE: 100"));
+  const RunResult typo = RunProgram(
+      "/bin/sh", {}, {"-c", "exec /bin/sh \"$0\" 2>&1", tmp_ / "mailrun.sh"}, tmp_.path(), kNow);
   EXPECT_EQ(typo.status, 1);
-  EXPECT_EQ(typo.output, "Error in FIDO.NET file Line 4\nError in FIDO.NET file Line 4\n");
-  EXPECT_EQ(typo.errors, "mailrun: rovane ended with status 1\n");
+  EXPECT_EQ(typo.output,
+            "Error in FIDO.NET file Line 4\n"
+            "rovane: " +
+                net + "/FIDO.NET line 4: unknown keyword \"FNTE\" (run rovane --check " + net +
+                ")\n"
+                "rovane: the import pass stops at line 4 of FIDO.NET: the areas from there on are "
+                "not imported in this run; their mail waits for the next run\n"
+                "Error in FIDO.NET file Line 4\n"
+                "rovane: the export pass stops at line 4 of FIDO.NET: no queue s7.NET waits\n"
+                "mailrun: rovane ended with status 1\n");
 }
 
 // crashmail cannot write a post into BBS.CHAT (the area is not the run's

@@ -11,6 +11,8 @@ namespace rovane {
 namespace {
 
 const std::string kLineError2 = "Error in FIDO.NET file Line 2\n";
+const std::string kLineError6 = "Error in FIDO.NET file Line 6\n";
+const std::string kRequired = "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 5\n";
 
 TEST_F(ConfigTest, TextModeAndPieces) {
   struct Case {
@@ -114,24 +116,52 @@ TEST_F(ConfigTest, SyncSwitchesTheRunsSyncing) {
   EXPECT_EQ(out_.str(), "");
 }
 
+TEST_F(ConfigTest, RealNamesIsYOrNInAnyCase) {
+  EXPECT_EQ(rs_.REALNAMES_FLAG, 0);  // by default mail goes out as N<node> U<user>
+  Walk("REALNAMES: Y\n", kExport);
+  EXPECT_EQ(rs_.REALNAMES_FLAG, 1);
+  Walk("realnames: n \n", kExport);
+  EXPECT_EQ(rs_.REALNAMES_FLAG, 0);
+  EXPECT_EQ(out_.str(), "");
+}
+
 TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
   struct Case {
     std::string line, rest;
   };
   const std::string rest = "NODE: 9\nMAIL: M\n";
   const std::vector<Case> bad = {
-      {" NODE: 1\n", rest},       {"NODE:1\n", rest}, {"SUB: 1 2 DIR AREA\n", rest},
-      {"SUB: 1 2 DIR\n", rest},    {"SUB:\n", rest},   {"FOO\n", rest},
-      {"\t\n", rest},              {"MAIL:C:\\M\n", rest},
+      {" NODE: 1\n", rest},
+      {"NODE:1\n", rest},
+      {"SUB: 1 2 DIR AREA\n", rest},
+      {"SUB: 1 2 DIR\n", rest},
+      {"SUB:\n", rest},
+      {"FOO\n", rest},
+      {"\t\n", rest},
+      {"MAIL:C:\\M\n", rest},
       // WWIV node numbers out of 1..32767, an empty directory, a sub type
       // that is no number, values of no known form.
-      {"NODE: 99999\n", rest},    {"NODE: 0\n", rest}, {"LOCAL: x\n", rest},
-      {"COORDINATOR: -1\n", rest}, {"COORDINATOR: 32768\n", rest}, {"SUB: 1 0 DIR AREA Y\n", rest},
-      {"SUB: 1 40000 DIR AREA Y\n", rest}, {"SUB: GENCHAT 1 DIR AREA Y\n", rest},
-      {"SUB: 12x 1 DIR AREA Y\n", rest}, {"MAIL: \n", rest}, {"MAIL:   \n", rest},
-      {"WWIV: 6\n", rest},         {"FTS: maybe\n", rest},   {"SYNC: 0\n", rest},
-      {"CHARSET: \n", rest},       {"FIDO_CHARSET: CP 437\n", rest},
-      {"LOGLEVEL: 4\n", rest},     {"LOGLEVEL: 0\n", rest}, {"LOGLEVEL: 2x\n", rest},
+      {"NODE: 99999\n", rest},
+      {"NODE: 0\n", rest},
+      {"LOCAL: x\n", rest},
+      {"COORDINATOR: -1\n", rest},
+      {"COORDINATOR: 32768\n", rest},
+      {"SUB: 1 0 DIR AREA Y\n", rest},
+      {"SUB: 1 40000 DIR AREA Y\n", rest},
+      {"SUB: GENCHAT 1 DIR AREA Y\n", rest},
+      {"SUB: 12x 1 DIR AREA Y\n", rest},
+      {"MAIL: \n", rest},
+      {"MAIL:   \n", rest},
+      {"WWIV: 6\n", rest},
+      {"FTS: maybe\n", rest},
+      {"SYNC: 0\n", rest},
+      {"REALNAMES: maybe\n", rest},
+      {"REALNAMES:Y\n", rest},
+      {"CHARSET: \n", rest},
+      {"FIDO_CHARSET: CP 437\n", rest},
+      {"LOGLEVEL: 4\n", rest},
+      {"LOGLEVEL: 0\n", rest},
+      {"LOGLEVEL: 2x\n", rest},
       {"LOGFILE: \n", rest},
       {"SUB: 1 2 DIR AREA ", ""},  // the end of the file before the flag
   };
@@ -144,6 +174,108 @@ TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
     EXPECT_EQ(out_.str(), kLineError2) << line;
     EXPECT_TRUE(rs_.failed) << line;
     EXPECT_EQ(rs_.MyNode, 0) << line;
+  }
+}
+
+// Beside the listing's line, standard error gets what is wrong, where,
+// and what to do; a number typed wrong in an address is such a line, a
+// number with text after a blank only a warning. Each is said once per
+// run, though both passes read the file.
+TEST_F(ConfigTest, ARefusedLineIsToldWithThePathTheLineAndWhatWasExpected) {
+  struct Case {
+    std::string line;
+    std::string fault;  // empty: the line is taken
+  };
+  const Case cases[] = {
+      {"SYSOPP: Joe", "unknown keyword \"SYSOPP\""},
+      {"LOCAL 1",
+       "\"LOCAL 1\": a colon follows LOCAL (LOCAL: <n>, the local board's WWIV node, "
+       "1..32767)"},
+      {"NODE:1",
+       "\"NODE:1\": one blank follows the colon (NODE: <n>, the gateway's own WWIV "
+       "node, 1..32767)"},
+      {" FNET: 100", "\" FNET: 100\": a line starts with its keyword in the first column"},
+      {"NODE: 0", "\"NODE: 0\" does not fit NODE: <n>, the gateway's own WWIV node, 1..32767"},
+      {"FNET: 1O0",
+       "\"FNET: 1O0\": the number 1 is followed directly by \"O0\" (FNET: <n>, the "
+       "gateway's FidoNet net)"},
+      {"FZONE: 2x",
+       "\"FZONE: 2x\": the number 2 is followed directly by \"x\" (FZONE: <n>, the "
+       "gateway's FidoNet zone)"},
+      {"FNODE: +250x",
+       "\"FNODE: +250x\": the number +250 is followed directly by \"x\" (FNODE: "
+       "<n>, the gateway's FidoNet node)"},
+      {"NODE: 7x",
+       "\"NODE: 7x\": the number 7 is followed directly by \"x\" (NODE: <n>, the "
+       "gateway's own WWIV node, 1..32767)"},
+      {"SUB: 1 7x D A Y",
+       "\"SUB: 1 7x D A Y\": the host node \"7x\" is no number (SUB: <sub "
+       "type> <host node> <directory> <area name> <Y|N>)"},
+      {"SUB: 1 7 D",
+       "\"SUB: 1 7 D\" does not fit SUB: <sub type> <host node> <directory> <area "
+       "name> <Y|N>"},
+      {"FNET: 100 ; ours", ""},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream err;
+    RunState rs;
+    rs.out = &out_;
+    rs.err = &err;
+    out_.str("");
+    test::WriteFile(dir_ / "FIDO.NET", kRequired + c.line + "\nMAIL: M\n");
+    rs.wwivpath = dir_.path();
+    for (std::uint8_t pass : {kImport, kExport}) {
+      rs.export_flag = pass;
+      StartConfigPass(rs);
+      while (NextEnt(rs) == 0) {
+      }
+      CloseConfig(rs);
+    }
+    if (c.fault.empty()) {
+      EXPECT_EQ(err.str(), "") << c.line;
+      EXPECT_EQ(out_.str(),
+                "Warning in FIDO.NET file Line 6: \"FNET: 100 ; ours\" reads as FNET: "
+                "100 (the text after the number, \" ; ours\", is not read)\n");
+      continue;
+    }
+    // The listing's line once per pass; what to do once per run.
+    EXPECT_EQ(out_.str(), kLineError6 + kLineError6) << c.line;
+    EXPECT_EQ(err.str(), "rovane: " + (dir_ / "FIDO.NET") + " line 6: " + c.fault +
+                             " (run rovane --check " + dir_.path() + ")\n")
+        << c.line;
+    EXPECT_EQ(rs.ConfigStopLine, 6) << c.line;
+  }
+}
+
+// A required keyword missing is told as a line error is, at the first
+// entry; in a file without entries, where the file ends.
+TEST_F(ConfigTest, AMissingRequiredKeywordIsToldWithWhereAndWhatToDo) {
+  const std::string dir = dir_.path();
+  struct Case {
+    std::string text, told;
+    std::int32_t stop_line;
+  };
+  const Case cases[] = {
+      {"NODE: 2\nLOCAL: 1\nFZONE: 1\nFNODE: 5\nMAIL: M\n",
+       "rovane: " + dir + "/FIDO.NET line 5: no FNET: line above this first area entry (run "
+           "rovane --check " + dir + ")\n",
+       5},
+      {"NODE: 2\nLOCAL: 1\nFZONE: 1\nFNODE: 5\n",
+       "rovane: " + dir + "/FIDO.NET: no FNET: line (run rovane --check " + dir + ")\n", 0},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream err;
+    RunState rs;
+    rs.out = &out_;
+    rs.err = &err;
+    test::WriteFile(dir_ / "FIDO.NET", c.text);
+    rs.wwivpath = dir;
+    StartConfigPass(rs);
+    EXPECT_EQ(NextEnt(rs), -1);
+    CloseConfig(rs);
+    EXPECT_EQ(err.str(), c.told);
+    EXPECT_TRUE(rs.ConfigStopped);
+    EXPECT_EQ(rs.ConfigStopLine, c.stop_line);
   }
 }
 

@@ -7,7 +7,7 @@
 namespace rovane {
 namespace {
 
-TEST(LenientLines, ANumberWithOtherTextOrASubLineSplitAtABlankIsNamed) {
+TEST(LenientLines, ANumberWithTextAfterABlankOrASubLineSplitAtABlankIsNamed) {
   struct Case {
     const char* line;
     std::vector<std::string> said;
@@ -21,16 +21,14 @@ TEST(LenientLines, ANumberWithOtherTextOrASubLineSplitAtABlankIsNamed) {
       {"NETWORK: 1O0 Net", {}},
       {"SUB: 12 1 fido/chat BBS.CHAT Y", {}},
       {"SUB: 12 1 fido/chat BBS.CHAT", {}},  // the reader's own error
-      {"FNET: 1O0",
-       {"\"FNET: 1O0\" reads as FNET: 1 (the text after the number, \"O0\", is not read)"}},
-      {"NODE: 7x", {"\"NODE: 7x\" reads as NODE: 7 (the text after the number, \"x\", is not read)"}},
+      // A typo in a number is a line error (NumberTypo), not a warning.
+      {"FNET: 1O0", {}},
+      {"SUB: 12 1x fido/chat BBS.CHAT Y", {}},
       {"FZONE:  2 ; home",
        {"\"FZONE:  2 ; home\" reads as FZONE: 2 (the text after the number, \" ; home\", is not "
         "read)"}},
       {"COORDINATOR: none",
        {"\"COORDINATOR: none\" reads as COORDINATOR: 0 (it is no number, which reads as 0)"}},
-      {"SUB: 12 1x fido/chat BBS.CHAT Y",
-       {"the host node \"1x\" reads as 1 (the text after the number, \"x\", is not read)"}},
       {"SUB: 12 1 fido/my chat BBS.CHAT Y",
        {"6 fields where a SUB: line has 5: it is split at every blank, so the run reads "
         "directory \"fido/my\", area \"chat\", export flag \"B\" and nothing after; a directory "
@@ -38,6 +36,32 @@ TEST(LenientLines, ANumberWithOtherTextOrASubLineSplitAtABlankIsNamed) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LenientReadings(c.line), c.said) << c.line;
+  }
+}
+
+// A number followed directly by a character that is not a blank is a typo
+// of an address: the reader refuses the line.
+TEST(LenientLines, ANumberFollowedDirectlyByOtherTextIsATypo) {
+  struct Case {
+    const char* line;
+    std::optional<std::string> typo;
+  };
+  const Case cases[] = {
+      {"FNET: 100", std::nullopt},
+      {"FNET: 100 ; ours", std::nullopt},
+      {"FNET: 100\t", std::nullopt},
+      {"FZONE: none", std::nullopt},  // no digits: read as 0, a warning
+      {"NETWORK: 1O0", std::nullopt},
+      {"FNET: 1O0", "the number 1 is followed directly by \"O0\""},
+      {"node: 7x", "the number 7 is followed directly by \"x\""},
+      {"FNODE: +250x ; me", "the number +250 is followed directly by \"x\""},
+      {"LOCAL: 1,", "the number 1 is followed directly by \",\""},
+      {"SUB: 12 7x fido/chat BBS.CHAT Y", "the host node \"7x\" is no number"},
+      {"SUB: 12 7 fido/chat BBS.CHAT Y", std::nullopt},
+      {"SUB: 1x 7 fido/chat BBS.CHAT Y", std::nullopt},  // a sub type is no address
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumberTypo(c.line), c.typo) << c.line;
   }
 }
 

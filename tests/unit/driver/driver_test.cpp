@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -115,8 +116,10 @@ TEST_F(DriverTest, ALogThatCannotBeWrittenIsSaidOnceAndLeftAlone) {
   fault::Reset();
   EXPECT_TRUE(rs.failed);
   const std::string text = out_.str();
-  EXPECT_EQ(text.substr(text.find('\n') + 1), "Error writing log file " + log + "\n") << text;
-  EXPECT_TRUE(text.starts_with("Usage: rovane ")) << text;
+  // The first line the log takes, what was wrong with the command line,
+  // finds the disk full; the usage line follows.
+  EXPECT_TRUE(text.starts_with("Error writing log file " + log + "\nUsage: rovane ")) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
   EXPECT_NE(err.str().find("rovane: " + log + ": No space left on device"), std::string::npos)
       << err.str();
 }

@@ -193,6 +193,40 @@ TEST_F(FidoizeTest, AliasReplacesFromNameAndDropsNameLine) {
   }
 }
 
+// REALNAMES: Y: a post or an email goes out under the name of its sender
+// line, without the "Name:" line; an alias still wins, and a sender line
+// without a name leaves the N<node> U<user> form.
+TEST_F(FidoizeTest, RealNamesTakeTheSenderLinesNameAndDropTheNameLine) {
+  struct Case {
+    bool netmail;
+    std::string sender;
+    std::vector<AliasEntry> aliases;
+    std::string from, text;
+  };
+  const Case cases[] = {
+      {false, "Joe User #2", {}, "Joe User", "Hello\r"},
+      {true, "Joe User #2", {}, "Joe User", "Hello\r"},
+      {false, "Joe User #2", {{"N5 U1", "Joe Alias"}}, "Joe Alias", "Hello\r"},
+      {false, std::string(40, 'q') + " #2", {}, std::string(35, 'q'), "Hello\r"},
+      {false, " #2", {}, "N5 U1", "Name:  \r\n\r\nHello\r"},
+  };
+  for (const Case& c : cases) {
+    rs_.REALNAMES_FLAG = 1;
+    rs_.Alias = c.aliases;
+    const std::string body = "Hello\r\n";
+    Run(c.netmail, c.netmail ? "BOB OF 1:2/3" + std::string(1, '\0') + Post("Hi", c.sender, body)
+                             : Post("Hi", c.sender, body));
+    EXPECT_EQ(h_.fromUserName, c.from) << c.sender;
+    EXPECT_EQ(rs_.MBuf, c.text) << c.sender;
+  }
+  // By default, as always: the node and user, the name in the text.
+  rs_.REALNAMES_FLAG = 0;
+  rs_.Alias.clear();
+  Run(false, Post("Hi", "Joe User #2", "Hello\r\n"));
+  EXPECT_EQ(h_.fromUserName, "N5 U1");
+  EXPECT_EQ(rs_.MBuf, "Name: Joe User \r\n\r\nHello\r");
+}
+
 TEST_F(FidoizeTest, UucpAddresseeHasNoNameLine) {
   Run(true, Mail("uucp OF 1:2/3", "Hi", "x\r\n"));
   EXPECT_EQ(h_.toUserName, "UUCP");

@@ -57,6 +57,16 @@ TEST(ConfigWalk, EachLineShowsWhatTheReaderTook) {
   EXPECT_EQ(w.exp.aliases.size(), 1u);
 }
 
+// --check shows whether mail goes out under real names.
+TEST(ConfigWalk, RealNamesShowWhatTheExportSendsAs) {
+  const Walks w = WalkBoth(kHead + "REALNAMES: Y\nrealnames: n\n");
+  ASSERT_EQ(w.exp.lines.size(), 7u);
+  EXPECT_EQ(w.exp.lines[5].value,
+            "REALNAMES: Y (mail goes out under its sender's name; an OUT_ALIAS: entry still wins)");
+  EXPECT_EQ(w.exp.lines[6].value,
+            "REALNAMES: N (mail goes out as N<node> U<user>, the name in a Name: line)");
+}
+
 TEST(ConfigWalk, EveryErrorShowsAndThePassStopsAtTheFirst) {
   const Walks w = WalkBoth(kHead +
                            "NDOE: 7\n"

@@ -1,0 +1,12 @@
+// Paths put together from a directory and a name. Kept apart from fs.h so
+// that the directory and the replacing code below it can use it.
+#pragma once
+
+#include <string>
+
+namespace rovane {
+
+// "dir" + "/" + "name"; an empty dir gives the name alone.
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+}  // namespace rovane
