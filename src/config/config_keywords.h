@@ -22,6 +22,7 @@ struct KeywordLine {
   const std::string& line;   // as written
   const std::string& upper;  // its upper-cased copy
   std::size_t at = 0;        // where the value starts: after the keyword's name and a blank
+  std::string_view name;     // the keyword's, "NODE:"
 
   std::string_view Value() const { return Rest(line); }  // as written
   std::string_view UpperValue() const { return Rest(upper); }

@@ -17,19 +17,6 @@
 namespace rovane {
 namespace {
 
-enum class Mode { Usage, ImportExport, ExportImport, ImportOnly, ExportOnly };
-
-Mode ChooseMode(const std::vector<std::string>& args) {
-  if (args.size() == 2) return Mode::ImportExport;
-  if (args.size() != 3) return Mode::Usage;
-  const std::string sw = SwitchOf(args[2]);
-  if (sw == "/WF") return Mode::ImportExport;
-  if (sw == "/FW") return Mode::ExportImport;
-  if (sw == "/W") return Mode::ImportOnly;
-  if (sw == "/F") return Mode::ExportOnly;
-  return Mode::Usage;
-}
-
 const char* ModeLine(Mode m) {
   switch (m) {
     case Mode::ImportExport: return "Running Import then Export\n";
@@ -172,7 +159,7 @@ int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOpt
             const std::string& wrong) {
   const std::uint32_t start = Now();
   if (opts.quiet) rs.quiet = true;
-  const Mode mode = ChooseMode(raw_args);
+  const Mode mode = ModeOf(raw_args);
   // The data directory is found in any case, once, for every file in it.
   std::vector<std::string> args = raw_args;
   if (mode != Mode::Usage) args[1] = ResolveDir(args[1]);

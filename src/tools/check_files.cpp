@@ -9,7 +9,6 @@
 #include "formats/net_file.h"
 #include "formats/net_header.h"
 #include "formats/post_keys.h"
-#include "platform/file.h"
 #include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
@@ -86,8 +85,7 @@ bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeE
   const std::string path = DataFile(datadir, "BBSDATA.NET");
   *r.out << "\nNode list " << path << ": ";
   std::string bytes;
-  if (Status read = ReadWholeFile(path, bytes); !read) {
-    CannotRead(r, path, read.error().reason);
+  if (!ReadForCheck(r, path, bytes)) {
     Problem(r,
             "every export pass ends the run at its start without a node list (the board's "
             "network software compiles it)");
@@ -130,8 +128,7 @@ void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
     return;
   }
   std::string bytes;
-  if (Status read = ReadWholeFile(queue, bytes); !read) {
-    CannotRead(r, queue, read.error().reason);
+  if (!ReadForCheck(r, queue, bytes)) {
     Problem(r, "the export pass cannot read the queue");
     return;
   }
@@ -185,8 +182,7 @@ void PrintStatistics(CheckReport& r, const std::string& datadir) {
   std::string bytes;
   std::uint32_t ltime = 0;
   std::vector<AreaStats> records;
-  if (Status read = ReadWholeFile(path, bytes); !read) {
-    CannotRead(r, path, read.error().reason);
+  if (!ReadForCheck(r, path, bytes)) {
     Problem(r, "a run cannot read the statistics file and keeps it as it is");
     return;
   }
@@ -206,8 +202,7 @@ void PrintPostKeys(CheckReport& r, const std::string& datadir, bool wwiv5) {
   }
   *r.out << "\nPost keys " << path << ": ";
   std::string bytes;
-  if (Status read = ReadWholeFile(path, bytes); !read) {
-    CannotRead(r, path, read.error().reason);
+  if (!ReadForCheck(r, path, bytes)) {
     Problem(r, "the import pass cannot read the post keys: no WWIV 5 post is imported until it can");
     return;
   }
@@ -235,8 +230,7 @@ void PrintMsgIdSerials(CheckReport& r, const std::string& datadir, bool fts) {
     else Note(r, text + " (with FTS: N no run reads it)");
   };
   std::string bytes;
-  if (Status read = ReadWholeFile(path, bytes); !read) {
-    CannotRead(r, path, read.error().reason);
+  if (!ReadForCheck(r, path, bytes)) {
     trouble("the export pass cannot read the MSGID serials", "it can");
     return;
   }

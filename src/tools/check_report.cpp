@@ -1,5 +1,7 @@
 #include "tools/check_report.h"
 
+#include "platform/file.h"
+
 namespace rovane::tools {
 
 void Problem(CheckReport& r, const std::string& text, std::string_view indent) {
@@ -15,6 +17,12 @@ void Note(CheckReport& r, const std::string& text, std::string_view indent) {
 void CannotRead(CheckReport& r, const std::string& path, int errnum) {
   *r.out << "can't read it\n";
   if (r.rs) Reason(*r.rs, path, errnum);
+}
+
+bool ReadForCheck(CheckReport& r, const std::string& path, std::string& bytes) {
+  const Status read = ReadWholeFile(path, bytes);
+  if (!read) CannotRead(r, path, read.error().reason);
+  return static_cast<bool>(read);
 }
 
 void Indented(CheckReport& r, std::string_view text, std::string_view indent) {

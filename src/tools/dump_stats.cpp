@@ -43,11 +43,8 @@ bool DumpStatistics(std::ostream& out, std::string_view bytes) {
   out << Format(", %zu area%s\n", records.size(), records.size() == 1 ? "" : "s");
   out << "  period since " << StampText(ltime) << "\n";
   PrintAreaTable(out, records);
-  const std::size_t whole = kStatsHeadSize + records.size() * kAreaStatsSize;
-  if (whole == bytes.size()) return true;
-  Damaged(out, static_cast<std::int64_t>(whole),
-          Format("%zu bytes after the last whole 60-byte record", bytes.size() - whole));
-  return false;
+  return EndsWithARecord(out, bytes, kStatsHeadSize + records.size() * kAreaStatsSize,
+                         "60-byte record");
 }
 
 }  // namespace rovane::tools
