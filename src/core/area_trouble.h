@@ -24,5 +24,9 @@ inline bool IsAreaTrouble(const Error& error) { return error.IsRefused(); }
 // standard error (once per area and reason) what to do, marks the run
 // failed and throws AreaFailed.
 [[noreturn]] void PassOverArea(RunState& rs, const std::string& what, int errnum);
+// The same for `area` in `dir`, one read before the area in work, without
+// the throw.
+void NamePassedOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area,
+                        const std::string& dir);
 
 }  // namespace rovane

@@ -31,13 +31,11 @@ bool Error::IsMissingOnPath() const { return reason == ENOENT || reason == ENOTD
 bool Error::IsNameTaken() const { return reason == EEXIST; }
 bool Error::IsUnsupported() const { return reason == EOPNOTSUPP; }
 
+Error::Error(std::string file, int reason, std::string step)
+    : file(std::move(file)), reason(reason), step(std::move(step)), kind(KindOfReason(reason)) {}
+
 Error ErrorOf(std::string file, int reason, std::string step) {
-  Error e;
-  e.file = std::move(file);
-  e.reason = reason;
-  e.step = std::move(step);
-  e.kind = KindOfReason(reason);
-  return e;
+  return Error(std::move(file), reason, std::move(step));
 }
 
 Error ErrnoError(std::string file, std::string step) {

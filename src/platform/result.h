@@ -41,6 +41,10 @@ enum class ErrorKind {
 ErrorKind KindOfReason(int reason);
 
 struct Error {
+  Error() = default;
+  // A failure of the system: its kind follows from `reason`.
+  Error(std::string file, int reason, std::string step = {});
+
   std::string file;  // what the operation was on; empty where only a descriptor was known
   int reason = 0;    // an errno value, or kNotRegularFile; 0 where the system gave none
   std::string step;  // for a message that names the step: "can't rename a to b"

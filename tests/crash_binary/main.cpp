@@ -3,9 +3,12 @@
 // or =torn the platform keeps its model of what is durable, and the disk
 // is first made what a power cut at that point would leave (unsynced
 // writes dropped, or torn at a sector boundary). ROVANE_SYNC_BATCH=<n>
-// makes the passes' batches smaller. A run that gets to its end says on
+// makes the passes' batches smaller. ROVANE_CUT_AT_END=1 with
+// ROVANE_POWER_CUT cuts the power as soon as the run has ended, before
+// anything more is synced. A run that gets to its end says on
 // standard error how many operations it made, so a test can try every
 // point of a run.
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -33,6 +36,10 @@ int main(int argc, char** argv) {
   rovane::RunState rs;
   int status = rovane::RunMain(rs, args);
   std::cout.flush();
+  if (std::getenv("ROVANE_POWER_CUT") && std::getenv("ROVANE_CUT_AT_END")) {
+    rovane::power::CutNow();
+    std::raise(SIGKILL);
+  }
   std::cerr << "crash points: " << rovane::crash::Count() << '\n';
   return status;
 }

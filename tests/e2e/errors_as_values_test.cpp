@@ -40,6 +40,8 @@ const std::map<std::string, int> kToGo = {
     {"src/export/node_list_load.cpp", kCatch},            // to go: bad_alloc for the node list
     {"src/import/import.cpp", kThrow | kCatch | kErrno},  // to go: AreaFailed, Fatal; ENOENT
     {"src/import/import_message.cpp", kThrow | kCatch},   // to go: the marker abandoned, rethrown
+    {"src/import/mark_batch.cpp", kThrow},                // to go: AreaFailed
+    {"src/import/stopped_runs.cpp", kErrno},              // to go: ENOENT
     {"src/export/export_batch.cpp", kErrno},              // to go: ENOENT
     {"src/export/marks_log.cpp", kErrno},                 // to go: ENOENT
     {"src/export/msg_dir.cpp", kErrno},                   // to go: EEXIST, EOPNOTSUPP, EOVERFLOW
