@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     RecoverPackets(rs, "data", [&](const std::string& path) {
       AddPacketKeys(rs, keys, "data", path, now);
-      SavePostKeys(rs, keys);
+      return SavePostKeys(rs, keys);  // the packet waits while its keys are not saved
     });
   } catch (const Fatal&) {
     __builtin_trap();
