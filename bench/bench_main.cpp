@@ -43,6 +43,9 @@ namespace {
 // The short form's setups; the full one imports 5,000, 20,000 and 40,000
 // and exports 20,000.
 constexpr int kShortMessages = 10000;
+// A board's usual run, in both forms: 250 tossed, 200 to import over 20
+// areas, where the fixed cost of a run shows.
+constexpr int kSmallMessages = 250;
 // Large mail, in both forms: 2,000 messages of 20 to 27 KB.
 constexpr int kLargeMessages = 2000;
 constexpr int kEntries[] = {10, 100, 500};
@@ -383,8 +386,9 @@ void RunAll(Bench& b) {
   std::fflush(stdout);
   if (b.opt.import) {
     const std::vector<int> sizes = b.opt.messages > 0 ? std::vector<int>{b.opt.messages}
-                                   : b.opt.full       ? std::vector<int>{5000, 20000, 40000}
-                                                      : std::vector<int>{kShortMessages};
+                                   : b.opt.full
+                                       ? std::vector<int>{kSmallMessages, 5000, 20000, 40000}
+                                       : std::vector<int>{kSmallMessages, kShortMessages};
     for (int m : sizes) ImportCase(b, m);
     ImportCase(b, kLargeMessages, kLargeTexts);
   }

@@ -4,17 +4,17 @@
 // must be one the C library converts, whose texts hold no NUL byte.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/run_state.h"
 
 namespace rovane {
 
-enum class CharsetKeyword { None, Taken, Error };
-
-// Applies the upper-cased line when it is one of the two keywords. Error
-// for a line without a set, or with one the library does not know or
-// whose texts can hold a NUL byte, which is named.
-CharsetKeyword CharsetLine(RunState& rs, std::string_view upper);
+// Takes the set a line of either keyword names, its value `upper_value`
+// upper-cased, into `set` (RunState::Charset or FidoCharset). False for a
+// value without a set, or with one the library does not know or whose
+// texts can hold a NUL byte, which is named.
+bool TakeCharset(RunState& rs, std::string_view upper_value, std::string RunState::*set);
 
 }  // namespace rovane

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 
 #include "config/alias.h"
@@ -28,12 +27,6 @@ namespace rovane {
 namespace {
 
 constexpr long kMaxNode = 32767;
-
-// The whole number at `pos`, read as atol reads it, before its low 16 bits
-// are taken: a range check must see 99999 as it was written.
-long WholeNumber(std::string_view text) {
-  return std::strtol(std::string(text).c_str(), nullptr, 10);
-}
 
 bool IsDigits(std::string_view t) {
   return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -88,7 +81,8 @@ LineResult SubLine(RunState& rs, const KeywordLine& l) {
   std::int32_t host = Parse(rs, type, upper);
   if (host < 0) return LineResult::Error;
   if (HostTypo(WithoutLineEnd(line))) return Checked(rs, false);
-  const long host_number = WholeNumber(std::string_view(upper).substr(static_cast<std::size_t>(host)));
+  const std::int32_t host_number =
+      LeadingNumber(std::string_view(upper).substr(static_cast<std::size_t>(host)));
   if (host_number < 1 || host_number > kMaxNode) {
     LineError(rs);
     return LineResult::Error;
@@ -149,12 +143,12 @@ LineResult NumberLine(RunState& rs, const KeywordLine& l, std::int16_t RunState:
                       long min = 0, long max = 0) {
   if (NumberValueTypo(WithoutLineEnd(l.line), l.at)) return Checked(rs, false);
   if (max != 0) {
-    const long v = WholeNumber(l.UpperValue());
+    const std::int32_t v = LeadingNumber(l.UpperValue());
     if (v < min || v > max) return Checked(rs, false);
   }
   rs.*member = Atoi16(l.UpperValue());
   for (const RequiredKeyword& r : RequiredKeywords()) {
-    if (l.upper.starts_with(r.name)) rs.ConfigSeen |= r.bit;
+    if (l.name == r.name) rs.ConfigSeen |= r.bit;
   }
   return LineResult::Next;
 }
@@ -171,30 +165,22 @@ LineResult WwivLine(RunState& rs, const KeywordLine& l) {
   return LineResult::Next;
 }
 
-LineResult FtsLine(RunState& rs, const KeywordLine& l) {
+// A Y|N keyword: its flag 1 for Y, 0 for N.
+LineResult FlagLine(RunState& rs, const KeywordLine& l, std::uint8_t RunState::*flag) {
   const std::string_view v = ChoiceValue(l);
   if (v != "Y" && v != "N") return Checked(rs, false);
-  rs.FTS_FLAG = v == "Y" ? 1 : 0;
-  return LineResult::Next;
-}
-
-LineResult RealNamesLine(RunState& rs, const KeywordLine& l) {
-  const std::string_view v = ChoiceValue(l);
-  if (v != "Y" && v != "N") return Checked(rs, false);
-  rs.REALNAMES_FLAG = v == "Y" ? 1 : 0;
+  rs.*flag = v == "Y" ? 1 : 0;
   return LineResult::Next;
 }
 
 LineResult SyncLine(RunState& rs, const KeywordLine& l) {
-  const std::string_view v = ChoiceValue(l);
-  if (v != "Y" && v != "N") return Checked(rs, false);
-  rs.SYNC_FLAG = v == "Y" ? 1 : 0;
-  SetSyncing(rs.SYNC_FLAG != 0);
-  return LineResult::Next;
+  const LineResult r = FlagLine(rs, l, &RunState::SYNC_FLAG);
+  if (r == LineResult::Next) SetSyncing(rs.SYNC_FLAG != 0);
+  return r;
 }
 
-LineResult CharsetValue(RunState& rs, const KeywordLine& l) {
-  return Checked(rs, CharsetLine(rs, l.upper) == CharsetKeyword::Taken);
+LineResult CharsetValue(RunState& rs, const KeywordLine& l, std::string RunState::*set) {
+  return Checked(rs, TakeCharset(rs, l.UpperValue(), set));
 }
 
 using Line = const KeywordLine&;
@@ -243,13 +229,16 @@ constexpr ConfigKeyword kKeywords[] = {
        return LineResult::Next;
      }},
     {"WWIV: ", "WWIV:", "WWIV: 4|5", "the board's WWIV version", WwivLine},
-    {"FTS: ", "FTS:", "FTS: Y|N", "MSGID, PID, tear and origin lines on exported mail", FtsLine},
+    {"FTS: ", "FTS:", "FTS: Y|N", "MSGID, PID, tear and origin lines on exported mail",
+     [](RunState& rs, Line l) { return FlagLine(rs, l, &RunState::FTS_FLAG); }},
     {"REALNAMES: ", "REALNAMES:", "REALNAMES: Y|N",
-     "Y: exported mail goes out under its sender's name", RealNamesLine},
+     "Y: exported mail goes out under its sender's name",
+     [](RunState& rs, Line l) { return FlagLine(rs, l, &RunState::REALNAMES_FLAG); }},
     {"CHARSET: ", "CHARSET:", "CHARSET: <set>", "the board's character set (CP437 on WWIV)",
-     CharsetValue},
+     [](RunState& rs, Line l) { return CharsetValue(rs, l, &RunState::Charset); }},
     {"FIDO_CHARSET: ", "FIDO_CHARSET:", "FIDO_CHARSET: <set>",
-     "the character set exported texts are written in", CharsetValue},
+     "the character set exported texts are written in",
+     [](RunState& rs, Line l) { return CharsetValue(rs, l, &RunState::FidoCharset); }},
     {"SYNC: ", "SYNC:", "SYNC: Y|N", "N: nothing synced, faster; a power cut may lose mail",
      SyncLine},
     // The log's lines are taken at the run's start (config/log_settings);
@@ -271,7 +260,7 @@ std::span<const ConfigKeyword> ConfigKeywords() { return kKeywords; }
 std::span<const RequiredKeyword> RequiredKeywords() { return kRequired; }
 
 KeywordLine LineOf(const ConfigKeyword& k, const std::string& line, const std::string& upper) {
-  return {line, upper, k.name.size() + 1};
+  return {line, upper, k.name.size() + 1, k.name};
 }
 
 const ConfigKeyword* KeywordOf(std::string_view upper) {

@@ -14,7 +14,7 @@
 namespace rovane {
 
 // EndsRun: an alias line without "=", printed; the reader says what is
-// wrong with it and ends the run (status 255).
+// wrong with it and hands it on as a line that ends the run (status 255).
 enum class LineResult { Next, Entry, Error, EndsRun };
 
 // A line of one keyword, as the reader hands it to the keyword.
@@ -22,6 +22,7 @@ struct KeywordLine {
   const std::string& line;   // as written
   const std::string& upper;  // its upper-cased copy
   std::size_t at = 0;        // where the value starts: after the keyword's name and a blank
+  std::string_view name;     // the keyword's, "NODE:"
 
   std::string_view Value() const { return Rest(line); }  // as written
   std::string_view UpperValue() const { return Rest(upper); }

@@ -6,6 +6,7 @@
 #include "config/config_keywords.h"
 #include "config/config_values.h"
 #include "config/number_typo.h"
+#include "formats/number.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
 
@@ -15,7 +16,7 @@ namespace {
 // The text after a number and a blank, "the text after the number, ...,
 // is not read", or the like; nothing when `value` is one whole number.
 std::optional<std::string> TextAfter(std::string_view value) {
-  const NumberRead n = ReadNumber(value);
+  const NumberSpan n = NumberIn(value);
   if (!n.digits) return "it is no number, which reads as 0";
   if (n.end == value.size()) return std::nullopt;
   return Format("the text after the number, \"%s\", is not read",
@@ -58,7 +59,7 @@ std::vector<std::string> LenientReadings(std::string_view text) {
   if (!k || ValueTypo(value)) return {};
   const auto after = TextAfter(value);
   if (!after) return {};
-  const NumberRead n = ReadNumber(value);
+  const NumberSpan n = NumberIn(value);
   const std::string read =
       n.digits ? std::string(value.substr(n.start, n.end - n.start)) : std::string("0");
   return {Format("\"%s\" reads as %s%s (%s)", Visible(std::string(text)).c_str(),

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "config/config_keywords.h"
 #include "config/config_text.h"
 #include "config/config_values.h"
 #include "platform/ascii.h"
@@ -21,10 +22,13 @@ LogSettings LogSettingsOf(const std::string& text) {
   std::string piece;
   while (NextPiece(file, piece)) {
     const std::string upper = UpperAscii(piece);
-    if (upper.starts_with("LOGFILE: ")) {
-      if (std::string f = LogFileValue(std::string_view(piece).substr(9)); !f.empty()) s.file = f;
-    } else if (upper.starts_with("LOGLEVEL: ")) {
-      if (auto level = LogLevelValue(std::string_view(upper).substr(10))) s.level = *level;
+    const ConfigKeyword* k = KeywordOf(upper);
+    if (!k) continue;
+    const KeywordLine l = LineOf(*k, piece, upper);
+    if (k->name == "LOGFILE:") {
+      if (std::string f = LogFileValue(l.Value()); !f.empty()) s.file = f;
+    } else if (k->name == "LOGLEVEL:") {
+      if (auto level = LogLevelValue(l.UpperValue())) s.level = *level;
     }
   }
   return s;

@@ -3,32 +3,19 @@
 #include <algorithm>
 
 #include "config/config_values.h"
+#include "formats/number.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
 
 namespace rovane {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-NumberRead ReadNumber(std::string_view value) {
-  NumberRead n;
-  std::size_t i = 0;
-  while (i < value.size() && IsBlank(value[i])) ++i;
-  n.start = i;
-  if (i < value.size() && (value[i] == '+' || value[i] == '-')) ++i;
-  const std::size_t first = i;
-  while (i < value.size() && IsDigit(value[i])) ++i;
-  n.digits = i > first;
-  n.end = i;
-  return n;
-}
-
 std::optional<std::string> ValueTypo(std::string_view value) {
-  const NumberRead n = ReadNumber(value);
+  const NumberSpan n = NumberIn(value);
   if (!n.digits || n.end == value.size() || IsBlank(value[n.end])) return std::nullopt;
   const std::size_t word_end = std::min(value.find_first_of(" \t", n.end), value.size());
   return Format("the number %s is followed directly by \"%s\"",

@@ -14,15 +14,8 @@
 
 namespace rovane {
 
-// How atol reads `value`: where the number starts (past leading blanks),
-// where it ends (past a sign and the digits), and whether it had digits.
-struct NumberRead {
-  std::size_t start = 0, end = 0;
-  bool digits = false;
-};
-NumberRead ReadNumber(std::string_view value);
-
-// The typo in a number `value`: digits followed directly by other text;
+// The typo in a number `value`, read as atol reads it (formats/number):
+// digits followed directly by other text;
 // nothing for a number alone or followed by a blank, and for a value
 // without digits (read as 0, as it always was: a warning).
 std::optional<std::string> ValueTypo(std::string_view value);

@@ -75,18 +75,32 @@ std::string NoSwitch(const std::string& word) {
 
 }  // namespace
 
-std::string SwitchOf(const std::string& word) {
+Mode SwitchMode(const std::string& word) {
+  struct Switch {
+    const char* word;
+    Mode mode;
+  };
+  static constexpr Switch kSwitches[] = {{"/WF", Mode::ImportExport},
+                                         {"/FW", Mode::ExportImport},
+                                         {"/W", Mode::ImportOnly},
+                                         {"/F", Mode::ExportOnly}};
   const std::string up = UpperAscii(word);
-  for (const char* sw : {"/WF", "/FW", "/W", "/F"}) {
-    if (up == sw) return sw;
+  for (const Switch& sw : kSwitches) {
+    if (up == sw.word) return sw.mode;
   }
-  return {};
+  return Mode::Usage;
+}
+
+Mode ModeOf(const std::vector<std::string>& args) {
+  if (args.size() == 2) return Mode::ImportExport;
+  if (args.size() != 3) return Mode::Usage;
+  return SwitchMode(args[2]);
 }
 
 std::string WrongRunWords(const std::vector<std::string>& args) {
   if (args.size() < 2) return "no data directory given";
   if (args.size() > 3) return Extra(args[3], args[2]);
-  if (args.size() == 3 && SwitchOf(args[2]).empty()) return NoSwitch(args[2]);
+  if (args.size() == 3 && SwitchMode(args[2]) == Mode::Usage) return NoSwitch(args[2]);
   return {};
 }
 
@@ -121,7 +135,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv) {
     return Usage(std::move(wrong), options);
   }
   if (left > 2) return Usage(Extra(argv[i + 2], argv[i + 1]), options);
-  if (left == 2 && SwitchOf(argv[i + 1]).empty()) return Usage(NoSwitch(argv[i + 1]), options);
+  if (left == 2 && SwitchMode(argv[i + 1]) == Mode::Usage) {
+    return Usage(NoSwitch(argv[i + 1]), options);
+  }
   CommandLine c = Tool(Command::Run, {argv[0]});
   c.options = options;
   c.args.insert(c.args.end(), argv.begin() + static_cast<std::ptrdiff_t>(i), argv.end());

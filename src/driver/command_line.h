@@ -42,8 +42,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& argv);
 // directory, the switch) that are no run; empty when they are one.
 std::string WrongRunWords(const std::vector<std::string>& args);
 
-// The switch `word` names in any case ("/WF" for "/wf"); empty when it
-// names none.
-std::string SwitchOf(const std::string& word);
+// What a run does: its passes and their order; Usage for words that are
+// no run.
+enum class Mode { Usage, ImportExport, ExportImport, ImportOnly, ExportOnly };
+
+// The mode the switch `word` names in any case (/WF, /FW, /W, /F); Usage
+// when it names none.
+Mode SwitchMode(const std::string& word);
+
+// The mode of a run's words `args` (the program's name, the data
+// directory, the switch): ImportExport without a switch.
+Mode ModeOf(const std::vector<std::string>& args);
 
 }  // namespace rovane

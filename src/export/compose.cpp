@@ -10,7 +10,7 @@ namespace rovane {
 namespace {
 
 bool Wanted(const RunState& rs, const std::string& to) {
-  return rs.NETID_FLAG != 0 && to.compare(0, 4, "UUCP") != 0;
+  return rs.NETID_FLAG != 0 && !IsUucpAddressee(to);
 }
 
 std::string NetPrefix(const RunState& rs) {
@@ -35,6 +35,8 @@ std::string FtsOrigin(const RunState& rs, const std::string& to) {
 }
 
 }  // namespace
+
+bool IsUucpAddressee(std::string_view to) { return to.starts_with("UUCP"); }
 
 std::string OriginLine(const RunState& rs, const std::string& to) {
   if (!Wanted(rs, to)) return {};

@@ -32,6 +32,11 @@
 
 namespace rovane {
 
+// Whether `to` names the UUCP gateway's mail ("UUCP" and on, in that
+// case): the text that gateway passes on gets neither a "Name:" line nor an
+// origin line.
+bool IsUucpAddressee(std::string_view to);
+
 // The origin line for the message in rs.header addressed to `to`; empty
 // when none is written.
 std::string OriginLine(const RunState& rs, const std::string& to);

@@ -107,6 +107,7 @@ void StageReturned(RunState& rs, ExportPass& p, const Returned& r) {
   if (ok) ok = FileSystemSyncs() ? f.Flush() : f.Sync();
   if (Status closed = f.IsOpen() ? f.Close() : Status(); ok && !closed) ok = closed;
   if (!ok) {
+    // Not staged: one left is overwritten or removed by a later run.
     (void)RemoveFile(path);
     a = {};
     Warn(rs, "Can't write to %s\n", rs.wwivpath.c_str());

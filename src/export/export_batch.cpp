@@ -46,8 +46,10 @@ void RemoveUnrecorded(PassQueue& q, std::vector<ExportBatch::Item>& items,
                       const ExportBatch::Answers& answers) {
   for (ExportBatch::Item& it : items) {
     if (it.recorded || it.written.hidden.empty()) continue;
+    // One left is overwritten when its message is written again.
     (void)UnlinkAt(it.dir->handle.fd(), it.written.hidden);
   }
+  // One left is removed by the run that finishes the work file.
   if (!answers.staged.empty()) (void)RemoveFile(JoinPath(q.dir, answers.staged));
 }
 

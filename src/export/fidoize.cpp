@@ -8,6 +8,7 @@
 #include "config/alias.h"
 #include "config/config_values.h"
 #include "core/address.h"
+#include "export/compose.h"
 #include "export/export_charset.h"
 #include "formats/date.h"
 #include "platform/ascii.h"
@@ -287,7 +288,7 @@ std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
   out.DateTime = Fdate(rs.header.date);
 
   rs.MBuf.clear();
-  if (to.compare(0, 4, "UUCP") != 0 && !alias && !named) {
+  if (!IsUucpAddressee(to) && !alias && !named) {
     rs.MBuf.append("Name: ").append(rs.tname).append("\r\n\r\n");  // keeps its room
   }
   const std::size_t start = rs.MBuf.size();

@@ -213,6 +213,7 @@ void PublishAnswersLeft(RunState& rs, PassQueue& q, const std::vector<AnswerSet>
   const std::string prefix = AnswersName(q, 0).substr(0, AnswersName(q, 0).rfind('-') + 1);
   for (const NameEntry& e : ListNames(q.dir)) {
     if (!e.file || e.name.rfind(prefix, 0) != 0 || waiting.count(e.name)) continue;
+    // One left is tried again by the next run that finishes the work file.
     (void)RemoveFile(JoinPath(q.dir, e.name));
   }
 }

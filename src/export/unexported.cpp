@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "export/queue_route.h"
-
 namespace rovane {
 namespace {
 
@@ -21,20 +19,37 @@ bool OfUnflaggedSub(const RunState& rs, const Route& r) {
 
 const char* Plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
 
+std::size_t& CountOf(Unexported& n, UnexportedKind k) {
+  switch (k) {
+    case UnexportedKind::Own: return n.own;
+    case UnexportedKind::NoEntry: return n.no_entry;
+    case UnexportedKind::NotFlagged: return n.not_flagged;
+    case UnexportedKind::ByNumber: return n.by_number;
+    case UnexportedKind::Other: break;
+  }
+  return n.other;
+}
+
 }  // namespace
+
+std::optional<UnexportedKind> UnexportedKindOf(const Route& r, bool unflagged_sub) {
+  switch (r.kind) {
+    case RouteKind::Consumed: return std::nullopt;
+    case RouteKind::Own: return UnexportedKind::Own;
+    case RouteKind::Post:
+    case RouteKind::NewPost:
+      return unflagged_sub ? UnexportedKind::NotFlagged : UnexportedKind::NoEntry;
+    case RouteKind::ByNumber: return UnexportedKind::ByNumber;
+    case RouteKind::Mail:
+    case RouteKind::Other: break;
+  }
+  return UnexportedKind::Other;
+}
 
 void CountUnexported(const RunState& rs, const PassQueue& q, Unexported& n) {
   for (const QueueEntry& e : q.entries) {
     const Route r = QueueRoute(e, q.node);
-    switch (r.kind) {
-      case RouteKind::Consumed: break;
-      case RouteKind::Own: ++n.own; break;
-      case RouteKind::Post:
-      case RouteKind::NewPost: ++(OfUnflaggedSub(rs, r) ? n.not_flagged : n.no_entry); break;
-      case RouteKind::ByNumber: ++n.by_number; break;
-      case RouteKind::Mail:
-      case RouteKind::Other: ++n.other; break;
-    }
+    if (const auto kind = UnexportedKindOf(r, OfUnflaggedSub(rs, r))) ++CountOf(n, *kind);
   }
 }
 

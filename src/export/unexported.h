@@ -4,11 +4,22 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "core/run_state.h"
 #include "export/pass_queue.h"
+#include "export/queue_route.h"
 
 namespace rovane {
+
+// Why a message of the queue that no entry took goes with it unexported.
+enum class UnexportedKind { Own, NoEntry, NotFlagged, ByNumber, Other };
+
+// The kind of the message of route `r` that no entry took; of a post,
+// `unflagged_sub` tells whether a SUB: line not flagged Y names its sub.
+// Nothing for a message an earlier run took. The run counts by it and
+// --check explains the queue by it.
+std::optional<UnexportedKind> UnexportedKindOf(const Route& r, bool unflagged_sub);
 
 struct Unexported {
   std::size_t own = 0;          // of the gateway's own node: never sent back out

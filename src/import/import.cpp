@@ -1,14 +1,18 @@
 #include "import/import.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 
 #include "config/config_reader.h"
 #include "core/area_trouble.h"
 #include "core/listing.h"
+#include "formats/stored_names.h"
 #include "import/import_listing.h"
 #include "import/import_message.h"
+#include "import/mark_batch.h"
 #include "import/packet_file.h"
-#include "formats/stored_names.h"
+#include "import/stopped_runs.h"
 #include "platform/clock.h"
 #include "platform/dir_handle.h"
 #include "platform/fs.h"
@@ -30,44 +34,69 @@ void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
   rs.failed = true;
 }
 
-// All messages of the current area entry, its listing and its counts.
-void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
+// The area entry's directory, listed, with its marker; nothing when it
+// cannot be listed (named).
+std::unique_ptr<AreaInWork> OpenArea(RunState& rs, ImportScratch& s) {
+  auto area = std::make_unique<AreaInWork>();
+  area->area = rs.area;
   const std::string path = ResolveDir(rs.Path, &rs.folders);
   // One listing serves the messages and the marker's clean-up.
-  DirHandle dir;
-  std::vector<NameEntry> listing;
-  if (Status listed = dir.OpenAndList(path, listing); !listed) {
+  if (Status listed = area->dir.OpenAndList(path, area->listing); !listed) {
     NameMissingDirectory(rs, path, listed.error().reason);
-    return;
+    return nullptr;
   }
+  area->marker = std::make_unique<FileReplacer>(area->dir, area->listing);
+  area->marker->set_batched(Syncing());
+  area->marker->set_pool(&s.spares);
+  return area;
+}
+
+// A batch of one area holds up to SyncBatch() messages; one gathered
+// from several, fewer (GatheredPerBatch()).
+bool BatchFull(const ImportScratch& s) {
+  return s.batch.size() >= SyncBatch() ||
+         (s.areas.size() > 1 && s.batch.size() >= GatheredPerBatch());
+}
+
+// All messages of the current area entry, its listing and its counts. Its
+// messages join the batch in work, which is marked once it is full (of
+// messages, or of areas) and at the end of the pass.
+void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
+  std::unique_ptr<AreaInWork> opened = OpenArea(rs, s);
+  if (!opened) return;
+  AreaInWork& area = *opened;
+  s.areas.push_back(std::move(opened));
   std::uint32_t msgs = 0, bytes = 0;
-  FileReplacer marker(dir, listing);
-  marker.set_batched(Syncing());
-  marker.set_pool(&s.spares);
   try {
+    // Two entries of one directory: the first's messages are marked before
+    // the second reads them, or they would be imported twice.
+    if (std::any_of(s.areas.begin(), s.areas.end() - 1,
+                    [&](const auto& a) { return a->dir.SameAs(area.dir); })) {
+      MarkBatch(rs, packet, s, true);
+    }
     try {
-      for (const std::string& name : StoredMessageNames(listing)) {
-        if (!ImportStoredMessage(rs, packet, dir, name, marker, s)) continue;
+      for (const std::string& name : StoredMessageNames(area.listing)) {
+        if (!ImportStoredMessage(rs, packet, area.dir, name, *area.marker, s)) continue;
         if (msgs == 0) PrintAreaHeading(rs, "To", "From");
         PrintImportLine(rs, s.date, s.size, s.to, s.sender);
         ++msgs;
         bytes += static_cast<std::uint32_t>(s.size);
-        if (s.batch.size() >= SyncBatch()) MarkBatch(rs, packet, marker, s);
+        if (BatchFull(s)) MarkBatch(rs, packet, s, true);
       }
-      MarkBatch(rs, packet, marker, s);
     } catch (const AreaFailed&) {
-      // Named. What the area did before is marked and counts; a rename it
-      // refuses there is named too, and the rest of that batch waits.
-      try {
-        MarkBatch(rs, packet, marker, s);
-      } catch (const AreaFailed&) {
-      }
+      // Named. What the area did before stays in the batch and counts; a
+      // rename it refuses there is named too, and the rest of it waits.
+    }
+    if (area.marker->prepared() == 0) {
+      s.areas.pop_back();  // nothing of it waits to be marked
+    } else if (s.batch.size() >= GatheredPerBatch() || s.areas.size() >= AreasPerBatch()) {
+      MarkBatch(rs, packet, s, false);
     }
   } catch (...) {
     // What the batch did before the failure is marked before the run ends.
     // A failure there is named already; the run ends as it was ending.
     try {
-      MarkBatch(rs, packet, marker, s);
+      MarkBatch(rs, packet, s, false);
     } catch (const Fatal&) {
     } catch (const AreaFailed&) {
     }
@@ -89,6 +118,7 @@ void RemoveSpares(RunState& rs, SparePool& spares) {
 
 void ImportEntries(RunState& rs, Packet& packet, ImportScratch& scratch) {
   while (NextEnt(rs) == 0) ImportEntry(rs, packet, scratch);
+  MarkBatch(rs, packet, scratch, false);
   // Stopped at a line (not at the end of a file without entries): the
   // areas below it wait.
   if (rs.ConfigStopped && rs.ConfigStopLine > 0) {
@@ -104,13 +134,13 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
   SaySummary(rs, "\n\nImporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   rs.export_flag = 0;
-  // What a stopped run wrote reaches the board before anything new, and
-  // the keys of its posts are kept.
+  // What a stopped run wrote reaches the board before anything new, its
+  // messages marked, and the keys of its posts are kept.
   ImportScratch scratch;
-  RecoverPackets(rs, rs.wwivpath, [&](const std::string& path) {
-    AddPacketKeys(rs, scratch.keys, rs.wwivpath, path, Now());
-    SavePostKeys(rs, scratch.keys);  // before the board can see the packet
-  });
+  if (!RecoverStoppedRuns(rs, scratch)) {
+    SavePostKeys(rs, scratch.keys);
+    return;
+  }
   StartConfigPass(rs);
 
   Packet packet;
@@ -125,15 +155,16 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
   try {
     ImportEntries(rs, packet, scratch);
   } catch (...) {
-    // Its records are whole and their messages marked: they go out.
-    SavePostKeys(rs, scratch.keys);
-    PublishPacket(rs, packet);
+    // Its records are whole and their messages marked: they go out, once
+    // their keys are kept.
+    const bool kept = SavePostKeys(rs, scratch.keys);
+    PublishPacket(rs, packet, kept);
     CloseConfig(rs);
     throw;
   }
-  SavePostKeys(rs, scratch.keys);
+  const bool kept = SavePostKeys(rs, scratch.keys);
   SayPostsHeld(rs, scratch.keys);
-  PublishPacket(rs, packet);
+  PublishPacket(rs, packet, kept);
   RemoveSpares(rs, scratch.spares);
   CloseConfig(rs);
 }

@@ -120,22 +120,14 @@ void PassOverIfRefused(RunState& rs, const Packet& packet, const std::string& pa
   PassOverArea(rs, "Error marking " + path + " as gated: " + error.step, error.reason);
 }
 
-void SayMarkFailed(RunState& rs, const std::string& path, const Error& error) {
-  Warn(rs, "Error marking %s as gated: %s\n", path.c_str(), error.step.c_str());
-  Reason(rs, path, error.reason);
-}
-
-[[noreturn]] void EndRun(RunState& rs) {
-  rs.out->flush();
-  throw Fatal{255};
-}
-
 // The marked copy is written before the record goes out, so that once the
 // batch's records are synced only renames are left to mark its messages:
 // a run stopped in between imports at most that batch twice. The copy is
 // swapped in whole, so the stored message is never half done.
-void AppendAndPrepare(RunState& rs, Packet& packet, const std::string& path,
-                      const FileFacts& facts, FileReplacer& marker, ImportScratch& s) {
+void AppendAndPrepare(RunState& rs, Packet& packet, const DirHandle& dir, const std::string& name,
+                      const FileFacts& facts, FileReplacer& marker, ImportScratch& s,
+                      std::uint64_t identity) {
+  const std::string path = dir.PathOf(name);
   if (Status prepared = marker.Prepare(path, s.marked, facts); !prepared) {
     PassOverIfRefused(rs, packet, path, prepared.error());
     SayMarkFailed(rs, path, prepared.error());
@@ -148,41 +140,28 @@ void AppendAndPrepare(RunState& rs, Packet& packet, const std::string& path,
     marker.AbandonLast();
     throw;
   }
-  s.batch.push_back({old_size, path});
+  Marking m;
+  m.record_at = old_size;
+  m.path = path;
+  m.entry.record_at = old_size;
+  m.entry.record_size = static_cast<std::uint32_t>(s.record.size());
+  m.entry.record_sum = JournalSum(s.record);
+  m.entry.source_size = static_cast<std::uint32_t>(s.file.size());
+  m.entry.source_sum = JournalSum(s.file);
+  m.entry.identity = identity;
+  m.entry.dir = dir.path();
+  m.entry.name = name;
+  s.batch.push_back(std::move(m));
 }
 
 }  // namespace
 
-void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch& s) {
-  if (s.batch.empty()) return;
-  const std::vector<Marking> batch = std::exchange(s.batch, {});
-  const std::int64_t from = batch.front().record_at;
-  // One sync of the file system does for the packet too where it holds it.
-  const bool one_sync = marker.SyncsFileSystemOf(packet.fd);
-  if (!one_sync && !SyncRecords(rs, packet, from)) {
-    marker.Abandon();
-    EndRun(rs);
-  }
-  if (Status synced = marker.SyncTemporaries(); !synced) {
-    SayMarkFailed(rs, batch.front().path, synced.error());
-    marker.Abandon();
-    TakeBackRecord(rs, packet, from);
-    EndRun(rs);
-  }
-  if (one_sync) packet.name_synced = true;
-  if (Status committed = marker.Commit(); !committed) {
-    // The messages before it are marked; its record and the later ones go.
-    const Marking& failed = batch[marker.committed()];
-    TakeBackRecord(rs, packet, failed.record_at);
-    if (marker.SyncNames()) PassOverIfRefused(rs, packet, failed.path, committed.error());
-    SayMarkFailed(rs, failed.path, committed.error());
-    EndRun(rs);
-  }
-  if (Status synced = marker.SyncNames(); !synced) {
-    SayMarkFailed(rs, batch.back().path, synced.error());
-    EndRun(rs);
-  }
+void SayMarkFailed(RunState& rs, const std::string& path, const Error& error) {
+  Warn(rs, "Error marking %s as gated: %s\n", path.c_str(), error.step.c_str());
+  Reason(rs, path, error.reason);
 }
+
+void EndRun(RunState& rs) { Die(rs, 255); }
 
 std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
                          std::uint64_t identity, ImportScratch& s) {
@@ -200,6 +179,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
                          const std::string& name, FileReplacer& marker, ImportScratch& s) {
   if (IsHighWaterRecord(rs, name)) return false;
   const std::string path = dir.PathOf(name);
+  if (s.claimed.count(path) != 0) return false;  // its record is out already
   FileFacts facts;
   bool too_big = false;
   if (Status read = ReadStoredMessage(rs, dir, name, path, s, facts, too_big); !read) {
@@ -246,7 +226,7 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   BuildRecord(rs, h, with_addressee, s);
 
   BuildMarked(rs, s);
-  AppendAndPrepare(rs, packet, path, facts, marker, s);
+  AppendAndPrepare(rs, packet, dir, name, facts, marker, s, identity);
 
   s.date = h.DateTime;
   s.to = h.toUserName;

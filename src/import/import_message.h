@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/run_state.h"
+#include "formats/import_journal.h"
 #include "import/packet_file.h"
 #include "import/post_key_table.h"
 #include "platform/dir_handle.h"
@@ -20,10 +22,22 @@ namespace rovane {
 inline constexpr std::int64_t kMaxStoredMessage = 28000;
 
 // A message of the batch in work: where its record starts in the packet,
-// and its path.
+// its path, its journal entry and where that starts in the journal. The
+// messages of one area follow each other.
 struct Marking {
   std::int64_t record_at = 0;
   std::string path;
+  JournalEntry entry;
+  std::int64_t journal_at = 0;
+};
+
+// An area with messages in the batch in work, or being read
+// (import/mark_batch.h).
+struct AreaInWork {
+  std::string area;  // its name, for what is said of it
+  DirHandle dir;
+  std::vector<NameEntry> listing;
+  std::unique_ptr<FileReplacer> marker;
 };
 
 // Buffers reused from message to message, what the listing line of the
@@ -47,6 +61,12 @@ struct ImportScratch {
   std::vector<Marking> batch;
   // Replaced files handed on from area to area as temporaries.
   SparePool spares;
+  // The areas with messages in the batch, in the order read, the one being
+  // read last (import/mark_batch.h); after `spares`, which they hand theirs.
+  std::vector<std::unique_ptr<AreaInWork>> areas;
+  // Messages whose records a stopped run's packet holds, not marked yet
+  // (import/stopped_runs.h): never imported again.
+  std::set<std::string> claimed;
 };
 
 // Imports the stored message `name` of the open area directory `dir` when
@@ -59,11 +79,11 @@ struct ImportScratch {
 bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
                          const std::string& name, FileReplacer& marker, ImportScratch& s);
 
-// Marks the batch: the records synced, then the marked copies, then
-// renamed over their messages, the directory synced. A failure is fatal,
-// but a rename the directory refuses passes the area over (AreaFailed);
-// the records of messages it left unmarked are taken back first.
-void MarkBatch(RunState& rs, Packet& packet, FileReplacer& marker, ImportScratch& s);
+// "Error marking <path> as gated: <step>", and the system's reason.
+void SayMarkFailed(RunState& rs, const std::string& path, const Error& error);
+
+// Ends the pass with status 255, what it printed flushed.
+[[noreturn]] void EndRun(RunState& rs);
 
 // The header date of an imported message: the run's clock on WWIV 4; on
 // WWIV 5 the stored date text where it reads as one, stepped on by a

@@ -14,8 +14,6 @@
 namespace rovane {
 namespace {
 
-constexpr const char* kPacketKind = "packet";
-
 void KeptForNextRun(RunState& rs, const std::string& path) {
   Warn(rs, "Imported messages kept in %s for the next run\n", path.c_str());
   rs.failed = true;
@@ -24,8 +22,10 @@ void KeptForNextRun(RunState& rs, const std::string& path) {
 // Publishes the closed temporary `path`; says what stopped it. A stopped
 // run's packet is named once published; when no name is free, the pass
 // that follows says so itself.
-void Publish(RunState& rs, const std::string& datadir, const std::string& path,
-             bool of_stopped_run) {
+}  // namespace
+
+bool PublishHidden(RunState& rs, const std::string& datadir, const std::string& path,
+                   bool of_stopped_run) {
   const Expected<std::optional<std::string>> name =
       PublishUnderFreeName(path, datadir, PacketNames());
   if (name && *name) {
@@ -37,7 +37,7 @@ void Publish(RunState& rs, const std::string& datadir, const std::string& path,
     if (of_stopped_run) {
       Warn(rs, "Messages of a stopped run published as %s\n", JoinPath(datadir, **name).c_str());
     }
-    return;
+    return true;
   }
   if (name) {
     if (!of_stopped_run) Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
@@ -46,15 +46,19 @@ void Publish(RunState& rs, const std::string& datadir, const std::string& path,
     Reason(rs, path, name.error().reason);
   }
   KeptForNextRun(rs, path);
+  return false;
 }
 
-void RemoveOrSay(RunState& rs, const std::string& path) {
+bool RemoveOrSay(RunState& rs, const std::string& path) {
   const Status removed = RemoveFile(path);
-  if (removed) return;
+  if (removed) return true;
   Warn(rs, "Can't delete %s\n", path.c_str());
   Reason(rs, removed.error());
   rs.failed = true;
+  return false;
 }
+
+namespace {
 
 // The open file `f` cut back to its whole records and synced; how long it
 // is now.
@@ -70,18 +74,10 @@ Expected<std::int64_t> CutToWholeRecords(File& f) {
   return whole;
 }
 
-// A temporary with a second name is one whose publishing by link and
-// unlink was stopped in between: it is published already.
-bool PublishedAlready(const std::string& path) {
-  std::error_code ec;
-  const auto links = std::filesystem::hard_link_count(std::filesystem::path(path), ec);
-  return !ec && links > 1;
-}
-
 // One temporary of a stopped run: cut back to its whole records, then
 // published (or removed when none is left).
 void RecoverOne(RunState& rs, const std::string& datadir, const std::string& path,
-                const std::function<void(const std::string&)>& before_publish) {
+                const std::function<bool(const std::string&)>& before_publish) {
   if (PublishedAlready(path)) {
     RemoveOrSay(rs, path);
     return;
@@ -105,11 +101,20 @@ void RecoverOne(RunState& rs, const std::string& datadir, const std::string& pat
     RemoveOrSay(rs, path);
     return;
   }
-  if (before_publish) before_publish(path);
-  Publish(rs, datadir, path, true);
+  if (before_publish && !before_publish(path)) {
+    KeptForNextRun(rs, path);
+    return;
+  }
+  PublishHidden(rs, datadir, path, true);
 }
 
 }  // namespace
+
+bool PublishedAlready(const std::string& path) {
+  std::error_code ec;
+  const auto links = std::filesystem::hard_link_count(std::filesystem::path(path), ec);
+  return !ec && links > 1;
+}
 
 Expected<std::int64_t> WholeRecordsLength(File& f, std::int64_t size) {
   NetFileReader reader(f, size);
@@ -121,8 +126,10 @@ Expected<std::int64_t> WholeRecordsLength(File& f, std::int64_t size) {
 }
 
 void RecoverPackets(RunState& rs, const std::string& datadir,
-                    const std::function<void(const std::string&)>& before_publish) {
+                    const std::function<bool(const std::string&)>& before_publish) {
   for (const std::string& name : StaleHiddenNames(datadir, kPacketKind)) {
+    // One with a journal is the journal's to recover (import/stopped_runs.h).
+    if (PathExists(JoinPath(datadir, CompanionName(name, kPacketKind, kJournalKind)))) continue;
     RecoverOne(rs, datadir, JoinPath(datadir, name), before_publish);
   }
 }
@@ -138,6 +145,11 @@ bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
   packet.size = 0;
   packet.whole = true;
   packet.name_synced = false;
+  packet.journal_size = 0;
+  packet.taken_back = packet.unsettled = false;
+  // A packet left without its journal (a run stopped in between) holds no
+  // record: the next run removes it.
+  const std::string journal = CompanionName(name, kPacketKind, kJournalKind);
   const Status opened = packet.data.Open(datadir);
   const Expected<int> fd = opened ? CreateAt(packet.data.fd(), name) : opened.error();
   if (!fd) {
@@ -147,66 +159,143 @@ bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
     return false;
   }
   packet.fd = *fd;
+  packet.journal_path = JoinPath(datadir, journal);
+  const Expected<int> jfd = CreateAt(packet.data.fd(), journal);
+  if (!jfd) {
+    Warn(rs, "Error, couldn't create %s\n", packet.journal_path.c_str());
+    Reason(rs, packet.journal_path, jfd.error().reason);
+    (void)CloseFd(std::exchange(packet.fd, -1));
+    (void)UnlinkAt(packet.data.fd(), name);
+    packet.path.clear();
+    packet.journal_path.clear();
+    return false;
+  }
+  packet.journal_fd = *jfd;
   return true;
 }
 
 Packet::~Packet() {
   if (fd >= 0) (void)CloseFd(fd);
+  if (journal_fd >= 0) (void)CloseFd(journal_fd);
 }
 
-void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size) {
-  if (Status cut = TruncateFd(packet.fd, old_size); !cut) {
-    Warn(rs, "Error, couldn't cut %s back to %lld bytes\n", packet.path.c_str(),
-         static_cast<long long>(old_size));
-    Reason(rs, packet.path, cut.error().reason);
-    packet.whole = false;
+namespace {
+
+bool CutBack(RunState& rs, int fd, const std::string& path, std::int64_t size) {
+  if (Status cut = TruncateFd(fd, size); !cut) {
+    Warn(rs, "Error, couldn't cut %s back to %lld bytes\n", path.c_str(),
+         static_cast<long long>(size));
+    Reason(rs, path, cut.error().reason);
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size, std::int64_t journal_at) {
+  if (!CutBack(rs, packet.fd, packet.path, old_size)) packet.whole = false;
   packet.size = old_size;
+  if (journal_at < packet.journal_size) {
+    if (!CutBack(rs, packet.journal_fd, packet.journal_path, journal_at)) packet.whole = false;
+    packet.journal_size = journal_at;
+  }
+  packet.taken_back = true;
 }
 
 void AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
   if (Status wrote = WriteAllAt(packet.fd, record.data(), record.size(), packet.size); !wrote) {
     Warn(rs, "Error writing %s\n", packet.path.c_str());
     Reason(rs, packet.path, wrote.error().reason);
-    TakeBackRecord(rs, packet, packet.size);
-    rs.out->flush();
-    throw Fatal{255};
+    TakeBackRecord(rs, packet, packet.size, packet.journal_size);
+    Die(rs, 255);
   }
   packet.size += static_cast<std::int64_t>(record.size());
 }
 
-bool SyncRecords(RunState& rs, Packet& packet, std::int64_t from) {
-  Status synced = SyncData(packet.fd);
-  if (synced && !packet.name_synced) synced = SyncDir(packet.data.fd());
-  if (synced) {
-    packet.name_synced = true;
+bool AppendJournal(RunState& rs, Packet& packet, const std::string& bytes) {
+  const Status wrote =
+      WriteAllAt(packet.journal_fd, bytes.data(), bytes.size(), packet.journal_size);
+  if (wrote) {
+    packet.journal_size += static_cast<std::int64_t>(bytes.size());
     return true;
   }
-  Warn(rs, "Error writing %s\n", packet.path.c_str());
-  Reason(rs, packet.path, synced.error().reason);
-  TakeBackRecord(rs, packet, from);
+  Warn(rs, "Error writing %s\n", packet.journal_path.c_str());
+  Reason(rs, packet.journal_path, wrote.error().reason);
+  if (!CutBack(rs, packet.journal_fd, packet.journal_path, packet.journal_size))
+    packet.whole = false;
   return false;
 }
 
-void PublishPacket(RunState& rs, Packet& packet) {
-  if (packet.path.empty()) return;
-  const std::string path = std::exchange(packet.path, std::string());
-  if (const Status closed = packet.fd >= 0 ? CloseFd(std::exchange(packet.fd, -1)) : Status();
-      !closed) {
-    Warn(rs, "Error closing %s\n", path.c_str());
-    Reason(rs, path, closed.error().reason);
-    KeptForNextRun(rs, path);
-    return;
+bool SyncRecords(RunState& rs, Packet& packet, std::int64_t from, std::int64_t journal_from) {
+  const std::string* failed = &packet.path;
+  Status synced = SyncData(packet.fd);
+  if (synced) {
+    failed = &packet.journal_path;
+    synced = SyncData(packet.journal_fd);
   }
-  if (!packet.whole) {
+  if (synced && !packet.name_synced) {
+    failed = &packet.dir;
+    synced = SyncDir(packet.data.fd());
+  }
+  if (synced) {
+    packet.name_synced = true;
+    packet.taken_back = false;
+    return true;
+  }
+  Warn(rs, "Error writing %s\n", failed->c_str());
+  Reason(rs, *failed, synced.error().reason);
+  TakeBackRecord(rs, packet, from, journal_from);
+  return false;
+}
+
+namespace {
+
+// What was cut from the packet and its journal, on the disk before the
+// packet goes out: an entry that outlived its record would have the next
+// run mark a message that is in no packet.
+bool CutsDurable(RunState& rs, Packet& packet) {
+  if (!packet.taken_back || !packet.whole) return packet.whole;
+  for (auto [fd, path] :
+       {std::pair{packet.fd, &packet.path}, std::pair{packet.journal_fd, &packet.journal_path}}) {
+    if (Status synced = SyncData(fd); !synced) {
+      Warn(rs, "Error writing %s\n", path->c_str());
+      Reason(rs, *path, synced.error().reason);
+      return false;
+    }
+  }
+  packet.taken_back = false;
+  return true;
+}
+
+bool CloseOrSay(RunState& rs, int& fd, const std::string& path) {
+  if (fd < 0) return true;
+  const Status closed = CloseFd(std::exchange(fd, -1));
+  if (closed) return true;
+  Warn(rs, "Error closing %s\n", path.c_str());
+  Reason(rs, path, closed.error().reason);
+  return false;
+}
+
+}  // namespace
+
+void PublishPacket(RunState& rs, Packet& packet, bool keys_kept) {
+  if (packet.path.empty()) return;
+  const bool cuts_durable = CutsDurable(rs, packet);
+  const std::string path = std::exchange(packet.path, std::string());
+  const std::string journal = std::exchange(packet.journal_path, std::string());
+  const bool closed = CloseOrSay(rs, packet.fd, path) && CloseOrSay(rs, packet.journal_fd, journal);
+  if (!closed || !cuts_durable || !keys_kept) {
     KeptForNextRun(rs, path);
     return;
   }
   if (packet.size == 0) {
-    RemoveOrSay(rs, path);
+    if (RemoveOrSay(rs, path)) RemoveOrSay(rs, journal);
     return;
   }
-  Publish(rs, packet.dir, path, false);
+  // Marks not known durable keep the journal: the next run marks what
+  // a cut took back.
+  if (PublishHidden(rs, packet.dir, path, false) && !packet.unsettled) RemoveOrSay(rs, journal);
 }
 
 }  // namespace rovane

@@ -1,6 +1,7 @@
 #include "import/post_key_table.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "formats/net_body.h"
 #include "formats/net_file.h"
@@ -33,13 +34,23 @@ std::uint64_t TakenKey(const PostKey& k) {
   return Mix{}.Text(k.sub).Number(k.from_system).Number(k.from_user).Number(k.title)
       .Number(k.daten).Hash();
 }
+// A copy is the same post under the same title: the same identity with
+// another title is another post, with a key of its own.
 std::uint64_t CopyKey(const PostKey& k) {
-  return Mix{}.Text(k.sub).Number(k.from_system).Number(k.from_user).Number(k.identity).Hash();
+  return Mix{}
+      .Text(k.sub)
+      .Number(k.from_system)
+      .Number(k.from_user)
+      .Number(k.title)
+      .Number(k.identity)
+      .Hash();
 }
 
+// The first key of a copy stays its key; a key without an identity (of a
+// packet whose posts could not be told) is never a copy's.
 void Index(PostKeyTable& t, std::size_t i) {
   t.taken.insert(TakenKey(t.keys[i]));
-  t.copies[CopyKey(t.keys[i])] = i;
+  if (t.keys[i].identity != 0) t.copies.try_emplace(CopyKey(t.keys[i]), i);
 }
 
 // Kept: given in the last 60 days, or dated within 60 days of the clock
@@ -88,17 +99,19 @@ void LoadPostKeys(RunState& rs, PostKeyTable& t, const std::string& datadir, std
   t.path = DataFile(datadir, kPostKeysFileName);
   if (!PathExists(t.path)) return;
   std::string bytes;
-  KeysDamage damage;
   if (Status read = ReadWholeFile(t.path, bytes); !read) {
     Reason(rs, read.error());
     Warn(rs, "Error reading %s: no WWIV 5 post is imported until it can be read\n",
          t.path.c_str());
     t.usable = false;
-  } else if (!DecodePostKeys(bytes, t.keys, damage)) {
-    Warn(rs, "%s is damaged at offset %lld (%s): no WWIV 5 post is imported until it is restored "
-             "or removed\n",
-         t.path.c_str(), static_cast<long long>(damage.at), damage.what.c_str());
+  } else if (Expected<std::vector<PostKey>> keys = DecodePostKeys(bytes); !keys) {
+    Warn(rs,
+         "%s is damaged at offset %lld (%s): no WWIV 5 post is imported until it is restored "
+         "or removed\n",
+         t.path.c_str(), static_cast<long long>(keys.error().at), keys.error().what.c_str());
     t.usable = false;
+  } else {
+    t.keys = std::move(*keys);
   }
   if (!t.usable) {
     rs.failed = true;
@@ -120,7 +133,9 @@ std::uint32_t PostKeyDate(PostKeyTable& t, const std::string& sub, std::uint16_t
   t.changed = true;
   if (auto it = t.copies.find(CopyKey(k)); it != t.copies.end()) {
     PostKey& earlier = t.keys[it->second];
-    if (earlier.sub == k.sub && earlier.identity == identity && earlier.title == k.title) {
+    if (earlier.sub == k.sub && earlier.from_system == k.from_system &&
+        earlier.from_user == k.from_user && earlier.identity == identity &&
+        earlier.title == k.title) {
       earlier.given = t.now;  // the board still holds it: the key stays
       return earlier.daten;
     }
@@ -133,7 +148,8 @@ std::uint32_t PostKeyDate(PostKeyTable& t, const std::string& sub, std::uint16_t
 }
 
 void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
-                   const std::string& packet, std::uint32_t now) {
+                   const std::string& packet, std::uint32_t now,
+                   const std::map<std::int64_t, std::uint64_t>& identities) {
   std::string bytes;
   if (Status read = ReadWholeFile(packet, bytes); !read) {
     Reason(rs, read.error());
@@ -158,38 +174,47 @@ void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
     k.title = KeyHash64(LowerAscii(parts.title));
     k.daten = f.header.date;
     k.given = t.now;
+    if (const auto id = identities.find(f.offset); id != identities.end()) k.identity = id->second;
     if (t.taken.count(TakenKey(k)) != 0) {
       // The board gets this post now: its key is kept as given now, or
-      // the file could let it go while the board holds the post.
+      // the file could let it go while the board holds the post; a key of
+      // the file without the post's identity gets it.
       if (file_keys.empty()) {
         for (std::size_t i = 0; i < t.keys.size(); ++i) file_keys.emplace(TakenKey(t.keys[i]), i);
       }
       if (auto it = file_keys.find(TakenKey(k)); it != file_keys.end()) {
-        t.keys[it->second].given = t.now;
+        PostKey& kept = t.keys[it->second];
+        kept.given = t.now;
+        if (kept.identity == 0 && k.identity != 0) {
+          kept.identity = k.identity;
+          Index(t, it->second);
+        }
         t.changed = true;
       }
       continue;
     }
     t.keys.push_back(k);
-    t.taken.insert(TakenKey(k));
+    Index(t, t.keys.size() - 1);
     t.changed = true;
   }
 }
 
-void SavePostKeys(RunState& rs, PostKeyTable& t) {
-  if (!t.loaded || !t.usable || !t.changed) return;
+bool SavePostKeys(RunState& rs, PostKeyTable& t) {
+  if (!t.loaded || !t.usable || !t.changed) return true;
   std::vector<PostKey> kept;
   kept.reserve(t.keys.size());
   std::copy_if(t.keys.begin(), t.keys.end(), std::back_inserter(kept),
                [&](const PostKey& k) { return StillNeeded(k, t.now); });
   if (Status replaced = ReplaceFile(t.path, EncodePostKeys(kept)); !replaced) {
-    Warn(rs, "Can't write to %s (%s): the keys of this run's posts are not kept\n",
+    Warn(rs,
+         "Can't write to %s (%s): the packet of this run's posts waits until their keys are kept\n",
          t.path.c_str(), replaced.error().step.c_str());
     Reason(rs, t.path, replaced.error().reason);
     rs.failed = true;
-    return;
+    return false;
   }
   t.changed = false;
+  return true;
 }
 
 void SayPostsHeld(RunState& rs, const PostKeyTable& t) {

@@ -9,7 +9,8 @@
 // that key again, so the board drops it as the copy it is.
 //
 // The file is read once per import pass and replaced whole at its end,
-// before the packet is published; keys given more than 60 days ago whose
+// before the packet is published (a packet whose keys could not be kept
+// waits hidden for the next run, which adds them again); keys given more than 60 days ago whose
 // date is more than 60 days from the run's clock go then, so it stays
 // small. A file that exists but cannot be read, or is damaged, is never
 // overwritten: no WWIV 5 post is imported while it stands (they wait,
@@ -18,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,15 +63,20 @@ std::uint32_t PostKeyDate(PostKeyTable& t, const std::string& sub, std::uint16_t
 
 // The posts of a packet that a stopped run wrote, before it is published:
 // their keys may not have reached the file. Each that is not there yet is
-// added as taken (it can no longer be told as a copy); one that is there
-// counts as given now, as the board gets its post now. Loads the table of
-// `datadir` when it is not loaded.
+// added, with the identity that `identities` gives its record (by the
+// record's offset; its journal entry), so that a later copy of the post
+// gets the same key (one without is added as taken only); one that is
+// there counts as given now, as the board gets its post now. Loads the
+// table of `datadir` when it is not loaded.
 void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
-                   const std::string& packet, std::uint32_t now);
+                   const std::string& packet, std::uint32_t now,
+                   const std::map<std::int64_t, std::uint64_t>& identities = {});
 
 // Replaces the file whole when keys were given, without the old ones. A
-// failure is said (a warning, status 1): the posts go out all the same.
-void SavePostKeys(RunState& rs, PostKeyTable& t);
+// failure is said (a warning, status 1) and gives false: the packet whose
+// posts got those keys must then wait, or a later run could give them to
+// other posts.
+bool SavePostKeys(RunState& rs, PostKeyTable& t);
 
 // Once per pass, when posts were held: says why and what to do.
 void SayPostsHeld(RunState& rs, const PostKeyTable& t);

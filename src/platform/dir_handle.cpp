@@ -69,6 +69,14 @@ std::string DirHandle::PathOf(std::string_view name) const {
   return JoinPath(path_, std::string(name));
 }
 
+bool DirHandle::SameAs(const DirHandle& other) const {
+  struct stat a, b;
+  if (fd_ < 0 || other.fd_ < 0 || ::fstat(fd_, &a) != 0 || ::fstat(other.fd_, &b) != 0) {
+    return false;
+  }
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 namespace {
 
 std::vector<Error>& UnreadDirs() {

@@ -37,6 +37,8 @@ class DirHandle {
   const std::string& path() const { return path_; }
   // `name` in this directory, for messages.
   std::string PathOf(std::string_view name) const;
+  // Whether `other` is open on this same directory, by whatever name.
+  bool SameAs(const DirHandle& other) const;
 
   // Every entry but "." and "..", in the order the directory gives them.
   // The kind of entry comes from the listing itself; only where it says

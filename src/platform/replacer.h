@@ -127,6 +127,9 @@ class FileReplacer {
   // The renames on the disk (the directory synced); the spares they freed
   // may be overwritten from now on.
   Status SyncNames();
+  // The same where the caller made the renames durable itself, by a sync
+  // of the whole file system that holds the directory.
+  void NamesSynced() { SparesReusable(); }
   // Drops every prepared temporary; the files stay as they are.
   void Abandon();
   // Drops the temporary prepared last.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <random>
 
 #include "platform/format.h"
 #include "platform/raw_io.h"
@@ -27,10 +27,10 @@ const std::string& RunToken() {
   static const std::string token = [] {
     std::uint64_t v = static_cast<std::uint64_t>(
         std::chrono::steady_clock::now().time_since_epoch().count());
-    try {
-      std::random_device rd;
-      v ^= (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
-    } catch (...) {
+    std::uint64_t drawn = 0;
+    if (::getrandom(&drawn, sizeof drawn, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof drawn)) {
+      v ^= drawn;
+    } else {
       v ^= static_cast<std::uint64_t>(::getpid()) << 20;
     }
     return Format("%016llx", static_cast<unsigned long long>(v));
@@ -98,31 +98,55 @@ bool IsStaleHiddenName(std::string_view name, std::string_view kind) {
   return !ProcessAlive(owner->pid);
 }
 
+bool IsLeftoverName(std::string_view name, std::string_view kind) {
+  if (!IsHiddenName(name, kind)) return false;
+  const std::optional<Owner> owner = OwnerOf(name, kind);
+  return !owner || owner->pid != static_cast<long>(::getpid()) || owner->token != RunToken();
+}
+
+std::string CompanionName(std::string_view name, std::string_view kind,
+                          std::string_view other_kind) {
+  std::string out(kPrefix);
+  out.append(other_kind);
+  out.append(name.substr(std::min(name.size(), kPrefix.size() + kind.size())));
+  return out;
+}
+
 std::vector<std::string> StaleHiddenNames(const std::string& dir, std::string_view kind) {
   std::vector<std::string> stale;
   for (const NameEntry& e : ListNames(dir)) {
-    if (IsStaleHiddenName(e.name, kind)) stale.push_back(e.name);
+    if (IsLeftoverName(e.name, kind)) stale.push_back(e.name);
   }
   std::sort(stale.begin(), stale.end());
   return stale;
 }
 
-void RemoveStaleHiddenFiles(const DirHandle& dir, const std::vector<NameEntry>& listing,
-                            std::string_view kind) {
+namespace {
+
+void RemoveHiddenFiles(const DirHandle& dir, const std::vector<NameEntry>& listing,
+                       std::string_view kind, bool (*stale)(std::string_view, std::string_view)) {
   for (const NameEntry& e : listing) {
-    if (!IsStaleHiddenName(e.name, kind)) continue;
+    if (!stale(e.name, kind)) continue;
     struct stat st;
     if (::fstatat(dir.fd(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) {
       continue;
     }
+    // One that stays is read by no one and tried again the next run.
     (void)UnlinkAt(dir.fd(), e.name);
   }
+}
+
+}  // namespace
+
+void RemoveStaleHiddenFiles(const DirHandle& dir, const std::vector<NameEntry>& listing,
+                            std::string_view kind) {
+  RemoveHiddenFiles(dir, listing, kind, IsStaleHiddenName);
 }
 
 void RemoveStaleHiddenFiles(const std::string& dir, std::string_view kind) {
   DirHandle d;
   std::vector<NameEntry> listing;
-  if (d.Open(dir) && d.List(listing)) RemoveStaleHiddenFiles(d, listing, kind);
+  if (d.Open(dir) && d.List(listing)) RemoveHiddenFiles(d, listing, kind, IsLeftoverName);
 }
 
 }  // namespace rovane

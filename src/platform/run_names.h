@@ -2,8 +2,11 @@
 // ".rovane-<kind>-<pid>-<token>-<n>". A leading "." keeps them out of every
 // "*.MSG" and "P*.NET" search. The process id and a token drawn once per
 // process keep two runs, and two areas sharing a directory, from ever
-// meeting on one name; the process id also tells a later run whether the
-// owner is still alive, so only the leftovers of ended runs are cleaned up.
+// meeting on one name. In the data directory, whose lock the run holds, a
+// name that is not of this run is a stopped run's, whatever process has
+// its id now; elsewhere (a FidoNet directory that runs of other data
+// directories may share) the process id tells whether the owner is still
+// alive, so only the leftovers of ended runs are cleaned up.
 #pragma once
 
 #include <string>
@@ -27,11 +30,21 @@ bool IsHiddenName(std::string_view name, std::string_view kind);
 // at all (the fixed names of older versions).
 bool IsStaleHiddenName(std::string_view name, std::string_view kind);
 
-// The stale hidden names of `kind` in `dir`, in name order.
+// True when `name`, a hidden name of `kind`, is not of this run: in a
+// directory whose lock this run holds, it is a stopped run's.
+bool IsLeftoverName(std::string_view name, std::string_view kind);
+
+// The hidden name of `other_kind` that goes with `name`, a hidden name of
+// `kind` (the same run and number): a file's companion.
+std::string CompanionName(std::string_view name, std::string_view kind,
+                          std::string_view other_kind);
+
+// The hidden names of `kind` in the data directory `dir`, whose lock
+// this run holds, that are not of this run, in name order.
 std::vector<std::string> StaleHiddenNames(const std::string& dir, std::string_view kind);
 
-// Removes the stale hidden names of `kind` in `dir`; anything there that
-// is a folder is left alone.
+// Removes those names of `kind` in the data directory `dir`; anything
+// there that is a folder is left alone.
 void RemoveStaleHiddenFiles(const std::string& dir, std::string_view kind);
 // The same in the open directory `dir` that was just listed as `listing`.
 void RemoveStaleHiddenFiles(const DirHandle& dir, const std::vector<NameEntry>& listing,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/crash_point.h"
 #include "platform/dir_handle.h"
@@ -35,6 +36,16 @@ bool Retried(Call call) {
   }
 }
 
+// What every sync does first: with syncing off nothing more, a success;
+// else a point where a crash test stops the run, and the failure a test
+// injects. Nothing: the sync is to be made.
+std::optional<Status> BeforeSync() {
+  if (!syncing) return Status{};
+  crash::Point();
+  if (Injected()) return ErrnoError();
+  return std::nullopt;
+}
+
 }  // namespace
 
 void SetSyncing(bool on) { syncing = on; }
@@ -47,9 +58,7 @@ void SetSyncBatch(unsigned n) { test_batch = n > 0 ? n : 1; }
 #endif
 
 Status SyncData(int fd) {
-  if (!syncing) return {};
-  crash::Point();
-  if (Injected()) return ErrnoError();
+  if (std::optional<Status> done = BeforeSync()) return *done;
 #if defined(__linux__)
   if (!Retried([&] { return ::fdatasync(fd); })) return ErrnoError();
 #else
@@ -59,9 +68,7 @@ Status SyncData(int fd) {
 }
 
 Status SyncDir(int dirfd) {
-  if (!syncing) return {};
-  crash::Point();
-  if (Injected()) return ErrnoError();
+  if (std::optional<Status> done = BeforeSync()) return *done;
   // Some systems refuse to sync a directory opened read-only; there the
   // entries are as durable as they can be made.
   if (!Retried([&] { return ::fsync(dirfd); }) && errno != EINVAL && errno != EBADF) {
@@ -87,9 +94,7 @@ bool FileSystemSyncs() {
 }
 
 Status SyncFileSystem(int fd) {
-  if (!syncing) return {};
-  crash::Point();
-  if (Injected()) return ErrnoError();
+  if (std::optional<Status> done = BeforeSync()) return *done;
 #if defined(__linux__)
   if (!Retried([&] { return ::syncfs(fd); })) return ErrnoError();
   return {};

@@ -9,11 +9,10 @@
 #include "formats/net_file.h"
 #include "formats/net_header.h"
 #include "formats/post_keys.h"
-#include "platform/file.h"
+#include "formats/stats_file.h"
 #include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
-#include "stats/stats_file.h"
 #include "tools/net_walk.h"
 #include "tools/queue_view.h"
 #include "tools/show.h"
@@ -86,8 +85,7 @@ bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeE
   const std::string path = DataFile(datadir, "BBSDATA.NET");
   *r.out << "\nNode list " << path << ": ";
   std::string bytes;
-  if (Status read = ReadWholeFile(path, bytes); !read) {
-    CannotRead(r, path, read.error().reason);
+  if (!ReadForCheck(r, path, bytes)) {
     Problem(r,
             "every export pass ends the run at its start without a node list (the board's "
             "network software compiles it)");
@@ -108,7 +106,7 @@ std::size_t ApplyMarks(CheckReport& r, const std::string& work, NetWalk& walk) {
   log.path = MarksLogPath(work);
   const Expected<std::vector<LogRecord>> records = ReadMarksLog(log);
   if (!records) {
-    CannotRead(r, log.path, records.error().reason);
+    CannotRead(r, log.path, records.error());
     Problem(r, "the export pass cannot read the marks of the stopped run");
   }
   // Only its marks count: a message only staged may not be numbered yet.
@@ -133,8 +131,7 @@ void PrintQueue(CheckReport& r, const std::string& queue, std::int16_t node,
     return;
   }
   std::string bytes;
-  if (Status read = ReadWholeFile(queue, bytes); !read) {
-    CannotRead(r, queue, read.error().reason);
+  if (!ReadForCheck(r, queue, bytes)) {
     Problem(r, "the export pass cannot read the queue");
     return;
   }
@@ -186,19 +183,17 @@ void PrintStatistics(CheckReport& r, const std::string& datadir) {
     return;
   }
   std::string bytes;
-  std::uint32_t ltime = 0;
-  std::vector<AreaStats> records;
-  if (Status read = ReadWholeFile(path, bytes); !read) {
-    CannotRead(r, path, read.error().reason);
+  if (!ReadForCheck(r, path, bytes)) {
     Problem(r, "a run cannot read the statistics file and keeps it as it is");
     return;
   }
-  if (!DecodeStatsFile(bytes, ltime, records)) {
+  const Expected<StatsFile> file = DecodeStatsFile(bytes);
+  if (!file) {
     *r.out << "too short for a period start\n";
     return;
   }
-  *r.out << Plural(records.size(), "area", "areas") << " counted since " << StampText(ltime)
-         << "\n";
+  *r.out << Plural(file->records.size(), "area", "areas") << " counted since "
+         << StampText(file->ltime) << "\n";
 }
 
 void PrintPostKeys(CheckReport& r, const std::string& datadir, bool wwiv5) {
@@ -209,21 +204,19 @@ void PrintPostKeys(CheckReport& r, const std::string& datadir, bool wwiv5) {
   }
   *r.out << "\nPost keys " << path << ": ";
   std::string bytes;
-  if (Status read = ReadWholeFile(path, bytes); !read) {
-    CannotRead(r, path, read.error().reason);
+  if (!ReadForCheck(r, path, bytes)) {
     Problem(r, "the import pass cannot read the post keys: no WWIV 5 post is imported until it can");
     return;
   }
-  std::vector<PostKey> keys;
-  KeysDamage damage;
-  if (!DecodePostKeys(bytes, keys, damage)) {
+  const Expected<std::vector<PostKey>> keys = DecodePostKeys(bytes);
+  if (!keys) {
     *r.out << "damaged\n";
     Problem(r, Format("the post keys are damaged at offset %lld (%s): no WWIV 5 post is imported "
                       "until the file is restored or removed",
-                      static_cast<long long>(damage.at), damage.what.c_str()));
+                      static_cast<long long>(keys.error().at), keys.error().what.c_str()));
     return;
   }
-  *r.out << Plural(keys.size(), "key", "keys") << " of posts given to the board\n";
+  *r.out << Plural(keys->size(), "key", "keys") << " of posts given to the board\n";
 }
 
 // A file the export pass cannot trust keeps every queue waiting, with
@@ -238,22 +231,20 @@ void PrintMsgIdSerials(CheckReport& r, const std::string& datadir, bool fts) {
     else Note(r, text + " (with FTS: N no run reads it)");
   };
   std::string bytes;
-  if (Status read = ReadWholeFile(path, bytes); !read) {
-    CannotRead(r, path, read.error().reason);
+  if (!ReadForCheck(r, path, bytes)) {
     trouble("the export pass cannot read the MSGID serials", "it can");
     return;
   }
-  MsgIdFile f;
-  MsgIdDamage damage;
-  if (!DecodeMsgIdFile(bytes, f, damage)) {
+  const Expected<MsgIdFile> f = DecodeMsgIdFile(bytes);
+  if (!f) {
     *r.out << "damaged\n";
-    trouble(
-        Format("the MSGID serials are damaged at line %zu (%s)", damage.line, damage.what.c_str()),
-        "the file is restored or removed");
+    trouble(Format("the MSGID serials are damaged at line %lld (%s)",
+                   static_cast<long long>(f.error().at), f.error().what.c_str()),
+            "the file is restored or removed");
     return;
   }
-  *r.out << Format("last reserved %08lx, ", static_cast<unsigned long>(f.last))
-         << Plural(f.ranges.size(), "range", "ranges") << " of queues in work\n";
+  *r.out << Format("last reserved %08lx, ", static_cast<unsigned long>(f->last))
+         << Plural(f->ranges.size(), "range", "ranges") << " of queues in work\n";
 }
 
 }  // namespace rovane::tools

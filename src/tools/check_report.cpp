@@ -1,5 +1,7 @@
 #include "tools/check_report.h"
 
+#include "platform/file.h"
+
 namespace rovane::tools {
 
 void Problem(CheckReport& r, const std::string& text, std::string_view indent) {
@@ -12,9 +14,15 @@ void Note(CheckReport& r, const std::string& text, std::string_view indent) {
   ++r.notes;
 }
 
-void CannotRead(CheckReport& r, const std::string& path, int errnum) {
+void CannotRead(CheckReport& r, const std::string& path, const Error& error) {
   *r.out << "can't read it\n";
-  if (r.rs) Reason(*r.rs, path, errnum);
+  if (r.rs) Reason(*r.rs, path, error);
+}
+
+bool ReadForCheck(CheckReport& r, const std::string& path, std::string& bytes) {
+  const Status read = ReadWholeFile(path, bytes);
+  if (!read) CannotRead(r, path, read.error());
+  return static_cast<bool>(read);
 }
 
 void Indented(CheckReport& r, std::string_view text, std::string_view indent) {

@@ -23,7 +23,11 @@ void Problem(CheckReport& r, const std::string& text, std::string_view indent = 
 void Note(CheckReport& r, const std::string& text, std::string_view indent = "  ");
 
 // "can't read it" for `path`, and the system's reason on standard error.
-void CannotRead(CheckReport& r, const std::string& path, int errnum);
+void CannotRead(CheckReport& r, const std::string& path, const Error& error);
+
+// The whole file at `path` into `bytes`; when it cannot be read, false,
+// said as CannotRead says it.
+bool ReadForCheck(CheckReport& r, const std::string& path, std::string& bytes);
 
 // Each line of `text` (what the reader printed) with `indent` in front.
 void Indented(CheckReport& r, std::string_view text, std::string_view indent);

@@ -63,6 +63,14 @@ void Damaged(std::ostream& out, std::int64_t offset, const std::string& what) {
   out << Format("  DAMAGED at offset %lld: %s\n", static_cast<long long>(offset), what.c_str());
 }
 
+bool EndsWithARecord(std::ostream& out, std::string_view bytes, std::size_t whole,
+                     const char* record) {
+  if (whole == bytes.size()) return true;
+  Damaged(out, static_cast<std::int64_t>(whole),
+          Format("%zu bytes after the last whole %s", bytes.size() - whole, record));
+  return false;
+}
+
 DumpKind KindOfName(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   const std::string name =

@@ -35,11 +35,7 @@ bool DumpNodeList(std::ostream& out, std::string_view bytes) {
                   static_cast<unsigned>(Get16(rec + 60)), static_cast<unsigned>(Get16(rec + 62)),
                   static_cast<unsigned long>(Get32(rec + 64)));
   }
-  const std::size_t whole = list.size() * kNodeRecordSize;
-  if (whole == bytes.size()) return true;
-  Damaged(out, static_cast<std::int64_t>(whole),
-          Format("%zu bytes after the last whole record", bytes.size() - whole));
-  return false;
+  return EndsWithARecord(out, bytes, list.size() * kNodeRecordSize, "record");
 }
 
 }  // namespace rovane::tools

@@ -15,6 +15,10 @@
 namespace rovane::tools {
 
 void Damaged(std::ostream& out, std::int64_t offset, const std::string& what);
+// Whether the file of `bytes` ends where its records do, at `whole`; else
+// the bytes after the last whole `record` ("60-byte record") are damaged.
+bool EndsWithARecord(std::ostream& out, std::string_view bytes, std::size_t whole,
+                     const char* record);
 
 // With `utf8` its names, subject and text are shown decoded from the set
 // its CHRS kludge names (CP437 without one).

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "export/queue_route.h"
 #include "export/return_mail.h"
+#include "export/unexported.h"
 #include "formats/net_body.h"
 #include "formats/number.h"
 #include "formats/queue.h"
@@ -38,35 +40,52 @@ struct Entries {
   const std::vector<ConfigEntry>& configured;
 };
 
-void Decide(QueueGroup& g, const NetRecord& r, const Route& route, const Entries& in) {
-  const std::uint16_t t = r.header.msg_type;
-  const ConfigEntry* e = Taker(route, in.exported);
-  if (route.kind == RouteKind::Consumed) {
-    g.fate = Fate::Consumed;
-    g.why = "taken by an earlier run";
-  } else if (route.kind == RouteKind::Own) {
-    g.fate = Fate::Own;
-    g.why = "passed over: mail of this gateway's own node, never sent back out";
-  } else if (e && (in.stops_at == 0 || e->line < in.stops_at)) {
-    g.fate = Fate::Taken;
-    g.why = "taken by " + EntryName(*e);
-  } else if (e) {
-    g.fate = Fate::Stopped;
-    g.why = Format("not taken: the export pass stops at line %d, above its entry (%s)", in.stops_at,
-                   EntryName(*e).c_str());
-  } else if (route.kind == RouteKind::Post || route.kind == RouteKind::NewPost) {
-    g.fate = Fate::Post;
-    const ConfigEntry* c = Taker(route, in.configured);
-    g.why = c ? Format("deleted with the queue: the SUB: line %d is not flagged Y", c->line)
-              : std::string("deleted with the queue: no SUB: line for this sub");
-  } else if (route.kind == RouteKind::ByNumber) {
-    g.fate = Fate::ByNumber;
-    g.why = "deleted with the queue: email by user number is not exported";
-  } else {
-    g.fate = Fate::Other;
-    g.why = t == kMsgEmailByName ? "deleted with the queue: there is no MAIL: line"
-                                 : "deleted with the queue: no entry takes this type";
+struct Decision {
+  Fate fate;
+  std::string why;
+};
+
+// Taken by an entry the pass reaches, or by one below where it stops.
+Decision Taken(const ConfigEntry& e, const Entries& in) {
+  if (in.stops_at == 0 || e.line < in.stops_at) return {Fate::Taken, "taken by " + EntryName(e)};
+  return {Fate::Stopped, Format("not taken: the export pass stops at line %d, above its entry (%s)",
+                                in.stops_at, EntryName(e).c_str())};
+}
+
+// Why it goes with the queue; `c` the entry of the file, not flagged Y,
+// that names a post's sub.
+Decision NotTaken(const NetRecord& r, UnexportedKind kind, const ConfigEntry* c) {
+  switch (kind) {
+    case UnexportedKind::Own:
+      return {Fate::Own, "passed over: mail of this gateway's own node, never sent back out"};
+    case UnexportedKind::NotFlagged:
+      return {Fate::Post,
+              Format("deleted with the queue: the SUB: line %d is not flagged Y", c->line)};
+    case UnexportedKind::NoEntry:
+      return {Fate::Post, "deleted with the queue: no SUB: line for this sub"};
+    case UnexportedKind::ByNumber:
+      return {Fate::ByNumber, "deleted with the queue: email by user number is not exported"};
+    case UnexportedKind::Other: break;
   }
+  return {Fate::Other, r.header.msg_type == kMsgEmailByName
+                           ? "deleted with the queue: there is no MAIL: line"
+                           : "deleted with the queue: no entry takes this type"};
+}
+
+// As the pass offers the message to its entries, and counts what goes
+// with the queue.
+void Decide(QueueGroup& g, const NetRecord& r, const Route& route, const Entries& in) {
+  Decision d{Fate::Consumed, "taken by an earlier run"};
+  if (const ConfigEntry* e = Taker(route, in.exported)) {
+    d = Taken(*e, in);
+  } else {
+    const ConfigEntry* c = Taker(route, in.configured);
+    if (const std::optional<UnexportedKind> kind = UnexportedKindOf(route, c != nullptr)) {
+      d = NotTaken(r, *kind, c);
+    }
+  }
+  g.fate = d.fate;
+  g.why = std::move(d.why);
 }
 
 }  // namespace

@@ -85,8 +85,8 @@ int CheckImport(const TempDir& dir, const std::map<std::string, std::string>& wa
   int twice = 0;
   for (const auto& [subject, record] : want) {
     EXPECT_GE(seen[subject], 1) << subject << " lost";
-    EXPECT_LE(seen[subject], 2) << subject;
-    if (seen[subject] == 2) ++twice;
+    EXPECT_LE(seen[subject], 1) << subject << " arrived more than once";
+    if (seen[subject] > 1) ++twice;
   }
   static const std::regex allowed(
       "data/(FIDO\\.NET|ROVANE\\.DAT|P([1-9]|10)\\.NET)|fido/(netmail|echo)/[2-4]\\.msg");

@@ -37,8 +37,8 @@ std::map<std::string, std::string> RecordsBySubject(const std::string& datadir);
 
 // After the run to the end over LayImport's site: every packet reads
 // whole, every record is one of `want` (by subject) as it is there, each
-// arrived once or twice, every stored message is its original with one
-// gate mark, and nothing else is left. How many arrived twice.
+// arrived exactly once, every stored message is its original with one
+// gate mark, and nothing else is left. How many arrived more than once.
 int CheckImport(const TempDir& dir, const std::map<std::string, std::string>& want,
                 std::size_t long_text);
 

@@ -3,10 +3,9 @@
 // more than POSIX promises (platform/power_cut.h): what was not synced is
 // dropped, or torn at a sector boundary; names not synced in their
 // directory vanish or come back. The pass then runs again to its end.
-// Every message must arrive: an exported one exactly once, an imported
-// one at most twice, no more than one batch of them; no stored message or
-// record may be damaged; every packet must read whole; nothing may be
-// left behind.
+// Every message must arrive exactly once, imported or exported; no stored
+// message or record may be damaged; every packet must read whole; nothing
+// may be left behind.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -80,11 +79,41 @@ Figures ImportCuts(const std::string& cut) {
     const RunResult again = RunProgram(ROVANE_BINARY, {}, kImportArgs, dir.path(), kImportNow);
     EXPECT_EQ(again.status, 0) << again.output;
     const int twice = CheckImport(dir, want, kLargeText);
-    EXPECT_LE(twice, kBatch + 1) << "more than the batch in work arrived twice";
+    EXPECT_EQ(twice, 0) << "a message arrived more than once";
     Count(f, twice);
     if (::testing::Test::HasFailure()) break;
   }
   return f;
+}
+
+// A cut as soon as an import of WWIV 5 posts has ended: what it published
+// and the files it replaced (ROVANE.DAT, ROVANE.KEY) are kept as they
+// were, and the next run imports nothing again.
+void CutAtTheEnd(const std::string& cut) {
+  const auto lay = [](const TempDir& dir) {
+    LayImport(dir, kLargeText);
+    WriteFile(dir / "data/FIDO.NET", "WWIV: 5\n" + ReadFile(dir / "data/FIDO.NET"));
+  };
+  TempDir reference, dir;
+  lay(reference);
+  lay(dir);
+  const RunResult whole =
+      RunProgram(ROVANE_BINARY, {kBatchEnv}, kImportArgs, reference.path(), kImportNow);
+  ASSERT_EQ(whole.status, 0) << whole.output;
+  const RunResult r =
+      RunProgram(ROVANE_CRASH_BINARY, {kBatchEnv, "ROVANE_POWER_CUT=" + cut, "ROVANE_CUT_AT_END=1"},
+                 kImportArgs, dir.path(), kImportNow);
+  ASSERT_EQ(r.signal, SIGKILL) << r.output;
+  for (const char* file : {"data/P1.NET", "data/ROVANE.DAT", "data/ROVANE.KEY"}) {
+    ASSERT_TRUE(fs::exists(dir / file)) << file << " lost";
+    EXPECT_EQ(ReadFile(dir / file), ReadFile(reference / file)) << file;
+  }
+  const RunResult again = RunProgram(ROVANE_BINARY, {}, kImportArgs, dir.path(), kImportNow);
+  EXPECT_EQ(again.status, 0) << again.output;
+  EXPECT_FALSE(fs::exists(dir / "data/P2.NET")) << again.output;
+  for (const auto& e : fs::directory_iterator(dir / "data")) {
+    EXPECT_NE(e.path().filename().string().rfind(".rovane-", 0), 0u) << e.path() << " is left";
+  }
 }
 
 // ---- export: netmail and echomail, one post of about 200 KB, an email
@@ -274,11 +303,13 @@ void Report(const char* what, const std::string& cut, const Figures& f) {
 
 class PowerCut : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(PowerCut, AnImportLosesAndDamagesNothing) {
+TEST_P(PowerCut, AnImportBringsEachMessageExactlyOnce) {
   const Figures f = ImportCuts(GetParam());
   EXPECT_GT(f.points, 0);
   Report("import", GetParam(), f);
 }
+
+TEST_P(PowerCut, ACutJustAfterAnImportEndsKeepsWhatItWrote) { CutAtTheEnd(GetParam()); }
 
 // Each export case, cut at every point (and the end) in both variants.
 const ExportCase kExportCases[] = {

@@ -3,11 +3,14 @@
 // or =torn the platform keeps its model of what is durable, and the disk
 // is first made what a power cut at that point would leave (unsynced
 // writes dropped, or torn at a sector boundary). ROVANE_SYNC_BATCH=<n>
-// makes the passes' batches smaller. ROVANE_CRASH_AT=end kills it (after
-// the cut) once the run is over. ROVANE_FAIL=<op>:<n> fails the nth
-// operation of that kind (platform/fault.h: write, rename, create, flush,
-// open, sync, list). A run that gets to its end says on standard error
-// how many operations it made, so a test can try every point of a run.
+// makes the passes' batches smaller. ROVANE_CUT_AT_END=1 with
+// ROVANE_POWER_CUT cuts the power as soon as the run has ended, before
+// anything more is synced; ROVANE_CRASH_AT=end does the same after the
+// count below is said (and only kills where there is no model).
+// ROVANE_FAIL=<op>:<n> fails the nth operation of that kind
+// (platform/fault.h: write, rename, create, flush, open, sync, list). A
+// run that gets to its end says on standard error how many operations it
+// made, so a test can try every point of a run.
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +52,10 @@ int main(int argc, char** argv) {
   rovane::RunState rs;
   int status = rovane::RunMain(rs, args);
   std::cout.flush();
+  if (std::getenv("ROVANE_POWER_CUT") && std::getenv("ROVANE_CUT_AT_END")) {
+    rovane::power::CutNow();
+    std::raise(SIGKILL);
+  }
   std::cerr << "crash points: " << rovane::crash::Count() << '\n';
   if (at_end) {
     if (std::getenv("ROVANE_POWER_CUT")) rovane::power::CutNow();

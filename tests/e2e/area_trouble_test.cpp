@@ -126,17 +126,18 @@ TEST_F(AreaFaults, ImportPassesOverTheAreaThatRefusesIt) {
   struct Case {
     const char* what;
     fault::Op op;
-    int nth;  // from the start of the pass; the packet is the first create
+    int nth;  // from the start of the pass; the packet and its journal are the first creates
     int errnum;
     std::string said;
   };
   const std::string msg = ResolveDir(dir_ / "fido/netmail") + "/2.msg";
   const Case cases[] = {
-      {"the marked copy cannot be created", fault::Op::Create, 2, EACCES,
+      {"the marked copy cannot be created", fault::Op::Create, 3, EACCES,
        "Error marking " + msg + " as gated: can't create "},
-      {"a read-only file system", fault::Op::Create, 2, EROFS, "Error marking " + msg},
+      {"a read-only file system", fault::Op::Create, 3, EROFS, "Error marking " + msg},
       {"the rename over it is refused", fault::Op::Rename, 1, EPERM, "Error marking " + msg},
-      {"the message cannot be read", fault::Op::Open, 2, EACCES, "Error opening file " + msg + ": "},
+      {"the message cannot be read", fault::Op::Open, 2, EACCES,
+       "Error opening file " + msg + ": "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,7 +164,7 @@ TEST_F(AreaFaults, ImportPassesOverTheAreaThatRefusesIt) {
   }
   SetUp();
   rs_ = RunState{};
-  EXPECT_EQ(RunPass(Import, fault::Op::Create, 2, EIO), 255);  // the machine's trouble
+  EXPECT_EQ(RunPass(Import, fault::Op::Create, 3, EIO), 255);  // the machine's trouble
 }
 
 TEST_F(AreaFaults, ExportPassesOverTheAreaThatRefusesItAndKeepsItsMessages) {

@@ -118,6 +118,34 @@ TEST_F(ExportRun, WhichEntryTakesWhichMessage) {
   }
 }
 
+// The run and --check name the same fate for each message no entry takes.
+TEST_F(ExportRun, TheRunAndTheCheckSayAlikeWhatGoesWithTheQueue) {
+  MakeDirs(At("fido/echo2"));
+  Config(kExportConfig + "SUB: 14 5 fido/echo2 ECHO_TWO N\n");
+  Queue(QueuedPost(14) + QueuedPost(15) + QueuedPost(15) + Queued(kMsgEmailByNumber, 0, "", "x") +
+        Queued(99, 0, "", "x") + QueuedPost(12, "Hello\r\n", 2));
+  const RunResult check = RunRovane({"--check", "data"}, tmp_->path(), kExportNow);
+  const RunResult run = Run();
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string lead = "Deleted with the queue, not exported: ";
+  const std::pair<const char*, std::string> alike[] = {
+      {"type 3 post, sub type 14: 1 message, deleted with the queue: the SUB: line 9 is not "
+       "flagged Y",
+       lead + "1 post of subs not flagged Y\n"},
+      {"type 3 post, sub type 15: 2 messages, deleted with the queue: no SUB: line for this sub",
+       lead + "2 posts of subs without a SUB: line\n"},
+      {"email by user number is not exported", lead + "1 email by user number\n"},
+      {"1 message, deleted with the queue: no entry takes this type",
+       lead + "1 message of a type no entry takes\n"},
+      {"from this gateway's own node: 1 message, passed over",
+       lead + "1 message of this gateway's own node, never sent back out\n"},
+  };
+  for (const auto& [checked, said] : alike) {
+    EXPECT_NE(check.output.find(checked), std::string::npos) << checked << "\n" << check.output;
+    EXPECT_NE(run.output.find(said), std::string::npos) << said << "\n" << run.output;
+  }
+}
+
 TEST_F(ExportRun, NoQueueExportsNothing) {
   const RunResult r = Run();
   EXPECT_EQ(r.status, 0) << r.output;

@@ -1,7 +1,11 @@
 // Which packet the import pass writes, and what happens when none is free.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "e2e/import_fixture.h"
+#include "import/import.h"
+#include "platform/fault.h"
 
 namespace rovane::test {
 namespace {
@@ -115,6 +119,64 @@ TEST_F(StoppedRun, ItsRecordsWaitWhileEveryNameIsTaken) {
   EXPECT_EQ(ReadFile(dir_ / "data/P1.NET"), whole_);
   EXPECT_EQ(Packet("P2.NET").size(), 1u);
   EXPECT_FALSE(Exists(dir_ / kLeft));
+}
+
+// The run holds the data directory's lock: a hidden packet there is a
+// stopped run's even where a live process has its id now (process 1
+// always lives).
+TEST_F(StoppedRun, ItsPacketIsPublishedWhateverProcessHasItsIdNow) {
+  const std::string live = "data/.rovane-packet-1-0123456789abcdef-1";
+  std::filesystem::rename(dir_ / kLeft, dir_ / live);
+  ASSERT_EQ(Run().status, 0);
+  EXPECT_EQ(ReadFile(dir_ / "data/P1.NET"), whole_);
+  EXPECT_EQ(Packet("P2.NET").size(), 1u);
+  EXPECT_FALSE(Exists(dir_ / live));
+}
+
+// The area's directory sync fails after the renames: the packet is out,
+// and its journal stays, since the marks may not last. A cut then gives
+// the message its old, unmarked bytes back, and the board takes the
+// packet; the next run marks the message instead of importing it again.
+TEST_F(ImportRun, AMarkLostAfterItsPacketWentOutIsMadeAgainNotImportedAgain) {
+  WriteFile(dir_ / "data/FIDO.NET", "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 1\nMAIL: " +
+                                        dir_ / "fido/netmail" + "\n");
+  Put("fido/netmail/2.msg", NetmailTo("Sysop"));
+  const std::string original = ReadFile(dir_ / "fido/netmail/2.msg");
+  {
+    RunState rs;
+    std::ostringstream out, err;
+    rs.out = &out;
+    rs.err = &err;
+    fault::FailNth(fault::Op::Sync, 2);  // the temporaries' sync, then the directory's
+    EXPECT_THROW(Import(rs, {"rovane", dir_ / "data"}), Fatal);
+    fault::Reset();
+    EXPECT_NE(out.str().find("Error marking " + (dir_ / "fido/netmail/2.msg")), std::string::npos)
+        << out.str();
+  }
+  ASSERT_EQ(Packet("P1.NET").size(), 1u);
+  WriteFile(dir_ / "fido/netmail/2.msg", original);
+  (void)RemoveFile(dir_ / "data/P1.NET");
+  const RunResult r = Run();
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(DataFiles(), (std::vector<std::string>{"FIDO.NET", "ROVANE.DAT"})) << r.output;
+  EXPECT_NE(ReadFile(dir_ / "fido/netmail/2.msg")
+                .find("\x01"
+                      "DUZODUZE: 1\r\n"),
+            std::string::npos);
+}
+
+// A stopped run's journal that cannot be read: any message could have
+// its record out already, so nothing is imported.
+TEST_F(ImportRun, NothingIsImportedWhileAStoppedRunsJournalCannotBeRead) {
+  MakeDirs(dir_ / "data/.rovane-journal-999999999-0123456789abcdef-1");
+  Put("fido/netmail/2.msg", NetmailTo("Sysop"));
+  const std::string before = ReadFile(dir_ / "fido/netmail/2.msg");
+  const RunResult r = Run();
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("nothing is imported until it can be read"), std::string::npos)
+      << r.output;
+  EXPECT_FALSE(Exists(dir_ / "data/P1.NET"));
+  EXPECT_EQ(ReadFile(dir_ / "fido/netmail/2.msg"), before);
 }
 
 TEST_F(ImportRun, MissingConfigIsFatal) {

@@ -3,7 +3,12 @@
 // posts of a sub one duplicate key, in one run or across runs.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sstream>
+
 #include "e2e/import_fixture.h"
+#include "import/import.h"
+#include "platform/fault.h"
 
 namespace rovane::test {
 namespace {
@@ -108,6 +113,50 @@ TEST_F(ImportRun, Wwiv5KeysOfAStoppedRunsPacketCount) {
   ASSERT_EQ(Packet("P2.NET").size(), 1u);
   EXPECT_EQ(Packet("P2.NET")[0].header.date, kFidoDate + 1);
   EXPECT_EQ(ReadFile(dir_ / "data/ROVANE.KEY").size(), 16u + 2 * 44);
+}
+
+// ROVANE.KEY cannot be replaced (an I/O error on its rename, a full disk):
+// the packet waits hidden until its keys are kept, and the next run never
+// gives another post the key of one it holds.
+TEST_F(ImportRun, Wwiv5PacketWaitsUntilItsKeysAreKept) {
+  const struct {
+    const char* what;
+    fault::Op op;
+    int nth;  // the marked copy's swap is the first rename; its copy, record and entries the first writes
+    int errnum;
+  } cases[] = {{"rename", fault::Op::Rename, 2, EIO}, {"full disk", fault::Op::Write, 4, ENOSPC}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_ / "data");
+    WriteFile(dir_ / "data/FIDO.NET",
+              "WWIV: 5\nNODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 1\n"
+              "MAIL: " +
+                  dir_ / "fido/netmail" + "\nSUB: 3 5 " + dir_ / "fido/echo" + " ECHO_ONE Y\n");
+    std::filesystem::remove_all(dir_ / "fido/echo");
+    MakeDirs(dir_ / "fido/echo");
+    Put("fido/echo/2.msg", Post("Same", "15 Jan 24  10:00:00"));
+    {
+      RunState rs;
+      std::ostringstream out, err;
+      rs.out = &out;
+      rs.err = &err;
+      fault::FailNth(c.op, c.nth, c.errnum);
+      Import(rs, {"rovane", dir_ / "data"});
+      fault::Reset();
+      EXPECT_TRUE(rs.failed);
+      EXPECT_NE(out.str().find("Can't write to " + (dir_ / "data/ROVANE.KEY")), std::string::npos)
+          << out.str();
+      EXPECT_FALSE(Exists(dir_ / "data/P1.NET")) << out.str();
+    }
+    Put("fido/echo/3.msg", Post("Same", "15 Jan 24  10:00:00", "Another post\r"));
+    const RunResult r = Run();
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_EQ(Packet("P1.NET").size(), 1u);
+    ASSERT_EQ(Packet("P2.NET").size(), 1u);
+    EXPECT_EQ(Packet("P1.NET")[0].header.date, kFidoDate);
+    EXPECT_EQ(Packet("P2.NET")[0].header.date, kFidoDate + 1) << "two posts with one key";
+    EXPECT_EQ(ReadFile(dir_ / "data/ROVANE.KEY").size(), 16u + 2 * 44);
+  }
 }
 
 // A key file that cannot be trusted is never replaced, and no post is

@@ -263,6 +263,24 @@ TEST_F(ToolsRun, CheckNamesWhatARunWouldRefuseOrReadPastAsAProblem) {
   EXPECT_FALSE(Has(first.output, "Warning in FIDO.NET")) << first.output;
 }
 
+// A number after other white space than a blank (a \v, a \f) is read past
+// it, by the run and by --check alike: the check shows what the run takes,
+// and neither calls it something else.
+TEST_F(ToolsRun, CheckAndTheRunReadANumberAfterAnyWhiteSpaceAlike) {
+  std::string config = ReadFile(At("data/FIDO.NET"));
+  const std::size_t at = config.find("FNET: 100\n");
+  ASSERT_NE(at, std::string::npos);
+  config.replace(at, 9, "FNET: \v100");
+  WriteFile(At("data/FIDO.NET"), config);
+  const RunResult check = Rovane({"--check", "data"});
+  EXPECT_EQ(check.status, 0) << check.output;
+  EXPECT_TRUE(Has(check.output, "  Line  17  FNET: 100\n  Line  18")) << check.output;
+  EXPECT_FALSE(Has(check.output, "PROBLEM")) << check.output;
+  const RunResult run = Rovane({"data"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(Has(run.output, "reads as")) << run.output;
+}
+
 // ROVANE.MID whose serials would be given twice keeps the export waiting
 // with FTS: Y: a problem then, a note without it; one a run leaves is
 // neither.

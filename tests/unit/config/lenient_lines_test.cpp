@@ -15,6 +15,9 @@ TEST(LenientLines, ANumberWithTextAfterABlankOrASubLineSplitAtABlankIsNamed) {
   const Case cases[] = {
       {"FNET: 100", {}},
       {"FNET: 100   ", {}},
+      // Leading white space of any kind is skipped, as the run's reading skips it.
+      {"FNET: \v100", {}},
+      {"FNET: \f-2", {}},
       {"NODE: 7", {}},
       {"COORDINATOR: 0", {}},
       {"fnet: -2", {}},
@@ -27,6 +30,9 @@ TEST(LenientLines, ANumberWithTextAfterABlankOrASubLineSplitAtABlankIsNamed) {
       {"FZONE:  2 ; home",
        {"\"FZONE:  2 ; home\" reads as FZONE: 2 (the text after the number, \" ; home\", is not "
         "read)"}},
+      {"FZONE: \v2 ; home",
+       {"\"FZONE: ^K2 ; home\" reads as FZONE: 2 (the text after the number, \" ; home\", is "
+        "not read)"}},
       {"COORDINATOR: none",
        {"\"COORDINATOR: none\" reads as COORDINATOR: 0 (it is no number, which reads as 0)"}},
       {"SUB: 12 1 fido/my chat BBS.CHAT Y",
@@ -53,6 +59,7 @@ TEST(LenientLines, ANumberFollowedDirectlyByOtherTextIsATypo) {
       {"FZONE: none", std::nullopt},  // no digits: read as 0, a warning
       {"NETWORK: 1O0", std::nullopt},
       {"FNET: 1O0", "the number 1 is followed directly by \"O0\""},
+      {"FNET: \v1O0", "the number 1 is followed directly by \"O0\""},
       {"node: 7x", "the number 7 is followed directly by \"x\""},
       {"FNODE: +250x ; me", "the number +250 is followed directly by \"x\""},
       {"LOCAL: 1,", "the number 1 is followed directly by \",\""},

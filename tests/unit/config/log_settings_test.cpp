@@ -36,6 +36,27 @@ TEST(LogSettings, TakenFromAnywhereTheLastOfEachThePathAsWritten) {
   EXPECT_EQ(ReadLogSettings(tmp / "missing").file, "");
 }
 
+// The quick read before the run and the pass's reader know a log line
+// by the one keyword table: a line the quick read takes, the reader takes
+// without a word, and a line the reader refuses counts not for the log.
+TEST_F(ConfigTest, TheQuickReadTakesTheLogLinesThePassTakes) {
+  for (const char* line :
+       {"LOGFILE: a.log", "logfile: a.log", "LogFile:  a.log",
+        "LOGFILE:", "LOGFILE: ", "LOGFILE:a.log", " LOGFILE: a.log", "LOGFILES: a.log",
+        "LOGLEVEL: 2", "loglevel: 1", "LOGLEVEL: 7", "LOGLEVEL:2", "LOGLEVEL:  2", "LOG: a.log"}) {
+    const std::string text = std::string(line) + "\nNODE: 5\n";
+    const LogSettings s = LogSettingsOf(text);
+    const bool taken = !s.file.empty() || s.level != kLogEvery;
+    std::ostringstream told;
+    out_.str("");
+    rs_ = RunState{};
+    rs_.out = &out_;
+    rs_.err = &told;
+    Walk(text, kImport);
+    EXPECT_EQ(taken, !rs_.failed) << line << "\n" << out_.str();
+  }
+}
+
 TEST_F(ConfigTest, LogLinesAreReadWithoutAWord) {
   Walk("LOGFILE: /var/log/rovane.log\nLOGLEVEL: 2\nNODE: 5\n", kImport);
   EXPECT_EQ(out_.str(), "");

@@ -95,6 +95,22 @@ TEST_F(DriverTest, ModeTableChoosesPassesAndOrder) {
   }
 }
 
+// The command line's parser and the run take a switch from one table: a
+// word the parser lets through as a run's switch is one the run has a
+// mode for, and no other.
+TEST_F(DriverTest, TheParserAndTheRunKnowTheSameSwitches) {
+  for (const char* word : {"/WF", "/wf", "/FW", "/fW", "/W", "/w", "/F", "/f", "/X", "/WW", "/FF",
+                           "/WFW", "FW", "/", "/F ", " /F", "-F", ""}) {
+    const std::vector<std::string> args = {"rovane", data(), word};
+    const bool parsed = ParseCommandLine(args).command == Command::Run;
+    EXPECT_EQ(parsed, ModeOf(args) != Mode::Usage) << '"' << word << '"';
+    EXPECT_EQ(parsed, WrongRunWords(args).empty()) << '"' << word << '"';
+  }
+  EXPECT_EQ(ModeOf({"rovane", data()}), Mode::ImportExport);
+  EXPECT_EQ(ModeOf({"rovane", data(), "/fw"}), Mode::ExportImport);
+  EXPECT_EQ(ModeOf({"rovane"}), Mode::Usage);
+}
+
 TEST_F(DriverTest, DataDirectoryIsFoundInAnyCase) {
   out_.str("");
   std::string upper = dir_.path() + "/DATA";

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <sstream>
 
+#include "export/compose.h"
+
 namespace rovane {
 namespace {
 
@@ -231,6 +233,16 @@ TEST_F(FidoizeTest, UucpAddresseeHasNoNameLine) {
   Run(true, Mail("uucp OF 1:2/3", "Hi", "x\r\n"));
   EXPECT_EQ(h_.toUserName, "UUCP");
   EXPECT_EQ(rs_.MBuf, "x\r");
+}
+
+// One rule for the Name: line here and the origin line in the stored
+// message: an addressee from "UUCP" on, as the upper-cased name reads.
+TEST(UucpAddressee, IsTheNameFromUucpOn) {
+  for (const char* to : {"UUCP", "UUCP OF 1:2/3", "UUCPGATE"})
+    EXPECT_TRUE(IsUucpAddressee(to)) << to;
+  for (const char* to : {"", "UUC", "JOE UUCP", " UUCP", "ALL"}) {
+    EXPECT_FALSE(IsUucpAddressee(to)) << to;
+  }
 }
 
 TEST_F(FidoizeTest, TextBytes) {

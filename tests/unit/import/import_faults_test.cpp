@@ -86,7 +86,8 @@ class ImportFaultTable : public ImportFaults, public ::testing::WithParamInterfa
 // Per message: read (open), the marked copy written to a new temporary
 // (create, write, close), the packet record written; then, for the batch,
 // the records and copies synced and the copies renamed over the
-// originals. The packet is the first create, FIDO.NET the first open. A
+// originals. The packet is the first create, its journal the second,
+// FIDO.NET the first open. A
 // failure at the second message still marks the first, whose record is in.
 TEST_P(ImportFaultTable, SecondMessageFailsFirstStands) {
   const FaultCase& c = GetParam();
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"PacketWriteShort", fault::Op::Write, 4, "packet", "No space left on device"},
         FaultCase{"MarkedCopyWrite", fault::Op::Write, 3, "message", "No space left on device"},
-        FaultCase{"MarkedCopyCreate", fault::Op::Create, 3, "message", "Input/output error"},
+        FaultCase{"MarkedCopyCreate", fault::Op::Create, 4, "message", "Input/output error"},
         FaultCase{"MarkedCopyClose", fault::Op::Flush, 2, "message", "Input/output error"},
         FaultCase{"Rename", fault::Op::Rename, 2, "message", "Input/output error"},
         FaultCase{"ReadMessage", fault::Op::Open, 3, "message", "Input/output error"}),
@@ -176,7 +177,7 @@ TEST_F(ImportFaults, PacketCannotBeCreated) {
 // pass: one that cannot be removed is named with the reason, and the run
 // fails, though every message went through.
 TEST_F(ImportFaults, ASpareThatCannotBeRemovedIsSaid) {
-  fault::FailNth(fault::Op::Remove, 1);
+  fault::FailNth(fault::Op::Remove, 2);  // the first is the packet's journal, once it is out
   EXPECT_EQ(RunImport(), -1);
   EXPECT_TRUE(failed_);
   EXPECT_EQ(test::ReadPacketFile(dir_ / "data/P1.NET").size(), 2u);

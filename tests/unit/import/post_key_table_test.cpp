@@ -56,6 +56,22 @@ TEST_F(PostKeyTableTest, StepsOnlyWhereAKeyIsTakenAndGivesACopyItsKey) {
   EXPECT_EQ(PostKeyDate(next, "12", 8, 0, "Hello", 9, d), d);  // another sender
 }
 
+// One MSGID under two titles is two posts; a copy of either gets its own
+// key back, in the run and in a later one.
+TEST_F(PostKeyTableTest, ACopyKeepsItsKeyBesideAnotherTitleOfTheSameIdentity) {
+  Load(kNow);
+  const std::uint32_t d = kNow - kDay;
+  EXPECT_EQ(Key("12", "A", 1, d), d);
+  EXPECT_EQ(Key("12", "B", 1, d), d);
+  EXPECT_EQ(Key("12", "A", 1, d), d);  // the copy of the first
+  EXPECT_EQ(Key("12", "B", 1, d), d);
+  ASSERT_TRUE(SavePostKeys(rs_, t_)) << out_.str();
+  Load(kNow + 10);
+  EXPECT_EQ(Key("12", "B", 1, d), d);
+  EXPECT_EQ(Key("12", "A", 1, d), d);
+  EXPECT_EQ(Key("12", "A", 2, d), d + 1);  // another post of that title
+}
+
 TEST_F(PostKeyTableTest, KeysOfLongAgoGoWhenTheFileIsWritten) {
   Load(kNow);
   Key("12", "Old news", 1, kNow - 400 * kDay);  // an old date
@@ -69,9 +85,9 @@ TEST_F(PostKeyTableTest, KeysOfLongAgoGoWhenTheFileIsWritten) {
   Key("12", "New", 3, kNow + 61 * kDay);
   SavePostKeys(rs_, t_);
   ASSERT_TRUE(ReadWholeFile(dir_ / "ROVANE.KEY", bytes));
-  std::vector<PostKey> keys;
-  KeysDamage damage;
-  ASSERT_TRUE(DecodePostKeys(bytes, keys, damage)) << damage.what;
+  const Expected<std::vector<PostKey>> decoded = DecodePostKeys(bytes);
+  ASSERT_TRUE(decoded) << decoded.error().what;
+  const std::vector<PostKey>& keys = *decoded;
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0].daten, kNow + 30 * kDay);
   EXPECT_EQ(keys[1].daten, kNow + 61 * kDay);
@@ -139,9 +155,9 @@ TEST_F(PostKeyTableTest, APacketsPostKeepsItsKeyFromLongAgo) {
   EXPECT_FALSE(rs_.failed) << out_.str();
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(dir_ / "ROVANE.KEY", bytes));
-  std::vector<PostKey> keys;
-  KeysDamage damage;
-  ASSERT_TRUE(DecodePostKeys(bytes, keys, damage)) << damage.what;
+  const Expected<std::vector<PostKey>> decoded = DecodePostKeys(bytes);
+  ASSERT_TRUE(decoded) << decoded.error().what;
+  const std::vector<PostKey>& keys = *decoded;
   ASSERT_EQ(keys.size(), 2u);
   for (const PostKey& k : keys) {
     EXPECT_EQ(k.daten, then);

@@ -1,0 +1,41 @@
+// The batch in work of the import pass, across areas (docs/durability.md):
+// up to SyncBatch() messages of one area, or GatheredPerBatch() of several,
+// each area's directory and marker kept open until its messages are marked. Marking it costs one
+// sync of each file system that holds marked copies (the packet and its
+// journal with them where they share it) and one more of each for the
+// renames, whatever the number of areas.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/run_state.h"
+#include "import/import_message.h"
+#include "import/packet_file.h"
+#include "platform/dir_handle.h"
+#include "platform/replacer.h"
+
+namespace rovane {
+
+// The most areas one batch holds open (a directory each).
+std::size_t AreasPerBatch();
+
+// The most messages of a batch gathered from several areas. Each message
+// in flight leaves a spare to free at the end of the pass, which on a
+// disk with online discard costs about as much as a sync: small areas are
+// gathered to save their syncs, but such a batch stays small.
+std::size_t GatheredPerBatch();
+
+// Marks the batch of `s`: its journal entries written, the records, the
+// entries and the marked copies synced, each copy renamed over its
+// message, the renames synced; then the areas are let go, but for the
+// last when `reading` (it is being read). A failure is fatal, but a
+// rename that an area refuses passes that area over: its messages from
+// there on are taken back, those of later areas moved up in the packet
+// and synced again before they are marked. AreaFailed when it was the
+// area being read.
+void MarkBatch(RunState& rs, Packet& packet, ImportScratch& s, bool reading);
+
+}  // namespace rovane
