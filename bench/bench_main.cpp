@@ -331,8 +331,7 @@ void ExportCase(const Bench& b, int messages, int entries, int runs = 0,
   }
   RemoveRuns(b, {"work", "fast", "copy", "copy-sync"}, runs);
   std::printf("\nexport, %d queued messages, %d sub entries (%d written)%s\n", messages, entries,
-              sum.expected,
-              runs != b.runs ? (", median of " + std::to_string(runs)).c_str() : "");
+              sum.expected, runs != b.runs ? (", median of " + std::to_string(runs)).c_str() : "");
   PrintHead();
   for (const Row* row : {&gw.durable, &gw.fast, &cp, &cp_sync}) PrintRow(*row, messages);
   PrintRatio("synced to cp -r, then sync", Ratio(gw.durable, cp_sync), goal);
