@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const std::size_t front = (data[0] | (data[1] << 8)) % size;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-  std::vector<QueueEntry> entries;
+  QueueIndex entries;
   QueueScan scan;
   {
     const fuzz::ScratchFile part(bytes.substr(0, front));
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string body;
   for (const QueueEntry& e : entries) {
     if (e.offset < 0 || static_cast<std::size_t>(e.offset) + kNetHeaderSize > bytes.size()) __builtin_trap();
-    if (e.sub_text_known && e.sub_text.size() > kSubTextMax) __builtin_trap();
+    if (e.sub_text_known() && e.sub_text().size() > kSubTextMax) __builtin_trap();
     if (ReadQueueBody(queue, e, body) && body.size() > e.header.length) __builtin_trap();
   }
   return 0;

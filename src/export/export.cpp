@@ -67,7 +67,7 @@ constexpr std::int32_t kNotExported = -1;
 // its NUL are read past.
 void SkipSubText(RunState& rs, const QueueEntry& e, std::string& body) {
   if (e.header.msg_type != kMsgNewPost) return;
-  const std::size_t skip = e.sub_text.size() + 1;
+  const std::size_t skip = e.sub_text().size() + 1;
   body.erase(0, std::min(skip, body.size()));
   rs.header.length -= static_cast<std::uint32_t>(skip);
 }

@@ -24,8 +24,9 @@ void BuildIndex(PassQueue& q) {
   q.posts.clear();
   q.new_posts.clear();
   q.mail.clear();
-  for (std::size_t i = 0; i < q.entries.size(); ++i) {
-    const Route r = QueueRoute(q.entries[i], q.node);
+  for (std::size_t k = 0; k < q.entries.size(); ++k) {
+    const auto i = static_cast<std::uint32_t>(k);
+    const Route r = QueueRoute(q.entries[k], q.node);
     if (r.kind == RouteKind::Post) q.posts[r.sub_type].push_back(i);
     if (r.kind == RouteKind::NewPost && r.sub_text) q.new_posts[*r.sub_text].push_back(i);
     if (r.kind == RouteKind::Mail) q.mail.push_back(i);
@@ -33,8 +34,8 @@ void BuildIndex(PassQueue& q) {
 }
 
 // The messages indexed under `r`, in queue order.
-const std::vector<std::size_t>& Indexed(const PassQueue& q, const Route& r) {
-  static const std::vector<std::size_t> none;
+const PassQueue::Places& Indexed(const PassQueue& q, const Route& r) {
+  static const PassQueue::Places none;
   if (r.kind == RouteKind::Mail) return q.mail;
   if (r.kind == RouteKind::Post) {
     if (auto it = q.posts.find(r.sub_type); it != q.posts.end()) return it->second;
@@ -290,7 +291,7 @@ void Drop(PassQueue& q) {
 }  // namespace
 
 Route QueueRoute(const QueueEntry& e, std::int16_t node) {
-  return RouteOf(e.header, e.sub_text_known ? &e.sub_text : nullptr, node);
+  return RouteOf(e.header, e.text.get(), node);
 }
 
 std::string QueueName(std::int16_t node) { return Format("s%d.NET", node); }
@@ -437,7 +438,7 @@ bool Refresh(RunState& rs, PassQueue& q) {
     // The record in work at the last index: offered again once it has
     // come whole, or its sub type text can be read now.
     const QueueEntry& again = q.entries[first_new];
-    const bool changed = again.whole || again.sub_text_known != tail->sub_text_known;
+    const bool changed = again.whole || again.sub_text_known() != tail->sub_text_known();
     if (changed && !again.consumed()) q.round_from = std::min(q.round_from, first_new);
   }
   BuildIndex(q);
@@ -449,7 +450,7 @@ void RoundDone(PassQueue& q) { q.round_from = q.entries.size(); }
 std::vector<std::size_t> EntryMessages(const RunState& rs, const PassQueue& q) {
   std::vector<std::size_t> out;
   for (const Route& r : EntryRoutes(AreaKeyOf(rs))) {
-    const std::vector<std::size_t>& all = Indexed(q, r);
+    const PassQueue::Places& all = Indexed(q, r);
     std::vector<std::size_t> both;
     std::merge(out.begin(), out.end(), std::lower_bound(all.begin(), all.end(), q.round_from),
                all.end(), std::back_inserter(both));

@@ -61,12 +61,15 @@ struct PassQueue {
   // free): the queue stays under its work name for the next run.
   bool answers_left = false;
 
-  std::vector<QueueEntry> entries;
+  QueueIndex entries;
   QueueScan scan;
   std::size_t round_from = 0;  // entries before it were offered to every entry already
-  std::unordered_map<std::uint16_t, std::vector<std::size_t>> posts;   // type 3, by sub type
-  std::unordered_map<std::string, std::vector<std::size_t>> new_posts;  // type 26, by upper-case text
-  std::vector<std::size_t> mail;
+  // The entries of each route, in queue order; 32 bits each, as these
+  // grow with the queue (an index of 2^32 records would not fit memory).
+  using Places = std::vector<std::uint32_t>;
+  std::unordered_map<std::uint16_t, Places> posts;   // type 3, by sub type
+  std::unordered_map<std::string, Places> new_posts;  // type 26, by upper-case text
+  Places mail;
 
   // The MSGID serials of the work file's records; kept from queue to queue.
   MsgIdSerials serials;

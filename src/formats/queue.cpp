@@ -7,7 +7,7 @@
 
 namespace rovane {
 
-Status IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, QueueScan& scan) {
+Status IndexQueue(File& queue, std::int64_t from, QueueIndex& out, QueueScan& scan) {
   const Expected<std::int64_t> size = queue.SizeNow();
   if (!size) return size.error();
   NetFileReader reader(queue, *size, from);
@@ -21,8 +21,7 @@ Status IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, 
       std::string_view start;
       if (!reader.Body(f, kSubTextMax + 1, start)) return reader.error();
       if (std::optional<std::string> sub = SubTextOf(start)) {
-        e.sub_text = std::move(*sub);
-        e.sub_text_known = true;
+        e.text = std::make_unique<const std::string>(std::move(*sub));
       }
     }
     out.push_back(std::move(e));
@@ -33,7 +32,7 @@ Status IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, 
   return {};
 }
 
-Status IndexQueue(File& queue, std::vector<QueueEntry>& out) {
+Status IndexQueue(File& queue, QueueIndex& out) {
   out.clear();
   QueueScan scan;
   return IndexQueue(queue, 0, out, scan);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,22 +19,32 @@
 
 namespace rovane {
 
+// One is kept per queued message for the whole pass, so it is kept small:
+// the rare sub type text lives on the heap, not in every entry.
 struct QueueEntry {
   std::int64_t offset = 0;  // of the header
-  NetHeader header;
   // Type 26: the sub type text before the body's first NUL, when that NUL
   // lies within kSubTextMax + 1 bytes of the body and within the file.
-  std::string sub_text;
-  bool sub_text_known = false;
+  std::unique_ptr<const std::string> text;
+  NetHeader header;
   // The whole record (header, node list, body) was in the file when it
   // was indexed.
   bool whole = true;
 
+  bool sub_text_known() const { return text != nullptr; }
+  const std::string& sub_text() const {
+    static const std::string none;
+    return text ? *text : none;
+  }
   bool consumed() const { return header.msg_type == kMsgConsumed; }
   NetFrame frame() const { return {offset, header, NetCut::None}; }
   std::int64_t body_offset() const { return frame().body_at(); }
   std::int64_t end() const { return frame().end(); }
 };
+
+// The index of a queue: it grows in chunks, never copied whole as a
+// vector's growth would be (both copies held at once, at every size).
+using QueueIndex = std::deque<QueueEntry>;
 
 // Where an index stopped.
 struct QueueScan {
@@ -44,9 +56,9 @@ struct QueueScan {
 // scan ends at a header cut short by the end of the file (not indexed), or
 // at a record whose node list or body runs past it (indexed, not whole).
 // An error only on a read error.
-Status IndexQueue(File& queue, std::int64_t from, std::vector<QueueEntry>& out, QueueScan& scan);
+Status IndexQueue(File& queue, std::int64_t from, QueueIndex& out, QueueScan& scan);
 // The whole queue from its start.
-Status IndexQueue(File& queue, std::vector<QueueEntry>& out);
+Status IndexQueue(File& queue, QueueIndex& out);
 
 // Reads the body of `e`: up to `length` bytes (fewer when the file ends).
 Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body);

@@ -31,10 +31,10 @@ std::string MsgClaiming(std::uint32_t length, const std::string& body) {
 class QueueTest : public ::testing::Test {
  protected:
   // Writes the queue and indexes it through a file open for update.
-  std::vector<QueueEntry> Index(const std::string& bytes) {
+  QueueIndex Index(const std::string& bytes) {
     test::WriteFile(path_, bytes);
     EXPECT_TRUE(file_.Open(path_, OpenMode::Update));
-    std::vector<QueueEntry> entries;
+    QueueIndex entries;
     EXPECT_TRUE(IndexQueue(file_, entries));
     return entries;
   }
@@ -121,12 +121,12 @@ TEST_F(QueueTest, NodeListsAndSubTypeTexts) {
   EXPECT_EQ(entries[0].body_offset(), 30);
   EXPECT_EQ(Body(entries[0]), multi);
   EXPECT_EQ(entries[1].offset, static_cast<std::int64_t>(first.size()));
-  EXPECT_EQ(entries[0].sub_text, "12");
-  EXPECT_TRUE(entries[0].sub_text_known);
-  EXPECT_FALSE(entries[1].sub_text_known);  // no NUL in its first bytes
-  EXPECT_FALSE(entries[2].sub_text_known);  // the NUL lies past its length
+  EXPECT_EQ(entries[0].sub_text(), "12");
+  EXPECT_TRUE(entries[0].sub_text_known());
+  EXPECT_FALSE(entries[1].sub_text_known());  // no NUL in its first bytes
+  EXPECT_FALSE(entries[2].sub_text_known());  // the NUL lies past its length
   EXPECT_EQ(Body(entries[3]), "mail");
-  EXPECT_EQ(entries[4].sub_text, "genchat");
+  EXPECT_EQ(entries[4].sub_text(), "genchat");
 
   // The mark goes over the record's own header, not into its node list.
   std::string want = test::ReadFile(path_);
@@ -158,7 +158,7 @@ TEST_F(QueueTest, IndexGoesOnFromWhereItStopped) {
     SCOPED_TRACE(c.what);
     test::WriteFile(path_, c.first);
     ASSERT_TRUE(file_.Open(path_, OpenMode::Update));
-    std::vector<QueueEntry> entries;
+    QueueIndex entries;
     QueueScan scan;
     ASSERT_TRUE(IndexQueue(file_, 0, entries, scan));
     ASSERT_EQ(entries.size(), c.indexed);
