@@ -210,7 +210,7 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   PassQueue& q = p.q;
   if (q.in_doubt.count(i)) return Resume(rs, p, i, dir);
   rs.header = e.header;
-  if (Status read = ReadQueueBody(q.file, e, p.body); !read) {
+  if (Status read = ReadQueueBody(q.file, e, p.body, q.window); !read) {
     Reason(rs, q.work, read.error().reason);
     Die(rs, 255, "Can't read %s\n", JoinPath(q.dir, q.own).c_str());
   }

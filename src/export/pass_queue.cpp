@@ -283,6 +283,7 @@ void Drop(PassQueue& q) {
   q.answers_left = false;
   q.work.clear();
   q.entries.clear();
+  q.window = QueueWindow{};
   q.scan = QueueScan{};
   q.round_from = 0;
   BuildIndex(q);

@@ -62,6 +62,7 @@ struct PassQueue {
   bool answers_left = false;
 
   QueueIndex entries;
+  QueueWindow window;  // the bodies' reads (formats/queue)
   QueueScan scan;
   std::size_t round_from = 0;  // entries before it were offered to every entry already
   // The entries of each route, in queue order; 32 bits each, as these

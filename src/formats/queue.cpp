@@ -63,6 +63,30 @@ Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body) {
   return {};
 }
 
+Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body, QueueWindow& w) {
+  constexpr std::size_t kWindow = std::size_t{1} << 18;
+  const std::int64_t at = e.body_offset();
+  const std::int64_t length = e.header.length;
+  // Only a body wholly in the window is taken from it: the bytes of one
+  // the file ended inside may have come since.
+  const auto inside = [&] {
+    return at >= w.at && at + length <= w.at + static_cast<std::int64_t>(w.bytes.size());
+  };
+  if (!inside() && length <= static_cast<std::int64_t>(kWindow / 2)) {
+    w.bytes.resize(kWindow);
+    const Expected<std::int64_t> got = queue.ReadAt(w.bytes.data(), kWindow, at);
+    if (!got) {
+      w.bytes.clear();
+      return got.error();
+    }
+    w.bytes.resize(static_cast<std::size_t>(*got));
+    w.at = at;
+  }
+  if (!inside()) return ReadQueueBody(queue, e, body);
+  body.assign(w.bytes, static_cast<std::size_t>(at - w.at), static_cast<std::size_t>(length));
+  return {};
+}
+
 Status MarkConsumed(File& queue, QueueEntry& e) {
   const std::uint8_t mark[2] = {0xFF, 0xFF};
   const std::int64_t at = e.offset + static_cast<std::int64_t>(kNetHeaderTypeOffset);

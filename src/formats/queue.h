@@ -63,6 +63,19 @@ Status IndexQueue(File& queue, QueueIndex& out);
 // Reads the body of `e`: up to `length` bytes (fewer when the file ends).
 Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body);
 
+// A stretch of the queue read in one call. A pass reads the bodies of an
+// entry's messages in queue order, near one another: while they lie in
+// the window they cost no read of their own.
+struct QueueWindow {
+  std::int64_t at = 0;
+  std::string bytes;  // as read: fewer where the file ended
+};
+
+// As ReadQueueBody, from `w` where the body lies wholly in it; else the
+// window is read anew from the body's start. A body larger than half a
+// window, or that the file ends inside, is read on its own.
+Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body, QueueWindow& w);
+
 // Writes the consumed mark over the message's msg_type: one positioned
 // write, straight to the file. When it fails the old type is written back
 // (a half-written mark must not leave a type no entry takes).

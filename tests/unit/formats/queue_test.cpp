@@ -181,5 +181,30 @@ TEST_F(QueueTest, IndexGoesOnFromWhereItStopped) {
   }
 }
 
+// Bodies read through the window are those read one by one: small ones
+// from one read, a large one on its own, and one the file ended inside
+// read whole once the rest of it has come, not as the window last saw it.
+TEST_F(QueueTest, WindowGivesTheBodiesAsReadOneByOne) {
+  const std::string tail = Msg(kMsgPost, std::string(5000, 't'));
+  const std::string start = Msg(kMsgPost, "first") + Msg(kMsgEmailByName, "mail") +
+                            Msg(kMsgPost, std::string(200000, 'L')) + Msg(kMsgPost, "after");
+  QueueIndex entries = Index(start + tail.substr(0, 1000));
+  ASSERT_EQ(entries.size(), 5u);
+  QueueWindow w;
+  std::string body;
+  for (std::size_t i : {0, 1, 2, 3, 4, 1}) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(ReadQueueBody(file_, entries[i], body, w));
+    EXPECT_EQ(body, Body(entries[i]));
+  }
+  test::WriteFile(path_, start + tail);
+  entries.pop_back();
+  QueueScan scan;
+  ASSERT_TRUE(IndexQueue(file_, entries.back().end(), entries, scan));
+  ASSERT_TRUE(ReadQueueBody(file_, entries[0], body, w));
+  ASSERT_TRUE(ReadQueueBody(file_, entries[4], body, w));
+  EXPECT_EQ(body, std::string(5000, 't'));
+}
+
 }  // namespace
 }  // namespace rovane
