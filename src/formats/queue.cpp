@@ -1,5 +1,6 @@
 #include "formats/queue.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -64,7 +65,7 @@ Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body) {
 }
 
 Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body, QueueWindow& w) {
-  constexpr std::size_t kWindow = std::size_t{1} << 18;
+  constexpr std::size_t kLeast = std::size_t{1} << 13, kMost = std::size_t{1} << 18;
   const std::int64_t at = e.body_offset();
   const std::int64_t length = e.header.length;
   // Only a body wholly in the window is taken from it: the bytes of one
@@ -72,17 +73,23 @@ Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body, QueueW
   const auto inside = [&] {
     return at >= w.at && at + length <= w.at + static_cast<std::int64_t>(w.bytes.size());
   };
-  if (!inside() && length <= static_cast<std::int64_t>(kWindow / 2)) {
-    w.bytes.resize(kWindow);
-    const Expected<std::int64_t> got = queue.ReadAt(w.bytes.data(), kWindow, at);
+  if (!inside() && length <= static_cast<std::int64_t>(kMost / 2)) {
+    // Copying what no body uses costs more than the read it saves.
+    if (w.served > 4) w.size = std::min(w.size * 2, kMost);
+    if (w.served <= 1) w.size = std::max(w.size / 2, kLeast);
+    const std::size_t want = std::max(w.size, 2 * static_cast<std::size_t>(length));
+    w.bytes.resize(want);
+    const Expected<std::int64_t> got = queue.ReadAt(w.bytes.data(), want, at);
     if (!got) {
       w.bytes.clear();
       return got.error();
     }
     w.bytes.resize(static_cast<std::size_t>(*got));
     w.at = at;
+    w.served = 0;
   }
   if (!inside()) return ReadQueueBody(queue, e, body);
+  ++w.served;
   body.assign(w.bytes, static_cast<std::size_t>(at - w.at), static_cast<std::size_t>(length));
   return {};
 }

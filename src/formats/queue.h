@@ -66,14 +66,18 @@ Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body);
 // A stretch of the queue read in one call. A pass reads the bodies of an
 // entry's messages in queue order, near one another: while they lie in
 // the window they cost no read of their own.
+// Its size follows how many bodies a window served: an entry whose
+// messages lie far apart reads little more than each body.
 struct QueueWindow {
   std::int64_t at = 0;
-  std::string bytes;  // as read: fewer where the file ended
+  std::string bytes;       // as read: fewer where the file ended
+  std::size_t size = 1 << 14;  // of the next read
+  std::size_t served = 0;      // bodies taken from this one
 };
 
 // As ReadQueueBody, from `w` where the body lies wholly in it; else the
-// window is read anew from the body's start. A body larger than half a
-// window, or that the file ends inside, is read on its own.
+// window is read anew from the body's start. A body larger than half the
+// largest window, or that the file ends inside, is read on its own.
 Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body, QueueWindow& w);
 
 // Writes the consumed mark over the message's msg_type: one positioned
