@@ -68,7 +68,7 @@ struct PassQueue {
   // The entries of each route, in queue order; 32 bits each, as these
   // grow with the queue (an index of 2^32 records would not fit memory).
   using Places = std::vector<std::uint32_t>;
-  std::unordered_map<std::uint16_t, Places> posts;   // type 3, by sub type
+  std::unordered_map<std::uint16_t, Places> posts;    // type 3, by sub type
   std::unordered_map<std::string, Places> new_posts;  // type 26, by upper-case text
   Places mail;
 

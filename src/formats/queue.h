@@ -70,7 +70,7 @@ Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body);
 // messages lie far apart reads little more than each body.
 struct QueueWindow {
   std::int64_t at = 0;
-  std::string bytes;       // as read: fewer where the file ended
+  std::string bytes;           // as read: fewer where the file ended
   std::size_t size = 1 << 14;  // of the next read
   std::size_t served = 0;      // bodies taken from this one
 };
