@@ -2,9 +2,8 @@
 // each is gone or has its own reason, whatever thread took it.
 #include "platform/remove_many.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
