@@ -89,7 +89,8 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
     }
     if (area.marker->prepared() == 0) {
       s.areas.pop_back();  // nothing of it waits to be marked
-    } else if (s.batch.size() >= GatheredPerBatch(s.in_batches) || s.areas.size() >= AreasPerBatch()) {
+    } else if (s.batch.size() >= GatheredPerBatch(s.in_batches) ||
+               s.areas.size() >= AreasPerBatch()) {
       MarkBatch(rs, packet, s, false);
     }
   } catch (...) {
