@@ -33,9 +33,9 @@ std::vector<std::uint32_t> Serials(std::size_t records, std::uint32_t now, bool 
 
 // The reader refuses what does not add up; what it takes must.
 bool Plausible(std::string_view text) {
-  rovane::MsgIdFile f;
-  rovane::MsgIdDamage damage;
-  if (!rovane::DecodeMsgIdFile(text, f, damage)) return false;
+  const rovane::Expected<rovane::MsgIdFile> decoded = rovane::DecodeMsgIdFile(text);
+  if (!decoded) return false;
+  const rovane::MsgIdFile& f = *decoded;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
   for (const rovane::SerialRange& r : f.ranges) {
     const std::uint64_t end = std::uint64_t{r.base} + r.count;

@@ -9,6 +9,7 @@
 // keeps every key of the last 60 days; and every post the published
 // packet holds has its key in it.
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "core/run_state.h"
@@ -138,8 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (key_there) site.Write("data/ROVANE.KEY", key_file);
   site.Write("data/.rovane-packet-old", packet);
   std::vector<PostKey> old_keys;
-  KeysDamage damage;
-  const bool sound = !key_there || DecodePostKeys(key_file, old_keys, damage);
+  bool sound = true;
+  if (key_there) {
+    Expected<std::vector<PostKey>> decoded = DecodePostKeys(key_file);
+    sound = static_cast<bool>(decoded);
+    if (decoded) old_keys = std::move(*decoded);
+  }
 
   RunState rs = fuzz::QuietRunState();
   rs.WWIV_Version = 5;
@@ -147,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     RecoverPackets(rs, "data", [&](const std::string& path) {
       AddPacketKeys(rs, keys, "data", path, now);
-      SavePostKeys(rs, keys);
+      return SavePostKeys(rs, keys);  // the packet waits while its keys are not saved
     });
   } catch (const Fatal&) {
     __builtin_trap();
@@ -160,7 +165,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   std::vector<PostKey> new_keys;
-  if (key_after && !DecodePostKeys(after, new_keys, damage)) __builtin_trap();
+  if (key_after) {
+    Expected<std::vector<PostKey>> decoded = DecodePostKeys(after);
+    if (!decoded) __builtin_trap();
+    new_keys = std::move(*decoded);
+  }
   if (key_after && after != key_file) {
     for (const PostKey& k : old_keys) {
       if (Recent(k, now) && !Has(new_keys, k)) __builtin_trap();

@@ -2,10 +2,10 @@
 // back (Save_Log, no report: no coordinator) and read again: the second
 // reading must find what the first found. The first four bytes are the
 // clock.
+#include "formats/stats_file.h"
 #include "fuzz_support.h"
 #include "site.h"
 #include "stats/stats.h"
-#include "stats/stats_file.h"
 
 namespace {
 

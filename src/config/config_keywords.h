@@ -14,7 +14,7 @@
 namespace rovane {
 
 // EndsRun: an alias line without "=", printed; the reader says what is
-// wrong with it and ends the run (status 255).
+// wrong with it and hands it on as a line that ends the run (status 255).
 enum class LineResult { Next, Entry, Error, EndsRun };
 
 // A line of one keyword, as the reader hands it to the keyword.

@@ -8,7 +8,6 @@
 // else is a line error that ends this pass's reading.
 #include "config/config_reader.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -59,7 +58,7 @@ Status OpenConfig(RunState& rs, const std::string& path) {
 
 void CloseConfig(RunState& rs) { rs.Net = ConfigFile{}; }
 
-void StartConfigPass(RunState& rs) {
+bool BeginConfigPass(RunState& rs) {
   rs.MailDir.clear();
   rs.Banner.clear();
   rs.LocalNode = 0;
@@ -75,11 +74,17 @@ void StartConfigPass(RunState& rs) {
   if (Status opened = OpenConfig(rs, path); !opened) {
     // A file that is not there is said as it always was; any other
     // failure (a folder, no permission) with the system's reason.
-    if (opened.error().reason != ENOENT) Reason(rs, path, opened.error().reason);
-    Die(rs, 255, "Can't Find %s\n", path.c_str());
+    if (!opened.error().IsMissing()) Reason(rs, path, opened.error());
+    Warn(rs, "Can't Find %s\n", path.c_str());
+    return false;
   }
   rs.Net.check_required = true;
   rs.Net.warn_lenient = true;
+  return true;
+}
+
+void StartConfigPass(RunState& rs) {
+  if (!BeginConfigPass(rs)) Die(rs, 255);
 }
 
 LineRead ReadConfigLine(RunState& rs, std::string& line) {
@@ -87,12 +92,12 @@ LineRead ReadConfigLine(RunState& rs, std::string& line) {
   if (!NextPiece(rs.Net, line)) return LineRead::End;
   const LineResult result = ApplyLine(rs, line, UpperAscii(line));
   if (result == LineResult::Error || result == LineResult::EndsRun) TellLineFault(rs, line);
-  if (result == LineResult::EndsRun) throw Fatal{255};
-  if (result != LineResult::Error && rs.Net.warn_lenient) WarnLenient(rs, line);
+  const bool refused = result == LineResult::Error || result == LineResult::EndsRun;
+  if (!refused && rs.Net.warn_lenient) WarnLenient(rs, line);
   switch (result) {
     case LineResult::Next: return LineRead::Next;
-    case LineResult::Error:
-    case LineResult::EndsRun: return LineRead::Error;
+    case LineResult::Error: return LineRead::Error;
+    case LineResult::EndsRun: return LineRead::EndsRun;
     case LineResult::Entry: break;
   }
   if (!rs.Net.check_required) return LineRead::Entry;
@@ -113,6 +118,7 @@ std::int16_t NextEnt(RunState& rs) {
         return -1;
       case LineRead::Error:
       case LineRead::Unready: return -1;
+      case LineRead::EndsRun: Die(rs, 255);
     }
   }
 }

@@ -21,12 +21,14 @@ void CloseConfig(RunState& rs);
 // is opened; when it cannot be, "Can't Find" ends the run (255), after
 // the system's reason for any failure but a missing file.
 void StartConfigPass(RunState& rs);
+// The same, but false, after saying so, where the file cannot be opened.
+bool BeginConfigPass(RunState& rs);
 
 // 0 when the next area entry of this pass is ready in area, Path,
 // sub_type, bd_flag (and host_system for a SUB: entry); -1 at the end of
 // the file or after a line error, whose message it has printed (and then
-// rs.failed and rs.ConfigStopped are set). An alias line of this pass without "=" is fatal
-// (status 255). Directories are kept whole and upper case, as read.
+// rs.failed and rs.ConfigStopped are set). An alias line of this pass
+// without "=" ends the run (Die, status 255). Directories are kept whole and upper case, as read.
 std::int16_t NextEnt(RunState& rs);
 
 // In a pass's reading (StartConfigPass) the first entry is handed out only
@@ -42,6 +44,7 @@ enum class LineRead {
   Error,    // a line error, printed
   Unready,  // the pass's first entry, a required keyword missing (named)
   End,      // no line is left
+  EndsRun,  // a line that ends the run, printed: an alias line of this pass without "="
 };
 
 // Reads and applies the next line (NextEnt's step); `line` holds it as

@@ -1,16 +1,14 @@
 #include "core/area_trouble.h"
 
-#include <cerrno>
-
 #include "platform/fs.h"
 #include "platform/result.h"
 
 namespace rovane {
 
-bool IsAreaTrouble(int errnum) { return errnum == EACCES || errnum == EPERM || errnum == EROFS; }
+bool IsAreaTrouble(int errnum) { return KindOfReason(errnum) == ErrorKind::Refused; }
 
-void NamePassedOverArea(RunState& rs, const std::string& what, int errnum,
-                        const std::string& area, const std::string& dir) {
+void NamePassedOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area,
+                        const std::string& dir) {
   Warn(rs, "%s: %s; area %s passed over\n", what.c_str(), ReasonText(errnum).c_str(), area.c_str());
   // What to do, once per area and reason though both passes meet it.
   Tell(rs, Severity::Error,

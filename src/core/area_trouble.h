@@ -15,9 +15,10 @@ namespace rovane {
 // Thrown once the trouble is named; the pass catches it at the area.
 struct AreaFailed {};
 
-// Whether a failure with `errnum` is the area's own: no permission
-// (EACCES, EPERM) or a read-only file system (EROFS).
+// Whether a failure with `errnum` is the area's own: the system refuses
+// (no permission, or a read-only file system).
 bool IsAreaTrouble(int errnum);
+inline bool IsAreaTrouble(const Error& error) { return error.IsRefused(); }
 
 // Prints "<what>: <reason>; area <area> passed over" as a warning, says on
 // standard error (once per area and reason) what to do, marks the run
@@ -25,7 +26,7 @@ bool IsAreaTrouble(int errnum);
 [[noreturn]] void PassOverArea(RunState& rs, const std::string& what, int errnum);
 // The same for `area` in `dir`, one read before the area in work, without
 // the throw.
-void NamePassedOverArea(RunState& rs, const std::string& what, int errnum,
-                        const std::string& area, const std::string& dir);
+void NamePassedOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area,
+                        const std::string& dir);
 
 }  // namespace rovane

@@ -28,6 +28,8 @@ int Gravity(Severity s) {
 
 // A log that cannot be written is closed and then left alone.
 Error Failed(RunLog& log, const char* what, int reason) {
+  // The log failed already and is said by the caller; nothing is written
+  // to it again.
   if (log.fd >= 0) (void)CloseFd(log.fd);
   log.fd = -1;
   log.ready.clear();

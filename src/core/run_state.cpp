@@ -82,6 +82,10 @@ void Die(RunState& rs, int status, const char* fmt, ...) {
   std::string s = VFormat(fmt, ap);
   va_end(ap);
   Print(rs, kLogErrors, s, Severity::Error);
+  Die(rs, status);
+}
+
+void Die(RunState& rs, int status) {
   rs.out->flush();
   throw Fatal{status};
 }
@@ -91,6 +95,10 @@ void Reason(RunState& rs, const std::string& what, int errnum) {
   const std::string s = ReasonLine(what, errnum);
   ToErrors(rs, s);
   LogText(rs, kLogErrors, s, Severity::Error);
+}
+
+void Reason(RunState& rs, const std::string& what, const Error& error) {
+  Reason(rs, what, error.reason);
 }
 
 void Reason(RunState& rs, const Error& error) { Reason(rs, error.file, error.reason); }

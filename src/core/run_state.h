@@ -168,14 +168,19 @@ void Caution(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2
 // beside the listing's own line. Standard output is flushed first, so that
 // a mail of both reads in the order things happened.
 void Tell(RunState& rs, Severity severity, const std::string& text);
-// Prints (in a quiet run too, and to the log), then throws Fatal{status}.
+// Prints (in a quiet run too, and to the log), then throws Fatal{status}:
+// the one way a run ends early, caught once, in the driver. The second
+// form is for a run whose end has been said already.
 [[noreturn]] void Die(RunState& rs, int status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
+[[noreturn]] void Die(RunState& rs, int status);
 // Writes "rovane: <what>: <strerror(errnum)>" to the run's error stream
-// and its log; nothing when errnum is 0. The second form names the
-// error's own file; the first is for a message that names another (the
-// queue under its work name for a failure on one of its descriptors).
+// and its log; nothing when errnum is 0 (a damaged file has no system
+// reason: its caller says what is wrong). The last form names the error's
+// own file; the others are for a message that names another (the queue
+// under its work name for a failure on one of its descriptors).
 void Reason(RunState& rs, const std::string& what, int errnum);
+void Reason(RunState& rs, const std::string& what, const Error& error);
 void Reason(RunState& rs, const Error& error);
 
 // The run's log (core/run_log.h) as the run writes it. A log that cannot

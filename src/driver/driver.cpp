@@ -88,6 +88,20 @@ void NameUnreadDirs(RunState& rs) {
   }
 }
 
+// The end of a run that ran out of memory: while the buffers were being
+// reserved, or later.
+int OutOfMemory(RunState& rs, bool allocated) {
+  if (allocated) {
+    Warn(rs, "Error, not enough memory\n");
+    return 255;
+  }
+  Free(rs);
+  Warn(rs, "Can't allocate Memory");
+  rs.out->flush();
+  NameUnreadDirs(rs);
+  return 255;
+}
+
 int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32_t start,
             const Status& log, const std::string& wrong) {
   SaySummary(rs, "ROVANE! Version %s\n", kVersion);
@@ -100,8 +114,11 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
   rs.NetString.clear();
   rs.CNode = 0;
   TakeUnreadDirs();  // what an earlier run in this process left
+  // The one catch of a run: Die's end, and memory running out.
+  bool allocated = false;
   try {
     Alloc(rs);
+    allocated = true;
     if (mode == Mode::Usage) {
       SayUsage(rs, args, wrong);
       Free(rs);
@@ -124,25 +141,19 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
     NameUnreadDirs(rs);  // maybe why it failed: a folder not found for want of its listing
     return f.status;
   } catch (const std::bad_alloc&) {
-    Warn(rs, "Error, not enough memory\n");
-    return 255;
+    return OutOfMemory(rs, allocated);
   }
 }
 
 }  // namespace
 
 void Alloc(RunState& rs) {
-  try {
-    rs.MBuf.reserve(33000);
-    rs.Banner.reserve(161);
-    rs.Path.reserve(81);
-    rs.MailDir.reserve(81);
-    rs.wwivpath.reserve(80);
-    rs.tname.reserve(80);
-  } catch (const std::bad_alloc&) {
-    Free(rs);
-    Die(rs, 255, "Can't allocate Memory");
-  }
+  rs.MBuf.reserve(33000);
+  rs.Banner.reserve(161);
+  rs.Path.reserve(81);
+  rs.MailDir.reserve(81);
+  rs.wwivpath.reserve(80);
+  rs.tname.reserve(80);
 }
 
 void Free(RunState& rs) {

@@ -24,8 +24,8 @@ inline constexpr int kStatusLocked = 3;
 int RunMain(RunState& rs, const std::vector<std::string>& args, const RunOptions& opts = {},
             const std::string& wrong = {});
 
-// Reserves the working buffers; prints "Can't allocate Memory" and throws
-// Fatal{255} when memory runs out.
+// Reserves the working buffers; std::bad_alloc when memory runs out, which
+// the run says as "Can't allocate Memory".
 void Alloc(RunState& rs);
 // Releases the buffers and the alias table.
 void Free(RunState& rs);

@@ -1,6 +1,7 @@
 #include "export/msgid_serials.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/area_trouble.h"
 #include "platform/file.h"
@@ -21,9 +22,11 @@ void Load(RunState& rs, MsgIdSerials& s) {
   if (Status read = ReadWholeFile(s.path, text); !read) {
     s.unread = read.error();
     s.usable = false;
-  } else if (DecodeMsgIdFile(text, s.file, s.damage)) {
+  } else if (Expected<MsgIdFile> decoded = DecodeMsgIdFile(text)) {
+    s.file = std::move(*decoded);
     s.known = true;
   } else {
+    s.damage = decoded.error();
     s.usable = false;
   }
   if (!s.usable) s.file = MsgIdFile{};
@@ -61,8 +64,8 @@ bool SerialsUsable(RunState& rs, MsgIdSerials& s) {
     Warn(rs, "Error reading %s: no mail is exported until it can be read\n", s.path.c_str());
     return false;
   }
-  Warn(rs, "%s is damaged at line %zu (%s): no mail is exported until it is restored or removed\n",
-       s.path.c_str(), s.damage.line, s.damage.what.c_str());
+  Warn(rs, "%s is damaged at line %lld (%s): no mail is exported until it is restored or removed\n",
+       s.path.c_str(), static_cast<long long>(s.damage.at), s.damage.what.c_str());
   return false;
 }
 

@@ -36,7 +36,7 @@ struct MsgIdSerials {
   bool usable = true;  // false: the file stands but cannot be trusted
   bool said = false;   // why it cannot be, once a run
   Error unread;        // the read that failed, if one did
-  MsgIdDamage damage;  // else where the file does not add up
+  Error damage;        // else where the file does not add up
   std::string path;    // the file, found once in any case
   MsgIdFile file;
 };

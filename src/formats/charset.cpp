@@ -1,14 +1,13 @@
 #include "formats/charset.h"
 
-#include <iconv.h>
 #include <locale.h>
 
-#include <cerrno>
 #include <map>
 #include <optional>
 #include <utility>
 
 #include "platform/ascii.h"
+#include "platform/converter.h"
 
 namespace rovane {
 namespace {
@@ -71,23 +70,21 @@ bool PlainName(std::string_view name) {
 constexpr std::size_t kMaxOpen = 64;
 
 // Null when the library does not know one of the sets.
-iconv_t Converter(std::string_view from, std::string_view to) {
-  static auto* open = new std::map<std::pair<std::string, std::string>, iconv_t>;
+Converter ConverterOf(std::string_view from, std::string_view to) {
+  static auto* open = new std::map<std::pair<std::string, std::string>, Converter>;
   const std::string lib_from = LibraryName(from), lib_to = LibraryName(to);
   if (!PlainName(lib_from) || !PlainName(lib_to)) return nullptr;
   std::pair<std::string, std::string> key{lib_from, lib_to + "//TRANSLIT"};
   auto it = open->find(key);
   if (it == open->end()) {
     if (open->size() >= kMaxOpen) {
-      for (auto& [names, cd] : *open) {
-        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-      }
+      for (auto& [names, cd] : *open) CloseConverter(cd);
       open->clear();
     }
-    iconv_t cd = iconv_open(key.second.c_str(), key.first.c_str());
+    Converter cd = OpenConverter(key.first, key.second);
     it = open->emplace(std::move(key), cd).first;
   }
-  return it->second == reinterpret_cast<iconv_t>(-1) ? nullptr : it->second;
+  return it->second;
 }
 
 // The C library transliterates by the tables of the locale in use. The
@@ -117,16 +114,17 @@ class TranslitLocale {
 // The code point of a lone byte of `set`: -1 when it is no character on
 // its own, -2 when it starts a longer one.
 long LoneByte(std::string_view set, unsigned char byte) {
-  iconv_t cd = Converter(set, "UTF-32LE");
+  Converter cd = ConverterOf(set, "UTF-32LE");
   if (!cd) return -1;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  ResetConverter(cd);
   char in = static_cast<char>(byte);
   char out[8];
   char* inp = &in;
   char* outp = out;
   std::size_t inleft = 1, outleft = sizeof out;
-  if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<std::size_t>(-1)) {
-    return errno == EINVAL ? -2 : -1;
+  if (const ConvertStop stop = ConvertSome(cd, &inp, &inleft, &outp, &outleft);
+      stop != ConvertStop::Done) {
+    return stop == ConvertStop::CutShort ? -2 : -1;
   }
   if (outleft != 4) return -1;
   const auto* u = reinterpret_cast<const unsigned char*>(out);
@@ -137,15 +135,15 @@ long LoneByte(std::string_view set, unsigned char byte) {
 // included; nothing when it cannot convert it.
 std::optional<std::string> Written(std::string_view from, std::string_view to,
                                    std::string_view text) {
-  iconv_t cd = Converter(from, to);
+  Converter cd = ConverterOf(from, to);
   if (!cd) return std::nullopt;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  ResetConverter(cd);
   char out[64];
   char* inp = const_cast<char*>(text.data());
   char* outp = out;
   std::size_t inleft = text.size(), outleft = sizeof out;
-  if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<std::size_t>(-1) ||
-      iconv(cd, nullptr, nullptr, &outp, &outleft) == static_cast<std::size_t>(-1)) {
+  if (ConvertSome(cd, &inp, &inleft, &outp, &outleft) != ConvertStop::Done ||
+      FinishConvert(cd, &outp, &outleft) != ConvertStop::Done) {
     return std::nullopt;
   }
   return std::string(out, static_cast<std::size_t>(outp - out));
@@ -199,19 +197,17 @@ bool ValidUtf8(std::string_view text) {
 // Whether the C library converts all of `text` from the set without
 // meeting a byte that is no character of it.
 bool ConvertsWhole(std::string_view identifier, std::string_view text) {
-  iconv_t cd = Converter(identifier, "UTF-8");
+  Converter cd = ConverterOf(identifier, "UTF-8");
   if (!cd) return true;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  ResetConverter(cd);
   char* inp = const_cast<char*>(text.data());
   std::size_t inleft = text.size();
   char out[1024];
   while (inleft > 0) {
     char* outp = out;
     std::size_t outleft = sizeof out;
-    if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<std::size_t>(-1) &&
-        errno != E2BIG) {
-      return false;
-    }
+    const ConvertStop stop = ConvertSome(cd, &inp, &inleft, &outp, &outleft);
+    if (stop != ConvertStop::Done && stop != ConvertStop::OutputFull) return false;
   }
   return true;
 }
@@ -227,7 +223,8 @@ std::string CanonicalCharset(std::string_view identifier) {
 }
 
 bool CharsetKnown(std::string_view identifier) {
-  return !identifier.empty() && Converter(identifier, "UTF-8") && Converter("UTF-8", identifier);
+  return !identifier.empty() && ConverterOf(identifier, "UTF-8") &&
+         ConverterOf("UTF-8", identifier);
 }
 
 int CharsetLevel(std::string_view identifier) {
@@ -280,13 +277,13 @@ bool ByteIsText(std::string_view identifier, unsigned char byte) {
 
 void ConvertCharset(std::string_view from, std::string_view to, std::string_view in,
                     std::string& out, std::size_t max) {
-  iconv_t cd = Converter(from, to);
+  Converter cd = ConverterOf(from, to);
   if (!cd) {
     out.append(in.substr(0, max));
     return;
   }
   const TranslitLocale translit;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  ResetConverter(cd);
   const bool from_utf8 = IsUtf8(from);
   std::size_t room = max;  // bytes that may still be appended
   char* inp = const_cast<char*>(in.data());
@@ -299,15 +296,14 @@ void ConvertCharset(std::string_view from, std::string_view to, std::string_view
     out.resize(start + used + chunk);
     char* outp = out.data() + start + used;
     std::size_t outleft = chunk;
-    const std::size_t r = iconv(cd, &inp, &inleft, &outp, &outleft);
-    const int error = r == static_cast<std::size_t>(-1) ? errno : 0;
+    const ConvertStop stop = ConvertSome(cd, &inp, &inleft, &outp, &outleft);
     used += chunk - outleft;
     room -= chunk - outleft;
-    if (error == E2BIG) {
+    if (stop == ConvertStop::OutputFull) {
       if (last_room) break;  // the next character does not fit
       continue;
     }
-    if (error != EILSEQ && error != EINVAL) break;
+    if (stop != ConvertStop::NoCharacter && stop != ConvertStop::CutShort) break;
     // Not a character of `from`: shown as '?', and so are the rest of a
     // broken UTF-8 sequence's bytes together.
     out.resize(start + used);

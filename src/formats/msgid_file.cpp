@@ -3,6 +3,7 @@
 #include <charconv>
 #include <iterator>
 #include <map>
+#include <utility>
 
 #include "platform/format.h"
 
@@ -83,38 +84,39 @@ std::string SerialsWrong(const SerialRange& r, std::uint32_t last, Spans& spans,
 
 }  // namespace
 
-bool DecodeMsgIdFile(std::string_view text, MsgIdFile& out, MsgIdDamage& damage) {
-  out = MsgIdFile{};
-  damage = MsgIdDamage{1, true, kNoLastSerial};
+Expected<MsgIdFile> DecodeMsgIdFile(std::string_view text) {
+  MsgIdFile out;
+  const auto damaged = [](std::size_t line, std::string what) {
+    return DamagedError({}, static_cast<std::int64_t>(line), std::move(what));
+  };
   // The first line as every version wrote it; its line end may be missing.
-  if (text.size() < 8 || !Hex8(text.substr(0, 8), out.last)) return false;
+  if (text.size() < 8 || !Hex8(text.substr(0, 8), out.last)) return damaged(1, kNoLastSerial);
   text.remove_prefix(8);
-  if (text.empty()) {
-    damage = MsgIdDamage{};
-    return true;
-  }
-  if (text[0] != '\n') return false;
+  if (text.empty()) return out;
+  if (text[0] != '\n') return damaged(1, kNoLastSerial);
   text.remove_prefix(1);
   std::map<std::int16_t, std::uint32_t> next;  // per node, the record after its ranges
   Spans spans;
-  while (!text.empty()) {
-    ++damage.line;
-    damage.what = kNoRange;
+  for (std::size_t line = 2; !text.empty(); ++line) {
     const std::size_t end = text.find('\n');
-    if (end == std::string_view::npos) return false;
+    if (end == std::string_view::npos) return damaged(line, kNoRange);
     SerialRange r;
-    if (!DecodeRange(text.substr(0, end), r) || r.first != next[r.node]) return false;
-    if (r.first + static_cast<std::uint64_t>(r.count) > 0xffffffffu) return false;
-    damage.form = false;
-    damage.what = SerialsWrong(r, out.last, spans, damage.line);
-    if (!damage.what.empty()) return false;
-    damage.form = true;
+    if (!DecodeRange(text.substr(0, end), r) || r.first != next[r.node]) {
+      return damaged(line, kNoRange);
+    }
+    if (r.first + static_cast<std::uint64_t>(r.count) > 0xffffffffu) return damaged(line, kNoRange);
+    if (std::string wrong = SerialsWrong(r, out.last, spans, line); !wrong.empty()) {
+      return damaged(line, std::move(wrong));
+    }
     next[r.node] = r.first + r.count;
     out.ranges.push_back(r);
     text.remove_prefix(end + 1);
   }
-  damage = MsgIdDamage{};
-  return true;
+  return out;
+}
+
+bool IsMsgIdLineOfNoForm(const Error& e) {
+  return e.IsDamaged() && (e.what == kNoLastSerial || e.what == kNoRange);
 }
 
 std::string EncodeMsgIdFile(const MsgIdFile& f) {

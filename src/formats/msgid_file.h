@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace rovane {
 
 struct SerialRange {
@@ -37,17 +39,13 @@ struct MsgIdFile {
   std::vector<SerialRange> ranges;
 };
 
-// Where a damaged file goes wrong: its line (from 1) and what is wrong
-// there; `form` when the line is of no form the file has (or out of order).
-struct MsgIdDamage {
-  std::size_t line = 0;
-  bool form = false;
-  std::string what;
-};
-
-// False for a file of any other form, or whose serials do not add up;
-// `damage` then says where and what.
-bool DecodeMsgIdFile(std::string_view text, MsgIdFile& out, MsgIdDamage& damage);
+// The file, or for a file of any other form, or whose serials do not add
+// up, a damaged Error: its `at` is the line that goes wrong (from 1), its
+// `what` what is wrong there (its file left for the caller to name).
+Expected<MsgIdFile> DecodeMsgIdFile(std::string_view text);
+// Whether the damage `e` is a line of no form the file has (or out of
+// order), not serials that do not add up.
+bool IsMsgIdLineOfNoForm(const Error& e);
 std::string EncodeMsgIdFile(const MsgIdFile& f);
 
 }  // namespace rovane

@@ -31,19 +31,26 @@ const std::uint8_t* NetFileReader::At(std::int64_t at, std::size_t n) {
   if (!file_) return reinterpret_cast<const std::uint8_t*>(bytes_.data()) + at;
   if (at < start_ || at + static_cast<std::int64_t>(n) > start_ + held_) {
     const std::int64_t want = std::min<std::int64_t>(static_cast<std::int64_t>(capacity_), size_ - at);
-    // Shorter than its size said: no reason to tell.
-    if (want < static_cast<std::int64_t>(n)) return nullptr;
+    if (want < static_cast<std::int64_t>(n)) return CutShort(at);
     const Expected<std::int64_t> got =
         file_->ReadAt(buf_.get(), static_cast<std::size_t>(want), at);
     if (!got) {
       error_ = got.error();
       return nullptr;
     }
-    if (*got < static_cast<std::int64_t>(n)) return nullptr;
+    if (*got < static_cast<std::int64_t>(n)) return CutShort(at + *got);
     start_ = at;
     held_ = *got;
   }
   return buf_.get() + (at - start_);
+}
+
+const std::uint8_t* NetFileReader::CutShort(std::int64_t end) {
+  // The file shrank under the reader: no system reason to tell.
+  error_ = DamagedError(file_->path(), end,
+                        Format("the file ends at offset %lld, short of the %lld bytes it had",
+                               static_cast<long long>(end), static_cast<long long>(size_)));
+  return nullptr;
 }
 
 bool NetFileReader::Next(NetFrame& f) {

@@ -59,8 +59,8 @@ class NetFileReader {
   // after the record cut short, and on a read error (failed()).
   bool Next(NetFrame& f);
   bool failed() const { return failed_; }
-  // Why it failed: the read's error; none (reason 0) where the file was
-  // shorter than its size said.
+  // Why it failed: the read's error, or a damaged Error (no system
+  // reason) where the file ends short of the size it had.
   const Error& error() const { return error_; }
   std::int64_t size() const { return size_; }
   // Where the records handed out end: the offset of a record cut short,
@@ -82,6 +82,8 @@ class NetFileReader {
  private:
   // The `n` bytes at `at`, all within the file, or nullptr on a read error.
   const std::uint8_t* At(std::int64_t at, std::size_t n);
+  // Says the file ends at `end`, short of its size; nullptr.
+  const std::uint8_t* CutShort(std::int64_t end);
 
   File* file_ = nullptr;
   std::string_view bytes_;

@@ -34,11 +34,7 @@ std::uint64_t Get64(const std::uint8_t* p) {
   return Get32(p) | (static_cast<std::uint64_t>(Get32(p + 4)) << 32);
 }
 
-bool Damaged(KeysDamage& d, std::int64_t at, std::string what) {
-  d.at = at;
-  d.what = std::move(what);
-  return false;
-}
+Error Damaged(std::int64_t at, std::string what) { return DamagedError({}, at, std::move(what)); }
 
 }  // namespace
 
@@ -68,32 +64,31 @@ std::string EncodePostKeys(const std::vector<PostKey>& keys) {
   return out;
 }
 
-bool DecodePostKeys(std::string_view bytes, std::vector<PostKey>& keys, KeysDamage& damage) {
-  keys.clear();
+Expected<std::vector<PostKey>> DecodePostKeys(std::string_view bytes) {
   if (bytes.size() < kPostKeysHeadSize) {
-    return Damaged(damage, 0, Format("%zu bytes are too few for the 16-byte head", bytes.size()));
+    return Damaged(0, Format("%zu bytes are too few for the 16-byte head", bytes.size()));
   }
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
   if (bytes.substr(0, 4) != std::string_view(kMagic, 4)) {
-    return Damaged(damage, 0, "it does not begin with RKEY");
+    return Damaged(0, "it does not begin with RKEY");
   }
   if (Get16(p + 4) != kVersion || Get16(p + 6) != kPostKeySize) {
-    return Damaged(damage, 4,
-                   Format("version %u with records of %u bytes, not version 1 with 44",
-                          static_cast<unsigned>(Get16(p + 4)), static_cast<unsigned>(Get16(p + 6))));
+    return Damaged(
+        4, Format("version %u with records of %u bytes, not version 1 with 44",
+                  static_cast<unsigned>(Get16(p + 4)), static_cast<unsigned>(Get16(p + 6))));
   }
   const std::uint64_t count = Get32(p + 8);
   const std::uint64_t want = kPostKeysHeadSize + count * kPostKeySize;
   if (want != bytes.size()) {
-    return Damaged(damage, static_cast<std::int64_t>(std::min<std::uint64_t>(want, bytes.size())),
+    return Damaged(static_cast<std::int64_t>(std::min<std::uint64_t>(want, bytes.size())),
                    Format("%llu records take %llu bytes, the file has %zu",
                           static_cast<unsigned long long>(count),
                           static_cast<unsigned long long>(want), bytes.size()));
   }
   if (Get32(p + 12) != Hash32(bytes.substr(kPostKeysHeadSize))) {
-    return Damaged(damage, 12, "the records do not match their checksum");
+    return Damaged(12, "the records do not match their checksum");
   }
-  keys.resize(count);
+  std::vector<PostKey> keys(count);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* r = p + kPostKeysHeadSize + i * kPostKeySize;
     PostKey& k = keys[i];
@@ -105,7 +100,7 @@ bool DecodePostKeys(std::string_view bytes, std::vector<PostKey>& keys, KeysDama
     k.title = Get64(r + 28);
     k.identity = Get64(r + 36);
   }
-  return true;
+  return keys;
 }
 
 }  // namespace rovane

@@ -32,6 +32,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace rovane {
 
 inline constexpr const char* kPostKeysFileName = "ROVANE.KEY";
@@ -53,12 +55,8 @@ std::uint64_t KeyHash64(std::string_view bytes);
 
 std::string EncodePostKeys(const std::vector<PostKey>& keys);
 
-// The keys of a whole file; false, with what is wrong and where, when it
-// is damaged (then `keys` is left empty).
-struct KeysDamage {
-  std::int64_t at = 0;
-  std::string what;
-};
-bool DecodePostKeys(std::string_view bytes, std::vector<PostKey>& keys, KeysDamage& damage);
+// The keys of a whole file, or for a damaged one a damaged Error that says
+// at which offset and what is wrong (its file left for the caller to name).
+Expected<std::vector<PostKey>> DecodePostKeys(std::string_view bytes);
 
 }  // namespace rovane

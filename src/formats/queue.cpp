@@ -71,6 +71,9 @@ Status MarkConsumed(File& queue, QueueEntry& e) {
     // Half a mark would be a type no entry takes: the old one goes back.
     const std::uint8_t type[2] = {static_cast<std::uint8_t>(e.header.msg_type & 0xFF),
                                   static_cast<std::uint8_t>(e.header.msg_type >> 8)};
+    // The caller is told of the failed mark either way. Where this write
+    // fails too the record keeps half a mark, a type no entry takes: that is
+    // the failed write's own trouble, and its error is the one returned.
     (void)queue.WriteAt(type, sizeof type, at);
     return marked;
   }

@@ -161,10 +161,7 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Error& error) {
   Reason(rs, path, error.reason);
 }
 
-void EndRun(RunState& rs) {
-  rs.out->flush();
-  throw Fatal{255};
-}
+void EndRun(RunState& rs) { Die(rs, 255); }
 
 std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
                          std::uint64_t identity, ImportScratch& s) {

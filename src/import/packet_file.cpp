@@ -208,8 +208,7 @@ void AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
     Warn(rs, "Error writing %s\n", packet.path.c_str());
     Reason(rs, packet.path, wrote.error().reason);
     TakeBackRecord(rs, packet, packet.size, packet.journal_size);
-    rs.out->flush();
-    throw Fatal{255};
+    Die(rs, 255);
   }
   packet.size += static_cast<std::int64_t>(record.size());
 }

@@ -1,6 +1,7 @@
 #include "import/post_key_table.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "formats/net_body.h"
 #include "formats/net_file.h"
@@ -98,17 +99,19 @@ void LoadPostKeys(RunState& rs, PostKeyTable& t, const std::string& datadir, std
   t.path = DataFile(datadir, kPostKeysFileName);
   if (!PathExists(t.path)) return;
   std::string bytes;
-  KeysDamage damage;
   if (Status read = ReadWholeFile(t.path, bytes); !read) {
     Reason(rs, read.error());
     Warn(rs, "Error reading %s: no WWIV 5 post is imported until it can be read\n",
          t.path.c_str());
     t.usable = false;
-  } else if (!DecodePostKeys(bytes, t.keys, damage)) {
-    Warn(rs, "%s is damaged at offset %lld (%s): no WWIV 5 post is imported until it is restored "
-             "or removed\n",
-         t.path.c_str(), static_cast<long long>(damage.at), damage.what.c_str());
+  } else if (Expected<std::vector<PostKey>> keys = DecodePostKeys(bytes); !keys) {
+    Warn(rs,
+         "%s is damaged at offset %lld (%s): no WWIV 5 post is imported until it is restored "
+         "or removed\n",
+         t.path.c_str(), static_cast<long long>(keys.error().at), keys.error().what.c_str());
     t.usable = false;
+  } else {
+    t.keys = std::move(*keys);
   }
   if (!t.usable) {
     rs.failed = true;

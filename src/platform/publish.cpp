@@ -189,6 +189,8 @@ Expected<std::optional<std::string>> PublishNewFile(const std::string& dir, cons
       return ErrorOf(dir, synced.error().reason, "can't sync " + dir);
     }
   }
+  // A temporary that cannot be removed stays hidden, read by no one, and a
+  // later run removes it.
   if (!name || !*name) (void)RemoveFile(tmp);
   return name;
 }

@@ -125,6 +125,8 @@ FileReplacer::~FileReplacer() {
   }
 }
 
+// Spares that cannot be removed stay behind hidden, for a later run to
+// remove; no reader takes a hidden name, and a destructor has no one to tell.
 SparePool::~SparePool() { (void)Empty(); }
 
 std::vector<Error> SparePool::Empty() {

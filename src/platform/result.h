@@ -1,9 +1,12 @@
 // What an operation that can fail gives back: its value, or an Error that
-// names the file it was on and the system's reason. Callers test it as a
-// bool and print the error (core/run_state.h Reason); nothing here prints.
+// names the file it was on, what kind of failure it is and the system's
+// reason, or for a damaged file where and what. Callers test it as a bool,
+// ask the Error's kind (never errno) and print the error (core/run_state.h
+// Reason); nothing here prints.
 // Ending a run is not an error of this kind: that is Die (core/run_state.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,15 +26,56 @@ std::string ReasonText(int reason);
 // at: EISDIR for a folder, kNotRegularFile for anything else.
 int NotRegularErrno(unsigned mode);
 
+// What kind of failure an Error is, so that a caller above the platform
+// asks the Error and never the system's numbers.
+enum class ErrorKind {
+  None,     // no failure: the Error of a value
+  Missing,  // the file is not there
+  Refused,  // no permission, or a read-only file system
+  NoSpace,  // the disk or the user's quota is full
+  Damaged,  // the file is there but its contents are of no form it has
+  Io,       // any other failure the system reports
+};
+
+// The kind of failure the system's reason `reason` stands for.
+ErrorKind KindOfReason(int reason);
+
 struct Error {
+  Error() = default;
+  // A failure of the system: its kind follows from `reason`.
+  Error(std::string file, int reason, std::string step = {});
+
   std::string file;  // what the operation was on; empty where only a descriptor was known
-  int reason = 0;    // an errno value, or kNotRegularFile
+  int reason = 0;    // an errno value, or kNotRegularFile; 0 where the system gave none
   std::string step;  // for a message that names the step: "can't rename a to b"
+  ErrorKind kind = ErrorKind::None;
+  // A damaged file: where it goes wrong (a byte offset, or the line of a
+  // text file) and what is wrong there.
+  std::int64_t at = 0;
+  std::string what;
+
+  bool IsMissing() const { return kind == ErrorKind::Missing; }
+  bool IsRefused() const { return kind == ErrorKind::Refused; }
+  bool IsNoSpace() const { return kind == ErrorKind::NoSpace; }
+  bool IsDamaged() const { return kind == ErrorKind::Damaged; }
+  bool IsIo() const { return kind == ErrorKind::Io; }
+  // Finer questions some callers ask of a failure of the system: the
+  // path has a file in place of a folder, the name is taken (a file
+  // made new), the file system cannot do what was asked.
+  bool IsMissingOnPath() const;
+  bool IsNameTaken() const;
+  bool IsUnsupported() const;
 };
 
 // An Error on `file` for `reason`, or for errno now.
 Error ErrorOf(std::string file, int reason, std::string step = {});
 Error ErrnoError(std::string file = {}, std::string step = {});
+// A file of `file`'s name that is damaged at `at`: `what` says how.
+Error DamagedError(std::string file, std::int64_t at, std::string what);
+// The failures a caller names itself, with the system's text for them:
+// a name that is taken, a number past what a field holds.
+Error NameTakenError(std::string file);
+Error OverflowError(std::string file);
 
 // A value of T, or the Error that kept it from being made.
 template <class T>

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <random>
 
 #include "platform/format.h"
 #include "platform/raw_io.h"
@@ -27,10 +27,10 @@ const std::string& RunToken() {
   static const std::string token = [] {
     std::uint64_t v = static_cast<std::uint64_t>(
         std::chrono::steady_clock::now().time_since_epoch().count());
-    try {
-      std::random_device rd;
-      v ^= (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
-    } catch (...) {
+    std::uint64_t drawn = 0;
+    if (::getrandom(&drawn, sizeof drawn, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof drawn)) {
+      v ^= drawn;
+    } else {
       v ^= static_cast<std::uint64_t>(::getpid()) << 20;
     }
     return Format("%016llx", static_cast<unsigned long long>(v));
@@ -131,6 +131,7 @@ void RemoveHiddenFiles(const DirHandle& dir, const std::vector<NameEntry>& listi
     if (::fstatat(dir.fd(), e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) {
       continue;
     }
+    // One that stays is read by no one and tried again the next run.
     (void)UnlinkAt(dir.fd(), e.name);
   }
 }

@@ -1,10 +1,10 @@
 #include "platform/writeback.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace rovane {
 namespace {
@@ -18,14 +18,16 @@ class Helper {
   Helper(const Helper&) = delete;
   Helper& operator=(const Helper&) = delete;
   ~Helper() {
-    if (!thread_.joinable()) return;
+    if (!started_) return;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
     }
     wake_.notify_one();
-    thread_.join();
-    ::close(fd_);
+    // The thread only syncs: once it ends, nothing of it is left to wait for.
+    (void)::pthread_join(thread_, nullptr);
+    // A descriptor only ever synced, never written through.
+    (void)::close(fd_);
   }
 
   void Hint(int fd) {
@@ -33,13 +35,17 @@ class Helper {
     if (fd_ < 0) {
       fd_ = ::dup(fd);  // its own, since `fd` may be closed before it runs
       if (fd_ < 0) return;
-      try {
-        thread_ = std::thread([this] { Run(); });
-      } catch (...) {  // no thread: no early writeback, nothing else lost
-        ::close(fd_);
+      const auto run = [](void* self) -> void* {
+        static_cast<Helper*>(self)->Run();
+        return nullptr;
+      };
+      if (::pthread_create(&thread_, nullptr, run, this) != 0) {
+        // No thread: no early writeback, nothing else lost.
+        (void)::close(fd_);
         fd_ = -1;
         return;
       }
+      started_ = true;
     }
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -57,6 +63,8 @@ class Helper {
       wanted_ = false;
       lock.unlock();
 #if defined(__linux__)
+      // Only an early start of the writeback: every file is made durable
+      // by its writer's own checked sync.
       (void)::syncfs(fd_);
 #endif
       lock.lock();
@@ -65,7 +73,8 @@ class Helper {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::thread thread_;
+  pthread_t thread_{};
+  bool started_ = false;
   int fd_ = -1;
   unsigned files_ = 0;
   bool wanted_ = false;  // a sync asked for since the last began

@@ -120,7 +120,7 @@ bool SendReportPacket(RunState& rs, const std::string& datadir, std::uint32_t no
     return false;
   }
   Warn(rs, "Can't write to %s (%s)\n", datadir.c_str(), name.error().step.c_str());
-  Reason(rs, datadir, name.error().reason);
+  Reason(rs, datadir, name.error());
   return false;
 }
 

@@ -1,13 +1,14 @@
 #include "stats/stats.h"
 
+#include <utility>
 #include <vector>
 
+#include "formats/stats_file.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 #include "platform/run_names.h"
 #include "stats/report.h"
-#include "stats/stats_file.h"
 
 namespace rovane {
 namespace {
@@ -18,7 +19,7 @@ void WriteStatsFile(RunState& rs, const std::string& datadir) {
   if (Status replaced = ReplaceFile(name, EncodeStatsFile(rs.Ltime, rs.Ldata)); !replaced) {
     const Error& error = replaced.error();
     Warn(rs, "Can't write to %s (%s)\n", name.c_str(), error.step.c_str());
-    Reason(rs, name, error.reason);
+    Reason(rs, name, error);
     rs.failed = true;
   }
 }
@@ -63,7 +64,10 @@ void Load_Log(RunState& rs, const std::string& datadir, std::uint32_t now) {
     rs.Log_Unreadable = true;
     return;
   }
-  if (!DecodeStatsFile(bytes, rs.Ltime, rs.Ldata)) return;
+  Expected<StatsFile> file = DecodeStatsFile(bytes);
+  if (!file) return;  // too short for a period start: a new period
+  rs.Ltime = file->ltime;
+  rs.Ldata = std::move(file->records);
   rs.Log_Update = ReportDue(now, rs.Ltime) ? 1 : 0;
 }
 

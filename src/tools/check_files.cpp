@@ -9,10 +9,10 @@
 #include "formats/net_file.h"
 #include "formats/net_header.h"
 #include "formats/post_keys.h"
+#include "formats/stats_file.h"
 #include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
-#include "stats/stats_file.h"
 #include "tools/net_walk.h"
 #include "tools/queue_view.h"
 #include "tools/show.h"
@@ -104,13 +104,16 @@ bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeE
 std::size_t ApplyMarks(CheckReport& r, const std::string& work, NetWalk& walk) {
   MarksLog log;
   log.path = MarksLogPath(work);
-  const Expected<std::vector<std::int64_t>> marks = ReadMarksLog(log);
-  if (!marks) {
-    CannotRead(r, log.path, marks.error().reason);
+  const Expected<std::vector<LogRecord>> records = ReadMarksLog(log);
+  if (!records) {
+    CannotRead(r, log.path, records.error());
     Problem(r, "the export pass cannot read the marks of the stopped run");
   }
-  const std::set<std::int64_t> marked =
-      marks ? std::set<std::int64_t>(marks->begin(), marks->end()) : std::set<std::int64_t>();
+  // Only its marks count: a message only staged may not be numbered yet.
+  std::set<std::int64_t> marked;
+  for (const LogRecord& rec : records ? *records : std::vector<LogRecord>()) {
+    if (rec.kind == LogKind::Mark) marked.insert(rec.value);
+  }
   std::size_t done = 0;
   for (NetRecord& rec : walk.records) {
     if (marked.count(rec.offset)) rec.header.msg_type = kMsgConsumed;
@@ -180,18 +183,17 @@ void PrintStatistics(CheckReport& r, const std::string& datadir) {
     return;
   }
   std::string bytes;
-  std::uint32_t ltime = 0;
-  std::vector<AreaStats> records;
   if (!ReadForCheck(r, path, bytes)) {
     Problem(r, "a run cannot read the statistics file and keeps it as it is");
     return;
   }
-  if (!DecodeStatsFile(bytes, ltime, records)) {
+  const Expected<StatsFile> file = DecodeStatsFile(bytes);
+  if (!file) {
     *r.out << "too short for a period start\n";
     return;
   }
-  *r.out << Plural(records.size(), "area", "areas") << " counted since " << StampText(ltime)
-         << "\n";
+  *r.out << Plural(file->records.size(), "area", "areas") << " counted since "
+         << StampText(file->ltime) << "\n";
 }
 
 void PrintPostKeys(CheckReport& r, const std::string& datadir, bool wwiv5) {
@@ -206,16 +208,15 @@ void PrintPostKeys(CheckReport& r, const std::string& datadir, bool wwiv5) {
     Problem(r, "the import pass cannot read the post keys: no WWIV 5 post is imported until it can");
     return;
   }
-  std::vector<PostKey> keys;
-  KeysDamage damage;
-  if (!DecodePostKeys(bytes, keys, damage)) {
+  const Expected<std::vector<PostKey>> keys = DecodePostKeys(bytes);
+  if (!keys) {
     *r.out << "damaged\n";
     Problem(r, Format("the post keys are damaged at offset %lld (%s): no WWIV 5 post is imported "
                       "until the file is restored or removed",
-                      static_cast<long long>(damage.at), damage.what.c_str()));
+                      static_cast<long long>(keys.error().at), keys.error().what.c_str()));
     return;
   }
-  *r.out << Plural(keys.size(), "key", "keys") << " of posts given to the board\n";
+  *r.out << Plural(keys->size(), "key", "keys") << " of posts given to the board\n";
 }
 
 // A file the export pass cannot trust keeps every queue waiting, with
@@ -234,17 +235,16 @@ void PrintMsgIdSerials(CheckReport& r, const std::string& datadir, bool fts) {
     trouble("the export pass cannot read the MSGID serials", "it can");
     return;
   }
-  MsgIdFile f;
-  MsgIdDamage damage;
-  if (!DecodeMsgIdFile(bytes, f, damage)) {
+  const Expected<MsgIdFile> f = DecodeMsgIdFile(bytes);
+  if (!f) {
     *r.out << "damaged\n";
-    trouble(
-        Format("the MSGID serials are damaged at line %zu (%s)", damage.line, damage.what.c_str()),
-        "the file is restored or removed");
+    trouble(Format("the MSGID serials are damaged at line %lld (%s)",
+                   static_cast<long long>(f.error().at), f.error().what.c_str()),
+            "the file is restored or removed");
     return;
   }
-  *r.out << Format("last reserved %08lx, ", static_cast<unsigned long>(f.last))
-         << Plural(f.ranges.size(), "range", "ranges") << " of queues in work\n";
+  *r.out << Format("last reserved %08lx, ", static_cast<unsigned long>(f->last))
+         << Plural(f->ranges.size(), "range", "ranges") << " of queues in work\n";
 }
 
 }  // namespace rovane::tools

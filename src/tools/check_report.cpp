@@ -14,14 +14,14 @@ void Note(CheckReport& r, const std::string& text, std::string_view indent) {
   ++r.notes;
 }
 
-void CannotRead(CheckReport& r, const std::string& path, int errnum) {
+void CannotRead(CheckReport& r, const std::string& path, const Error& error) {
   *r.out << "can't read it\n";
-  if (r.rs) Reason(*r.rs, path, errnum);
+  if (r.rs) Reason(*r.rs, path, error);
 }
 
 bool ReadForCheck(CheckReport& r, const std::string& path, std::string& bytes) {
   const Status read = ReadWholeFile(path, bytes);
-  if (!read) CannotRead(r, path, read.error().reason);
+  if (!read) CannotRead(r, path, read.error());
   return static_cast<bool>(read);
 }
 

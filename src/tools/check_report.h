@@ -23,7 +23,7 @@ void Problem(CheckReport& r, const std::string& text, std::string_view indent = 
 void Note(CheckReport& r, const std::string& text, std::string_view indent = "  ");
 
 // "can't read it" for `path`, and the system's reason on standard error.
-void CannotRead(CheckReport& r, const std::string& path, int errnum);
+void CannotRead(CheckReport& r, const std::string& path, const Error& error);
 
 // The whole file at `path` into `bytes`; when it cannot be read, false,
 // said as CannotRead says it.

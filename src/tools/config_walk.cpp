@@ -154,13 +154,12 @@ bool ReadOneLine(RunState& rs, std::ostringstream& said, PassView& v, std::int32
   l.number = number;
   said.str("");
   std::string piece;
-  LineRead got = LineRead::Error;
-  try {
-    got = ReadConfigLine(rs, piece);
-  } catch (const Fatal&) {
-    l.fatal = true;  // an alias line without "=": a run ends here
-  }
+  LineRead got = ReadConfigLine(rs, piece);
   if (got == LineRead::End) return false;
+  if (got == LineRead::EndsRun) {
+    l.fatal = true;  // an alias line without "=": a run ends here
+    got = LineRead::Error;
+  }
   l.text = WithoutLineEnd(piece);
   if (got == LineRead::Error) {
     l.kind = LineKind::Error;
@@ -187,13 +186,12 @@ PassView WalkPass(RunState& rs, const std::string& datadir, std::uint8_t export_
   rs.export_flag = export_flag;
   rs.wwivpath = datadir;
   v.config = DataFile(datadir, "FIDO.NET");
-  try {
-    StartConfigPass(rs);
+  if (BeginConfigPass(rs)) {
     rs.Net.warn_lenient = false;  // the check names such lines as problems
     v.opened = true;
     for (std::int32_t number = 1; ReadOneLine(rs, said, v, number); ++number) {
     }
-  } catch (const Fatal&) {
+  } else {
     v.open_said = said.str();
   }
   if (v.opened) v.log = LogSettingsOf(rs.Net.text);

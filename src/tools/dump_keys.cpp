@@ -8,14 +8,14 @@
 namespace rovane::tools {
 
 bool DumpPostKeys(std::ostream& out, std::string_view bytes) {
-  std::vector<PostKey> keys;
-  KeysDamage damage;
   out << Format("post keys, %zu bytes", bytes.size());
-  if (!DecodePostKeys(bytes, keys, damage)) {
+  const Expected<std::vector<PostKey>> decoded = DecodePostKeys(bytes);
+  if (!decoded) {
     out << "\n";
-    Damaged(out, damage.at, damage.what);
+    Damaged(out, decoded.error().at, decoded.error().what);
     return false;
   }
+  const std::vector<PostKey>& keys = *decoded;
   out << Format(", %zu key%s\n", keys.size(), keys.size() == 1 ? "" : "s");
   if (keys.empty()) return true;
   out << Format("  %-15s %6s %5s  %-37s %-37s %-16s %s\n", "sub type", "from", "user",

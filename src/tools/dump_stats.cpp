@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "formats/bytes.h"
+#include "formats/stats_file.h"
 #include "platform/format.h"
-#include "stats/stats_file.h"
 #include "tools/dump_parts.h"
 #include "tools/show.h"
 
@@ -32,14 +32,15 @@ void PrintAreaTable(std::ostream& out, const std::vector<AreaStats>& records) {
 
 bool DumpStatistics(std::ostream& out, std::string_view bytes) {
   const std::string file(bytes);
-  std::uint32_t ltime = 0;
-  std::vector<AreaStats> records;
   out << Format("traffic statistics, %zu bytes", bytes.size());
-  if (!DecodeStatsFile(file, ltime, records)) {
+  const Expected<StatsFile> decoded = DecodeStatsFile(file);
+  if (!decoded) {
     out << "\n";
-    Damaged(out, 0, Format("%zu bytes are too few for the 4-byte period start", bytes.size()));
+    Damaged(out, decoded.error().at, decoded.error().what);
     return false;
   }
+  const std::uint32_t ltime = decoded->ltime;
+  const std::vector<AreaStats>& records = decoded->records;
   out << Format(", %zu area%s\n", records.size(), records.size() == 1 ? "" : "s");
   out << "  period since " << StampText(ltime) << "\n";
   PrintAreaTable(out, records);

@@ -36,9 +36,9 @@ bool DumpConfig(std::ostream& out, std::string_view bytes) {
 // earlier versions; then each range of a queue in work.
 bool DumpMsgIdSerial(std::ostream& out, std::string_view bytes) {
   out << Format("MSGID serials, %zu bytes\n", bytes.size());
-  MsgIdFile f;
-  MsgIdDamage damage;
-  if (!DecodeMsgIdFile(bytes, f, damage)) {
+  const Expected<MsgIdFile> decoded = DecodeMsgIdFile(bytes);
+  if (!decoded) {
+    const std::size_t damage_line = static_cast<std::size_t>(decoded.error().at);
     const std::string then = " (the export waits until the file is restored or removed)";
     std::size_t bad_at = 0;
     while (bad_at < 8 && bad_at < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[bad_at]))) {
@@ -52,19 +52,21 @@ bool DumpMsgIdSerial(std::ostream& out, std::string_view bytes) {
                   : "the file ends inside the 8 hex digits of the last reserved serial" + then);
       return false;
     }
-    for (std::size_t line = 1; line < damage.line && bad_at < bytes.size(); ++line) {
+    for (std::size_t line = 1; line < damage_line && bad_at < bytes.size(); ++line) {
       const std::size_t end = bytes.find('\n', bad_at);
       bad_at = end == std::string_view::npos ? bytes.size() : end + 1;
     }
-    if (damage.line == 1) bad_at = 8;
+    if (damage_line == 1) bad_at = 8;
     Damaged(out, static_cast<std::int64_t>(bad_at),
-            damage.form ? Format("line %zu is no line of the file (a range of serials: s<node> "
-                                 "<first record> <records> <serial>)",
-                                 damage.line) +
-                              then
-                        : Format("line %zu: %s", damage.line, damage.what.c_str()) + then);
+            IsMsgIdLineOfNoForm(decoded.error())
+                ? Format("line %zu is no line of the file (a range of serials: s<node> "
+                         "<first record> <records> <serial>)",
+                         damage_line) +
+                      then
+                : Format("line %zu: %s", damage_line, decoded.error().what.c_str()) + then);
     return false;
   }
+  const MsgIdFile& f = *decoded;
   const std::uint32_t next = f.last + 1;  // as a run counts: 32 bits
   out << Format("  last reserved %08lx: the next run's serials start at %08lx\n",
                 static_cast<unsigned long>(f.last), static_cast<unsigned long>(next));

@@ -289,9 +289,9 @@ TEST_F(ExportWhileTheBoardWrites, RecordsAppendedGetAFurtherRangeOfSerials) {
   WriteFile(Queue(), QueuedPost(12, "first\r\n"));
   const std::string late = QueuedMail("SYSOP OF 2/3", "late\r\n") + QueuedPost(12, "late\r\n");
   Run([&] { WriteFile(Work(), ReadFile(Work()) + late); });
-  MsgIdFile f;
-  MsgIdDamage damage;
-  ASSERT_TRUE(DecodeMsgIdFile(ReadFile(dir_ / "data/ROVANE.MID"), f, damage));
+  const Expected<MsgIdFile> decoded = DecodeMsgIdFile(ReadFile(dir_ / "data/ROVANE.MID"));
+  ASSERT_TRUE(decoded);
+  const MsgIdFile& f = *decoded;
   ASSERT_EQ(f.ranges.size(), 2u);
   EXPECT_EQ(f.ranges[0].first, 0u);
   EXPECT_EQ(f.ranges[0].count, 1u);

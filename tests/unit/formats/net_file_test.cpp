@@ -80,5 +80,24 @@ TEST(NetFileReader, FramesEveryRecordAndStopsAtTheOneCutShort) {
   }
 }
 
+// A file that shrinks under the reader is damaged where it now ends: an
+// error all the same, though the system gives no reason for it.
+TEST(NetFileReader, AFileShorterThanItsSizeIsDamagedWhereItEnds) {
+  const std::string bytes = Record(0, "", "mail", 4) + Record(0, "", "more", 4);
+  test::TempDir dir;
+  test::WriteFile(dir / "s1.NET", bytes.substr(0, 40));
+  File file;
+  ASSERT_TRUE(file.Open(dir / "s1.NET", OpenMode::Read));
+  NetFileReader reader(file, static_cast<std::int64_t>(bytes.size()));
+  NetFrame f;
+  while (reader.Next(f)) {
+  }
+  ASSERT_TRUE(reader.failed());
+  EXPECT_TRUE(reader.error().IsDamaged());
+  EXPECT_EQ(reader.error().reason, 0);
+  EXPECT_EQ(reader.error().at, 40);
+  EXPECT_EQ(reader.error().file, dir / "s1.NET");
+}
+
 }  // namespace
 }  // namespace rovane

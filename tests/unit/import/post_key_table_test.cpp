@@ -85,9 +85,9 @@ TEST_F(PostKeyTableTest, KeysOfLongAgoGoWhenTheFileIsWritten) {
   Key("12", "New", 3, kNow + 61 * kDay);
   SavePostKeys(rs_, t_);
   ASSERT_TRUE(ReadWholeFile(dir_ / "ROVANE.KEY", bytes));
-  std::vector<PostKey> keys;
-  KeysDamage damage;
-  ASSERT_TRUE(DecodePostKeys(bytes, keys, damage)) << damage.what;
+  const Expected<std::vector<PostKey>> decoded = DecodePostKeys(bytes);
+  ASSERT_TRUE(decoded) << decoded.error().what;
+  const std::vector<PostKey>& keys = *decoded;
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0].daten, kNow + 30 * kDay);
   EXPECT_EQ(keys[1].daten, kNow + 61 * kDay);
@@ -155,9 +155,9 @@ TEST_F(PostKeyTableTest, APacketsPostKeepsItsKeyFromLongAgo) {
   EXPECT_FALSE(rs_.failed) << out_.str();
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(dir_ / "ROVANE.KEY", bytes));
-  std::vector<PostKey> keys;
-  KeysDamage damage;
-  ASSERT_TRUE(DecodePostKeys(bytes, keys, damage)) << damage.what;
+  const Expected<std::vector<PostKey>> decoded = DecodePostKeys(bytes);
+  ASSERT_TRUE(decoded) << decoded.error().what;
+  const std::vector<PostKey>& keys = *decoded;
   ASSERT_EQ(keys.size(), 2u);
   for (const PostKey& k : keys) {
     EXPECT_EQ(k.daten, then);

@@ -33,5 +33,43 @@ TEST(Expected, AValueHasAnEmptyErrorAndAnErrorHasNoValue) {
   EXPECT_EQ(not_done.error().reason, ENOSPC);
 }
 
+// Each system reason a caller above the platform asks about is of one
+// kind; a damaged file has no system reason but is an error all the same.
+TEST(Error, KindOfEachReasonAndOfADamagedFile) {
+  const struct {
+    int reason;
+    ErrorKind kind;
+  } cases[] = {
+      {ENOENT, ErrorKind::Missing}, {EACCES, ErrorKind::Refused}, {EPERM, ErrorKind::Refused},
+      {EROFS, ErrorKind::Refused},  {ENOSPC, ErrorKind::NoSpace}, {EDQUOT, ErrorKind::NoSpace},
+      {EIO, ErrorKind::Io},         {ENOTDIR, ErrorKind::Io},     {kNotRegularFile, ErrorKind::Io},
+  };
+  for (const auto& c : cases) {
+    const Error e = ErrorOf("F", c.reason);
+    EXPECT_EQ(e.kind, c.kind) << c.reason;
+    EXPECT_EQ(e.IsMissing(), c.kind == ErrorKind::Missing) << c.reason;
+    EXPECT_EQ(e.IsRefused(), c.kind == ErrorKind::Refused) << c.reason;
+    EXPECT_EQ(e.IsNoSpace(), c.kind == ErrorKind::NoSpace) << c.reason;
+    EXPECT_EQ(e.IsIo(), c.kind == ErrorKind::Io) << c.reason;
+    EXPECT_FALSE(e.IsDamaged()) << c.reason;
+  }
+  EXPECT_TRUE(ErrorOf("F", ENOTDIR).IsMissingOnPath());
+  EXPECT_TRUE(ErrorOf("F", ENOENT).IsMissingOnPath());
+  EXPECT_TRUE(ErrorOf("F", EEXIST).IsNameTaken());
+  EXPECT_TRUE(ErrorOf("F", EOPNOTSUPP).IsUnsupported());
+  EXPECT_TRUE(NameTakenError("F").IsNameTaken());
+  EXPECT_EQ(OverflowError("F").reason, EOVERFLOW);
+  errno = ENOSPC;
+  EXPECT_TRUE(ErrnoError("F").IsNoSpace());
+
+  const Status damaged = DamagedError("ROVANE.KEY", 12, "the records do not match");
+  EXPECT_FALSE(damaged);
+  EXPECT_TRUE(damaged.error().IsDamaged());
+  EXPECT_EQ(damaged.error().at, 12);
+  EXPECT_EQ(damaged.error().what, "the records do not match");
+  EXPECT_EQ(damaged.error().reason, 0);
+  EXPECT_EQ(Status().error().kind, ErrorKind::None);
+}
+
 }  // namespace
 }  // namespace rovane

@@ -14,16 +14,21 @@
 #include <vector>
 
 #include "formats/area_stats.h"
+#include "platform/result.h"
 
 namespace rovane {
 
 inline constexpr const char* kStatsFileName = "ROVANE.DAT";
 inline constexpr std::size_t kStatsHeadSize = 4;
 
-// Takes the period start and the whole records from the file's bytes;
-// false (and nothing changed) when the file is too short for a period start.
-bool DecodeStatsFile(const std::string& bytes, std::uint32_t& ltime,
-                     std::vector<AreaStats>& records);
+struct StatsFile {
+  std::uint32_t ltime = 0;  // the period start
+  std::vector<AreaStats> records;
+};
+
+// The period start and the whole records of the file's bytes, or a damaged
+// Error (at 0) when the file is too short for a period start.
+Expected<StatsFile> DecodeStatsFile(const std::string& bytes);
 
 std::string EncodeStatsFile(std::uint32_t ltime, const std::vector<AreaStats>& records);
 

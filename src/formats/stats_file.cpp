@@ -1,21 +1,24 @@
-#include "stats/stats_file.h"
+#include "formats/stats_file.h"
 
 #include "formats/bytes.h"
+#include "platform/format.h"
 
 namespace rovane {
 
-bool DecodeStatsFile(const std::string& bytes, std::uint32_t& ltime,
-                     std::vector<AreaStats>& records) {
-  if (bytes.size() < kStatsHeadSize) return false;
-  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  ltime = Get32(p);
-  const std::size_t count = (bytes.size() - kStatsHeadSize) / kAreaStatsSize;
-  records.clear();
-  records.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    records.push_back(DecodeAreaStats(p + kStatsHeadSize + i * kAreaStatsSize));
+Expected<StatsFile> DecodeStatsFile(const std::string& bytes) {
+  if (bytes.size() < kStatsHeadSize) {
+    return DamagedError({}, 0,
+                        Format("%zu bytes are too few for the 4-byte period start", bytes.size()));
   }
-  return true;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  StatsFile file;
+  file.ltime = Get32(p);
+  const std::size_t count = (bytes.size() - kStatsHeadSize) / kAreaStatsSize;
+  file.records.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    file.records.push_back(DecodeAreaStats(p + kStatsHeadSize + i * kAreaStatsSize));
+  }
+  return file;
 }
 
 std::string EncodeStatsFile(std::uint32_t ltime, const std::vector<AreaStats>& records) {
