@@ -1,12 +1,12 @@
 #include "platform/remove_many.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <thread>
 
 #include "platform/crash_point.h"
 #include "platform/fault.h"
@@ -25,6 +25,24 @@ int RemoveOne(const NameToRemove& n) {
   return errno;
 }
 
+// The names left to remove, taken one at a time by every thread.
+struct Work {
+  const std::vector<NameToRemove>* names;
+  const std::vector<std::size_t>* todo;
+  std::vector<int>* reasons;
+  std::atomic<std::size_t> next{0};
+
+  void Run() {
+    for (std::size_t k = next++; k < todo->size(); k = next++) {
+      (*reasons)[(*todo)[k]] = RemoveOne((*names)[(*todo)[k]]);
+    }
+  }
+  static void* Helper(void* self) {
+    static_cast<Work*>(self)->Run();
+    return nullptr;
+  }
+};
+
 }  // namespace
 
 std::vector<int> RemoveMany(const std::vector<NameToRemove>& names) {
@@ -40,23 +58,17 @@ std::vector<int> RemoveMany(const std::vector<NameToRemove>& names) {
     power::BeforeDirChange(names[i].dirfd, names[i].name.c_str());
     todo.push_back(i);
   }
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t k = next++; k < todo.size(); k = next++) {
-      reasons[todo[k]] = RemoveOne(names[todo[k]]);
-    }
-  };
-  std::vector<std::thread> helpers;
+  Work work{&names, &todo, &reasons};
+  pthread_t helpers[kThreads];
+  std::size_t started = 0;
   const std::size_t wanted = std::min(kThreads, todo.size() / kNamesPerThread);
-  for (std::size_t t = 1; t < wanted; ++t) {
-    try {
-      helpers.emplace_back(work);
-    } catch (...) {  // no thread: this one does the rest
-      break;
-    }
+  // A thread that cannot be started leaves its share to the others.
+  while (started + 1 < wanted &&
+         ::pthread_create(&helpers[started], nullptr, Work::Helper, &work) == 0) {
+    ++started;
   }
-  work();
-  for (std::thread& h : helpers) h.join();
+  work.Run();
+  for (std::size_t t = 0; t < started; ++t) ::pthread_join(helpers[t], nullptr);
   return reasons;
 }
 
