@@ -10,7 +10,7 @@
 
 namespace rovane {
 
-// Loads `path` into rs.Net in text mode (CR bytes dropped, byte 26 ends
+// Loads `path` into rs.config_file in text mode (CR bytes dropped, byte 26 ends
 // the file). The error when it cannot be opened or read.
 Status OpenConfig(RunState& rs, const std::string& path);
 void CloseConfig(RunState& rs);
@@ -27,7 +27,7 @@ bool BeginConfigPass(RunState& rs);
 // 0 when the next area entry of this pass is ready in area, Path,
 // sub_type, bd_flag (and host_system for a SUB: entry); -1 at the end of
 // the file or after a line error, whose message it has printed (and then
-// rs.failed and rs.ConfigStopped are set). An alias line of this pass
+// rs.listing.failed and rs.ConfigStopped are set). An alias line of this pass
 // without "=" ends the run (Die, status 255). Directories are kept whole and upper case, as read.
 std::int16_t NextEnt(RunState& rs);
 
@@ -52,7 +52,7 @@ enum class LineRead {
 LineRead ReadConfigLine(RunState& rs, std::string& line);
 
 // Names each of NODE:, LOCAL:, FZONE:, FNET: and FNODE: that no line read
-// so far set; false when any is missing (rs.failed and rs.ConfigStopped are
+// so far set; false when any is missing (rs.listing.failed and rs.ConfigStopped are
 // then set). `at_entry` false: at the end of a file without any entry.
 bool CheckRequired(RunState& rs, bool at_entry = true);
 

@@ -9,7 +9,7 @@
 
 namespace rovane::tools {
 
-// Prints the listing to rs.out (the system's reasons to rs.err) and returns
+// Prints the listing to rs.listing.out (the system's reasons to rs.listing.err) and returns
 // 1 when something would make a run fail or lose mail, else 0.
 int RunCheck(RunState& rs, const std::string& datapath);
 

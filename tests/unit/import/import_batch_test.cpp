@@ -30,14 +30,14 @@ TEST(ImportBatch, TwoHundredMessagesOverTwentyAreasMakeAtMostEightSyncs) {
   test::WriteFile(dir / "data/FIDO.NET", config);
   RunState rs;
   std::ostringstream out, err;
-  rs.out = &out;
-  rs.err = &err;
+  rs.listing.out = &out;
+  rs.listing.err = &err;
   fault::FailNth(fault::Op::Sync, 9);
   Import(rs, {"rovane", dir / "data"});
   const bool ninth_reached = !fault::Pending(fault::Op::Sync);
   fault::Reset();
   EXPECT_FALSE(ninth_reached) << "a ninth sync\n" << out.str();
-  EXPECT_FALSE(rs.failed) << out.str();
+  EXPECT_FALSE(rs.listing.failed) << out.str();
   EXPECT_EQ(test::ReadPacketFile(dir / "data/P1.NET").size(), 200u);
 }
 
