@@ -7,7 +7,8 @@
 //            with a file of the packet's size; and large mail (20 to
 //            27 KB) against crashmail and `cp -r` of the base
 //   export   rovane data /F at 10, 100 and 500 sub entries, against
-//            `cp -r` of the stored messages that run wrote
+//            `cp -r` of the stored messages that run wrote; and a board's
+//            usual small run, about 200 messages over 20 areas
 //
 // The gateway runs as shipped (every step synced) and with SYNC: N; each
 // peer as it is and followed by `sync -f` of what it wrote.
@@ -48,6 +49,12 @@ constexpr int kSmallMessages = 250;
 // Large mail, in both forms: 2,000 messages of 20 to 27 KB.
 constexpr int kLargeMessages = 2000;
 constexpr int kEntries[] = {10, 100, 500};
+// A board's usual run: about 200 messages written into 20 areas (one
+// queued in ten belongs to a sub the gateway does not carry), timed more
+// often, its figures being small.
+constexpr int kSmallQueued = 220;
+constexpr int kSmallAreas = 20;
+constexpr int kSmallRuns = 9;
 
 struct Options {
   bool full = false;
@@ -297,7 +304,9 @@ void ImportCase(const Bench& b, int messages, TextSizes sizes = {}) {
   Remove(fast);
 }
 
-void ExportCase(const Bench& b, int messages, int entries) {
+void ExportCase(const Bench& b, int messages, int entries, int runs = 0,
+                const char* goal = "   (goal <= 1.1)") {
+  runs = runs > 0 ? runs : b.runs;
   const std::string setup = b.root + "/export-" + std::to_string(entries);
   const std::string work = RunDir(b, "work", -1);
   const std::string written = b.root + "/written";
@@ -315,17 +324,17 @@ void ExportCase(const Bench& b, int messages, int entries) {
   GatewayRows gw{{"rovane data /F", {}}, {"rovane data /F, SYNC: N", {}}};
   Row cp{"cp -r of what it wrote", {}};
   Row cp_sync{"the same cp -r, then sync -f", {}};
-  for (int r = 0; r < b.runs; ++r) {
+  for (int r = 0; r < runs; ++r) {
     TimeGateway(b, setup, fast, "/F", r, gw);
     cp.runs.push_back(TimeCopy({written}, RunDir(b, "copy", r), false));
     cp_sync.runs.push_back(TimeCopy({written}, RunDir(b, "copy-sync", r), true));
   }
-  RemoveRuns(b, {"work", "fast", "copy", "copy-sync"}, b.runs);
-  std::printf("\nexport, %d queued messages, %d sub entries (%d written)\n", messages, entries,
-              sum.expected);
+  RemoveRuns(b, {"work", "fast", "copy", "copy-sync"}, runs);
+  std::printf("\nexport, %d queued messages, %d sub entries (%d written)%s\n", messages, entries,
+              sum.expected, runs != b.runs ? (", median of " + std::to_string(runs)).c_str() : "");
   PrintHead();
   for (const Row* row : {&gw.durable, &gw.fast, &cp, &cp_sync}) PrintRow(*row, messages);
-  PrintRatio("synced to cp -r, then sync", Ratio(gw.durable, cp_sync), "   (goal <= 1.1)");
+  PrintRatio("synced to cp -r, then sync", Ratio(gw.durable, cp_sync), goal);
   PrintRatio("SYNC: N to cp -r", Ratio(gw.fast, cp), "   (goal <= 1.2)");
   std::fflush(stdout);
   Remove(setup);
@@ -389,6 +398,7 @@ void RunAll(Bench& b) {
       return;
     }
     for (int e : kEntries) ExportCase(b, messages, e);
+    ExportCase(b, kSmallQueued, kSmallAreas, std::max(b.runs, kSmallRuns), "   (goal <= 1.0)");
     EntryCost(b);
   }
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "config/config_reader.h"
+#include "core/area_trouble.h"
+#include "core/listing.h"
 #include "export/compose.h"
 #include "export/export_batch.h"
 #include "export/fidoize.h"
@@ -17,12 +19,12 @@
 #include "export/pass_queue.h"
 #include "export/return_mail.h"
 #include "export/unexported.h"
-#include "core/area_trouble.h"
-#include "core/listing.h"
 #include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/format.h"
 #include "platform/fs.h"
-#include "platform/sync.h"
 #include "platform/run_names.h"
+#include "platform/sync.h"
 #include "stats/stats.h"
 
 namespace rovane {
@@ -77,21 +79,55 @@ void MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
   }
 }
 
+// What the listing says of an email that cannot go back.
+std::string HeldNote(const Returned::Item& it) {
+  return Format("  %s; it could not go back to N%d U%d and waits in the queue\n", it.note.c_str(),
+                it.node, it.user);
+}
+
 // An email that cannot go back stays in the queue, which is then kept for
 // the next run.
 void Held(RunState& rs, ExportPass& p, const Returned::Item& it) {
-  Warn(rs, "  %s; it could not go back to N%d U%d and waits in the queue\n", it.note.c_str(),
-       it.node, it.user);
+  Warn(rs, "%s", HeldNote(it).c_str());
   rs.failed = true;
   p.held = true;
 }
 
+// Synced, the answers go with the batch: written to a hidden packet of the
+// data directory that names the first email, staged, then published with
+// the batch's numbers (export/export_batch). A packet that cannot be
+// written leaves its emails waiting in the queue.
+void StageReturned(RunState& rs, ExportPass& p, const Returned& r) {
+  ExportBatch::Answers& a = p.batch.answers;
+  a.staged = AnswersName(p.q, r.items.front().entry);
+  const std::string path = JoinPath(p.q.dir, a.staged);
+  File f;
+  Status ok = f.Open(path, OpenMode::Truncate);
+  if (ok) ok = f.Write(r.records);
+  if (ok) ok = FileSystemSyncs() ? f.Flush() : f.Sync();
+  if (Status closed = f.IsOpen() ? f.Close() : Status(); ok && !closed) ok = closed;
+  if (!ok) {
+    // Not staged: one left is overwritten or removed by a later run.
+    (void)RemoveFile(path);
+    a = {};
+    Warn(rs, "Can't write to %s\n", rs.wwivpath.c_str());
+    Reason(rs, ok.error());
+    for (const Returned::Item& it : r.items) Held(rs, p, it);
+    return;
+  }
+  for (const Returned::Item& it : r.items) {
+    a.entries.push_back(it.entry);
+    a.notes.push_back(HeldNote(it));
+  }
+}
+
 // The emails gathered go back in one packet; only once it is published
-// are their queued emails marked consumed (their marks made durable with
-// the batch's).
+// are their queued emails marked consumed (synced, with the batch's
+// marks).
 void SendBackReturned(RunState& rs, ExportPass& p) {
   if (p.returned.items.empty()) return;
   const Returned r = std::exchange(p.returned, {});
+  if (Syncing()) return StageReturned(rs, p, r);
   if (!SendBack(rs, r.records)) {
     for (const Returned::Item& it : r.items) Held(rs, p, it);
     return;
@@ -101,10 +137,10 @@ void SendBackReturned(RunState& rs, ExportPass& p) {
 
 // Every message written since the last marks is marked: the stored
 // messages of the batch and, synced, the emails gathered to go back, so
-// that a cut doubles no more than the batch in work. Not synced, the
-// emails wait for the end of the reading: one packet, not one per message.
-// At the end of a reading the batch stops once its names are durable: if
-// the queue goes next, it goes without their marks.
+// that every message of the batch is done. Not synced, the emails wait
+// for the end of the reading: one packet, not one per message. At the
+// end of a reading the batch stops once its names are durable: if the
+// queue goes next, it goes without their marks.
 void MarkWritten(RunState& rs, ExportPass& p, bool reading_done, bool leave_named = false) {
   if (reading_done || Syncing()) SendBackReturned(rs, p);
   MarkBatch(rs, p.q, p.batch, leave_named);
@@ -138,6 +174,33 @@ std::int32_t ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, ReturnWh
   return kNotExported;
 }
 
+// A message a stopped run staged, its record durable, not marked: found
+// under its staged name, it is numbered with this batch as it is; gone,
+// it was numbered, and is only marked.
+std::int32_t Resume(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
+  // Only a whole listing tells a staged name gone.
+  if (!dir.handle.IsOpen() || dir.open_errno != 0) {
+    PassOverArea(rs, "Can't open directory " + dir.dir, dir.open_errno);
+  }
+  const std::string staged = StagedName(p.q, i);
+  if (!dir.staged.count(staged)) {
+    if (Status marked = MarkExported(p.q, {i}); !marked) {
+      Reason(rs, marked.error());
+      Die(rs, 255, "Can't write to %s\n", JoinPath(p.q.dir, p.q.own).c_str());
+    }
+    return kNotExported;
+  }
+  ExportBatch::Item item;
+  item.entry = i;
+  item.dir = &dir;
+  item.written.hidden = staged;
+  item.recorded = true;
+  p.batch.items.push_back(std::move(item));
+  p.batch.written.insert(i);
+  if (p.batch.Full()) MarkWritten(rs, p, false);
+  return kNotExported;
+}
+
 // Converts and writes one queued message; returns its text length, or
 // kNotExported. The message is marked consumed with its batch, once its
 // stored message is durable; one that the queue ends inside is left as it
@@ -145,6 +208,7 @@ std::int32_t ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, ReturnWh
 std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
   QueueEntry& e = p.q.entries[i];
   PassQueue& q = p.q;
+  if (q.in_doubt.count(i)) return Resume(rs, p, i, dir);
   rs.header = e.header;
   if (Status read = ReadQueueBody(q.file, e, p.body); !read) {
     Reason(rs, q.work, read.error().reason);
@@ -172,7 +236,7 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   ExportBatch::Item item;
   item.entry = i;
   item.dir = &dir;
-  if (Syncing()) item.written = WriteUnnumbered(rs, dir, bytes);
+  if (Syncing()) item.written = WriteStaged(rs, dir, StagedName(q, i), bytes);
   else item.name = WriteNextMessage(rs, dir, bytes);
   p.batch.items.push_back(std::move(item));
   p.batch.written.insert(i);
@@ -275,7 +339,7 @@ void RunPass(RunState& rs, ExportPass& p) {
            JoinPath(p.q.dir, p.q.own).c_str());
       return Keep(rs, p);
     }
-    if (p.held) {
+    if (p.held || p.q.answers_left) {
       Warn(rs, "%s kept for the next run: an email in it could not go back to its sender\n",
            JoinPath(p.q.dir, p.q.own).c_str());
       return Keep(rs, p);

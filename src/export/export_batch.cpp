@@ -1,11 +1,11 @@
 #include "export/export_batch.h"
 
-#include <cerrno>
-#include <optional>
 #include <set>
 #include <utility>
 
+#include "formats/net_file.h"
 #include "platform/fs.h"
+#include "platform/publish.h"
 #include "platform/raw_io.h"
 #include "platform/sync.h"
 
@@ -15,8 +15,9 @@ namespace {
 // What the batch wrote on the disk: one sync of each file system, or of
 // each directory where there is no such sync (each file was synced before
 // it was closed). The queue's file system is synced too: the marks of the
-// batch before are durable once the next batch starts to be numbered.
-Status SyncStored(const ExportBatch& b, PassQueue& q) {
+// batch before are durable once the next batch starts to be numbered, and
+// so is a returned packet in the data directory.
+Status SyncStored(const ExportBatch& b, PassQueue& q, bool answers) {
   if (!Syncing()) return {};
   std::set<unsigned long long> synced;
   auto sync = [&](int fd) {
@@ -28,50 +29,32 @@ Status SyncStored(const ExportBatch& b, PassQueue& q) {
     Status done = FileSystemSyncs() ? sync(d.handle.fd()) : SyncDir(d.handle.fd());
     if (!done) return done;
   }
-  if (!FileSystemSyncs() || q.file.fd() < 0) return {};
+  if (!FileSystemSyncs()) return answers ? SyncDirOf(q.dir) : Status();
+  if (q.file.fd() < 0) return {};
   if (Status done = sync(q.file.fd()); !done) return done;
   q.marks.unsynced = false;
   return {};
-}
-
-// The stored messages of `items` from `from` on go again, numbered or
-// still hidden; each directory is synced so that the removal holds.
-void RemoveUnmarked(RunState& rs, std::vector<ExportBatch::Item>& items, std::size_t from) {
-  std::set<const MsgDir*> dirs;
-  for (std::size_t i = from; i < items.size(); ++i) {
-    ExportBatch::Item& it = items[i];
-    if (it.name.empty()) {
-      DropUnnumbered(*it.dir, it.written);
-      continue;
-    }
-    const std::string& name = it.name;
-    if (Status removed = UnlinkAt(it.dir->handle.fd(), name);
-        !removed && removed.error().reason != ENOENT) {
-      Warn(rs, "Can't delete %s\n", it.dir->handle.PathOf(name).c_str());
-      Reason(rs, it.dir->handle.PathOf(name), removed.error().reason);
-      continue;
-    }
-    dirs.insert(it.dir);
-  }
-  for (const MsgDir* d : dirs) {
-    const Status synced = SyncDir(d->handle.fd());
-    if (synced) continue;
-    // A cut may bring the removed messages back beside their unmarked
-    // queue entries: the next run would write them a second time.
-    Reason(rs, d->handle.path(), synced.error().reason);
-    Warn(rs, "Can't sync %s\n", d->handle.path().c_str());
-  }
 }
 
 void DropMarkedDirs(ExportBatch& b) {
   while (b.dirs.size() > 1) b.dirs.pop_front();
 }
 
-// The stored messages from `from` on go, and the run ends naming `said`.
-[[noreturn]] void Fail(RunState& rs, ExportBatch& b, std::vector<ExportBatch::Item>& items,
-                       std::size_t from, const std::string& said, const std::string& why,
-                       int errnum) {
-  RemoveUnmarked(rs, items, from);
+// The batch's staged files whose records are not on the disk go again
+// (the next run would write them anew under the same names).
+void RemoveUnrecorded(PassQueue& q, std::vector<ExportBatch::Item>& items,
+                      const ExportBatch::Answers& answers) {
+  for (ExportBatch::Item& it : items) {
+    if (it.recorded || it.written.hidden.empty()) continue;
+    // One left is overwritten when its message is written again.
+    (void)UnlinkAt(it.dir->handle.fd(), it.written.hidden);
+  }
+  // One left is removed by the run that finishes the work file.
+  if (!answers.staged.empty()) (void)RemoveFile(JoinPath(q.dir, answers.staged));
+}
+
+[[noreturn]] void Fail(RunState& rs, ExportBatch& b, const std::string& said,
+                       const std::string& why, int errnum) {
   // Both texts are used before the drop: they may be a dropped directory's.
   Reason(rs, why, errnum);
   const std::string line = "Can't write to " + said + "\n";
@@ -79,74 +62,111 @@ void DropMarkedDirs(ExportBatch& b) {
   Die(rs, 255, "%s", line.c_str());
 }
 
+// What a failing record or mark is said on: the marks log, or the queue.
+std::string Said(const PassQueue& q, const Error& e) {
+  return e.file == q.marks.path ? e.file : JoinPath(q.dir, q.own);
+}
+
+// The file a failure's reason is said for: its own, else `fallback`.
+std::string WhyOf(const Error& e, const std::string& fallback) {
+  return e.file.empty() ? fallback : e.file;
+}
+
+// Steps 3 and 4: a staged record for each message and email not recorded
+// yet, appended in one write, and synced.
+Status Record(PassQueue& q, std::vector<ExportBatch::Item>& items, ExportBatch::Answers& answers) {
+  std::vector<LogRecord> records;
+  for (std::size_t i = 0; i < answers.entries.size(); ++i) {
+    const LogKind kind = i == 0 ? LogKind::FirstAnswer : LogKind::Answer;
+    records.push_back({kind, static_cast<std::uint32_t>(answers.entries[i])});
+  }
+  for (ExportBatch::Item& it : items) {
+    if (it.recorded || !it.name.empty()) continue;
+    it.recorded = true;
+    records.push_back({LogKind::Staged, static_cast<std::uint32_t>(it.entry)});
+  }
+  return StageRecords(q, records);
+}
+
+// Step 5 for the returned packet: under the first free packet name.
+// Where none is free it stays hidden, its emails out of this run, and the
+// queue under its work name: the next run publishes it. False then.
+bool PublishAnswers(RunState& rs, PassQueue& q, ExportBatch& b, ExportBatch::Answers& answers) {
+  const Expected<std::optional<std::string>> name =
+      PublishUnderFreeName(JoinPath(q.dir, answers.staged), q.dir, PacketNames());
+  if (!name) Fail(rs, b, q.dir, WhyOf(name.error(), q.dir), name.error().reason);
+  if (*name) return true;
+  Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
+  for (const std::string& note : answers.notes) Warn(rs, "%s", note.c_str());
+  rs.failed = true;
+  q.answers_left = true;
+  for (std::size_t i : answers.entries) q.entries[i].header.msg_type = kMsgConsumed;
+  return false;
+}
+
 }  // namespace
 
-// It calls itself once at most: for the items it numbered, with no hidden
-// file left among them.
 bool ExportBatch::Full() const {
   // Room kept for the queue, the configuration, the listing and the like.
   static const std::size_t open_room =
       OpenFilesAllowed() > 128 ? OpenFilesAllowed() - 64 : OpenFilesAllowed() / 2;
-  return items.size() >= ExportSyncBatch() || items.size() + dirs.size() >= open_room;
+  return items.size() >= ExportSyncBatch() || dirs.size() >= open_room;
 }
 
-void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b,  // NOLINT(misc-no-recursion)
-               bool leave_named) {
-  if (b.items.empty() && (leave_named || b.named.empty())) return;
+void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
+  const bool answering = !b.answers.entries.empty();
+  if (b.items.empty() && !answering && (leave_named || b.named.empty())) return;
   // Only those left named by the call before: their names are durable.
-  const bool names_durable = b.items.empty();
+  const bool names_durable = b.items.empty() && !answering;
   std::vector<ExportBatch::Item> items = std::exchange(b.named, {});
   for (ExportBatch::Item& it : b.items) items.push_back(std::move(it));
   b.items.clear();
   b.written.clear();
+  ExportBatch::Answers answers = std::exchange(b.answers, {});
   const std::string queue = JoinPath(q.dir, q.own);
-  bool hidden = false;
-  for (const ExportBatch::Item& it : items) hidden = hidden || it.name.empty();
-  if (hidden) {
-    // The data first, then the numbers, then the names.
-    if (Status synced = SyncStored(b, q); !synced) {
-      const MsgDir& d = *items.front().dir;
-      Fail(rs, b, items, 0, MessagePath(d, d.last + 1), d.dir, synced.error().reason);
+  bool unrecorded = answering;
+  // Those numbered at once (syncing off) are never staged.
+  for (const ExportBatch::Item& it : items) {
+    unrecorded = unrecorded || (!it.recorded && it.name.empty());
+  }
+  if (unrecorded) {
+    // The staged files' data and names first, then their records.
+    if (Status synced = SyncStored(b, q, answering); !synced) {
+      RemoveUnrecorded(q, items, answers);
+      // Said as the first message's number-to-be, in its directory.
+      const MsgDir* d = items.empty() ? nullptr : items.front().dir;
+      const std::string said = d ? MessagePath(*d, d->last + 1) : queue;
+      Fail(rs, b, said, WhyOf(synced.error(), d ? d->dir : q.dir), synced.error().reason);
     }
-    std::size_t numbered = 0;
-    int errnum = 0;
-    for (; numbered < items.size(); ++numbered) {
-      ExportBatch::Item& it = items[numbered];
-      if (!it.name.empty()) continue;  // numbered already
-      const Expected<std::string> name = NumberWritten(rs, *it.dir, it.written);
-      if (!name) {
-        errnum = name.error().reason;
-        break;
-      }
-      it.name = *name;
-    }
-    if (numbered < items.size()) {
-      // Those numbered so far are marked; the rest go, and the run ends.
-      const std::string path = MessagePath(*items[numbered].dir, items[numbered].dir->last);
-      RemoveUnmarked(rs, items, numbered);
-      items.resize(numbered);
-      b.items = std::move(items);
-      MarkBatch(rs, q, b);
-      DropMarkedDirs(b);
-      Reason(rs, path, errnum);
-      Die(rs, 255, "Can't write to %s\n", path.c_str());
+    if (Status recorded = Record(q, items, answers); !recorded) {
+      const Error& e = recorded.error();
+      Fail(rs, b, Said(q, e), WhyOf(e, q.marks.path), e.reason);
     }
   }
-  if (Status synced = names_durable ? Status() : SyncStored(b, q); !synced) {
-    const MsgDir& d = *items.front().dir;
-    Fail(rs, b, items, 0, d.handle.PathOf(items.front().name), d.dir, synced.error().reason);
+  // From here on nothing is removed: the next run numbers what is staged.
+  for (ExportBatch::Item& it : items) {
+    if (!it.name.empty()) continue;  // numbered already
+    const Expected<std::string> name = NumberWritten(rs, *it.dir, it.written);
+    if (!name) Fail(rs, b, MessagePath(*it.dir, it.dir->last), it.dir->dir, name.error().reason);
+    it.name = *name;
   }
-  if (leave_named && Syncing()) {
+  const bool answered = answering && PublishAnswers(rs, q, b, answers);
+  if (Status synced = names_durable ? Status() : SyncStored(b, q, answered); !synced) {
+    const ExportBatch::Item* it = items.empty() ? nullptr : &items.front();
+    const std::string said = it ? it->dir->handle.PathOf(it->name) : q.dir;
+    Fail(rs, b, said, WhyOf(synced.error(), it ? it->dir->dir : q.dir), synced.error().reason);
+  }
+  if (leave_named && Syncing() && !answering) {
     for (const ExportBatch::Item& it : items) b.written.insert(it.entry);
     b.named = std::move(items);
     return;  // their directories stay open with them
   }
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const Status marked = MarkExported(q, items[i].entry);
-    if (marked) continue;
-    // The work file's or its marks log's own name, with its reason.
-    const Error& e = marked.error();
-    Fail(rs, b, items, i, e.file == q.marks.path ? e.file : queue, e.file, e.reason);
+  std::vector<std::size_t> done;
+  done.reserve(items.size() + answers.entries.size());
+  for (const ExportBatch::Item& it : items) done.push_back(it.entry);
+  if (answered) done.insert(done.end(), answers.entries.begin(), answers.entries.end());
+  if (Status marked = MarkExported(q, done); !marked) {
+    Fail(rs, b, Said(q, marked.error()), marked.error().file, marked.error().reason);
   }
   DropMarkedDirs(b);
   // Where a file system is synced whole, the next batch's first sync (or
@@ -162,6 +182,7 @@ std::vector<std::size_t> TakeNamed(PassQueue& q, ExportBatch& b) {
   std::vector<std::size_t> entries;
   for (const ExportBatch::Item& it : b.named) {
     q.entries[it.entry].header.msg_type = kMsgConsumed;
+    q.in_doubt.erase(it.entry);
     b.written.erase(it.entry);
     entries.push_back(it.entry);
   }

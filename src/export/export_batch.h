@@ -1,11 +1,14 @@
-// The new stored messages of the export pass, written since the last
-// marks as files of no name yet (or under hidden names): their data synced
-// together (one sync of each
-// file system, or each file where the system cannot sync a file system),
-// then numbered, the names synced, then their queued messages marked
-// consumed, then the marks synced (docs/durability.md). A power cut
-// doubles at most one batch and loses nothing. With syncing off each
-// message is numbered at once and the batch is of one message.
+// The new stored messages of the export pass, staged since the last marks
+// under hidden names that name their queued records: their data synced
+// together (one sync of each file system, or each file where the system
+// cannot sync a file system), then the batch recorded as staged in the
+// marks log and that synced, then each staged file numbered by a rename
+// that never replaces, the names synced, then their queued messages
+// marked consumed (docs/durability.md). Whatever is cut, the next run
+// tells for each message whether it was numbered: each is exported
+// exactly once. The emails of the batch that go back to their senders
+// are staged the same way, as one packet. With syncing off each message
+// is numbered at once and the batch is of one message.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +30,9 @@ struct ExportBatch {
   struct Item {
     std::size_t entry = 0;  // in the queue's index
     MsgDir* dir = nullptr;
-    Unnumbered written;  // until it is numbered
-    std::string name;    // its number's name in `dir`, once it has one
+    Unnumbered written;     // under its staged name, until it is numbered
+    std::string name;       // its number's name in `dir`, once it has one
+    bool recorded = false;  // its staged record may be on the disk: it is never removed
   };
   std::vector<Item> items;
   // The last batch of a reading of FIDO.NET: numbered, the names durable,
@@ -36,24 +40,31 @@ struct ExportBatch {
   // marks them first.
   std::vector<Item> named;
   std::set<std::size_t> written;  // the entries of `items` and `named`
+  // The answers to the emails of the batch that go back, staged as one
+  // packet in the data directory.
+  struct Answers {
+    std::string staged;                // its hidden name, once written
+    std::vector<std::size_t> entries;  // the emails, the first naming the packet
+    std::vector<std::string> notes;    // what a packet that cannot go out says of each
+  } answers;
 
   bool Written(std::size_t entry) const { return written.count(entry) != 0; }
-  // Full: as many messages as a batch holds, or as many files and
-  // directories held open as the process may well have.
+  // Full: as many messages as a batch holds, or as many directories held
+  // open as the process may well have.
   bool Full() const;
 };
 
 // Numbers and marks every message of the batch, as above, those left
-// named by the call before first. A failure is fatal (255): the stored
-// messages whose queued messages could not be marked are removed again
-// first, so the next run writes each of them once. With `leave_named`
-// (and syncing on) the batch stops once its names are durable: it becomes
-// `named`, for TakeNamed or the next call.
+// named by the call before first. A failure is fatal (255): staged files
+// whose records cannot be on the disk are removed again; the rest stay
+// for the next run to number or mark. With `leave_named` (and syncing
+// on) the batch stops once its names are durable: it becomes `named`, for
+// TakeNamed or the next call.
 void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named = false);
 
 // The queue is about to go: the named messages are done without their
-// marks on the disk (a cut before its deletion is durable doubles only
-// them). Marks them consumed in `q`'s index only; their entries come back.
+// marks on the disk. Marks them consumed in `q`'s index only; their
+// entries come back.
 std::vector<std::size_t> TakeNamed(PassQueue& q, ExportBatch& b);
 
 }  // namespace rovane

@@ -9,45 +9,56 @@ namespace rovane {
 namespace {
 
 constexpr std::size_t kRecord = 8;
+constexpr LogKind kKinds[] = {LogKind::Mark, LogKind::Staged, LogKind::FirstAnswer,
+                              LogKind::Answer};
 
 }  // namespace
 
 std::string MarksLogPath(const std::string& work) { return work + ".marks"; }
 
-bool Loggable(std::int64_t offset) { return offset >= 0 && offset <= INT32_MAX; }
+bool Loggable(std::int64_t value) { return value >= 0 && value <= INT32_MAX; }
 
-Expected<std::vector<std::int64_t>> ReadMarksLog(MarksLog& log) {
-  std::vector<std::int64_t> offsets;
+Expected<std::vector<LogRecord>> ReadMarksLog(MarksLog& log) {
+  std::vector<LogRecord> records;
   log.size = 0;
   std::string bytes;
   // Never through a link: a log planted elsewhere would mark mail as sent.
   if (Status read = ReadWholeFile(log.path, bytes, OpenMode::ReadNoLink); !read) {
-    if (read.error().reason == ENOENT) return offsets;
+    if (read.error().reason == ENOENT) return records;
     return read.error();
   }
   const std::size_t whole = bytes.size() / kRecord * kRecord;
   for (std::size_t at = 0; at < whole; at += kRecord) {
     const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
-    const std::uint32_t offset = Get32(raw);
-    if (Get32(raw + 4) != ~offset) continue;
-    offsets.push_back(offset);
+    const std::uint32_t value = Get32(raw);
+    const std::uint32_t tag = Get32(raw + 4) ^ ~value;
+    for (LogKind kind : kKinds) {
+      if (tag == static_cast<std::uint32_t>(kind)) records.push_back({kind, value});
+    }
   }
   log.size = static_cast<std::int64_t>(whole);
-  return offsets;
+  return records;
 }
 
-Status AppendMark(MarksLog& log, std::int64_t offset) {
+Status AppendRecords(MarksLog& log, const std::vector<LogRecord>& records) {
+  if (records.empty()) return {};
   if (!log.file.IsOpen()) {
     Status opened = log.file.Open(log.path, OpenMode::Update);
-    if (!opened && opened.error().reason == ENOENT) opened = log.file.Open(log.path, OpenMode::CreateNew);
+    if (!opened && opened.error().reason == ENOENT) {
+      opened = log.file.Open(log.path, OpenMode::CreateNew);
+      log.created = static_cast<bool>(opened);
+    }
     if (!opened) return opened;
   }
-  const auto value = static_cast<std::uint32_t>(offset);
-  std::uint8_t raw[kRecord];
-  Put32(raw, value);
-  Put32(raw + 4, ~value);
-  if (Status written = log.file.WriteAt(raw, sizeof raw, log.size); !written) return written;
-  log.size += static_cast<std::int64_t>(kRecord);
+  std::string raw(records.size() * kRecord, '\0');
+  auto* out = reinterpret_cast<std::uint8_t*>(raw.data());
+  for (const LogRecord& r : records) {
+    Put32(out, r.value);
+    Put32(out + 4, ~r.value ^ static_cast<std::uint32_t>(r.kind));
+    out += kRecord;
+  }
+  if (Status written = log.file.WriteAt(raw.data(), raw.size(), log.size); !written) return written;
+  log.size += static_cast<std::int64_t>(raw.size());
   log.unsynced = true;
   return {};
 }

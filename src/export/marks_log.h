@@ -1,16 +1,22 @@
-// The consumed marks of a work file's exported messages, kept while a pass
-// runs in a file of their own beside it, "<work file>.marks": each mark one
-// record of 8 bytes appended (the queued record's offset in the work file,
-// 32 bits little-endian, then the same with every bit flipped). A batch's
-// marks then reach the disk as a few pages written in a row, not one page
-// of the queue for each message.
+// The log of a work file's exported messages, kept while a pass runs in a
+// file of its own beside it, "<work file>.marks": records of 8 bytes
+// appended, each a 32-bit number (little-endian) and a check, the same 32
+// bits with every bit flipped and the record's kind mixed in.
 //
-// The records stand only for the work file they are beside: before a
-// fresh queue takes the work name, a log left there is removed and the
-// directory synced; a queue that goes back under its own name has the
-// marks written into it first. A record cut short, or whose halves do not
-// agree (a torn or garbled write), or that names no record of the work
-// file, counts for nothing: its message is exported again.
+// - a mark: the queued record at that offset of the work file is
+//   consumed (its stored message is numbered, or its email went back);
+// - a staged record: the queued record at that place (0 the first) has
+//   its stored message staged under its hidden name, whole and durable;
+//   the first of a returned packet's emails and the others have kinds of
+//   their own (docs/durability.md).
+//
+// A batch's records reach the disk as a few pages written in a row, not
+// one page of the queue for each message. The records stand only for the
+// work file they are beside: before a fresh queue takes the work name, a
+// log left there is removed and the directory synced; a queue that goes
+// back under its own name has the marks written into it first. A record
+// cut short, or whose check fits no kind (a torn or garbled write), counts
+// for nothing, and the next goes where the last whole one ends.
 #pragma once
 
 #include <cstdint>
@@ -22,25 +28,38 @@
 
 namespace rovane {
 
+enum class LogKind : std::uint32_t {
+  Mark = 0,                  // by offset
+  Staged = 0x53000000,       // a stored message, by place
+  FirstAnswer = 0x41000000,  // the first email of a returned packet, by place
+  Answer = 0x52000000,       // a further email of that packet, by place
+};
+
+struct LogRecord {
+  LogKind kind = LogKind::Mark;
+  std::uint32_t value = 0;
+};
+
 struct MarksLog {
   std::string path;
-  File file;              // open once the first mark is appended
+  File file;              // open once the first record is appended
   std::int64_t size = 0;  // of its whole records
-  bool unsynced = false;  // appended to since its file system was last synced
+  bool created = false;   // by this run: its name is durable once its directory is synced
+  bool unsynced = false;  // appended to since it was last synced
 };
 
 // The log's path for the work file `work`.
 std::string MarksLogPath(const std::string& work);
 
-// The offsets the log at `log.path` holds, and its size set to its whole
-// records (where the next goes). No file: none. A symbolic link is refused
-// (ELOOP), as every file that is written is.
-Expected<std::vector<std::int64_t>> ReadMarksLog(MarksLog& log);
+// The records the log at `log.path` holds, in order, and its size set to
+// its whole records (where the next goes). No file: none. A symbolic link
+// is refused (ELOOP), as every file that is written is.
+Expected<std::vector<LogRecord>> ReadMarksLog(MarksLog& log);
 
-// Whether a mark at `offset` fits a record.
-bool Loggable(std::int64_t offset);
+// Whether an offset or a place fits a record.
+bool Loggable(std::int64_t value);
 
-// One mark appended (the file created at the first): one write.
-Status AppendMark(MarksLog& log, std::int64_t offset);
+// Records appended (the file created at the first): one write.
+Status AppendRecords(MarksLog& log, const std::vector<LogRecord>& records);
 
 }  // namespace rovane

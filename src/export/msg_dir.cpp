@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::size_t kReplyToOffset = 184;
 constexpr const char* kTempKind = "new";
+constexpr std::string_view kStagedPrefix = ".rovane-staged-";
 
 std::string FileName(const MsgDir& d, std::int32_t n) { return std::to_string(n) + "." + d.suffix; }
 
@@ -83,6 +84,7 @@ MsgDir ScanMsgDir(const std::string& dir, bool remove_stale) {
     if (!e.file && IsStoredMessageName(e.name) && LeadingNumber(e.name) > d.last) {
       d.taken.insert(LowerAscii(e.name));
     }
+    if (e.file && IsStagedName(e.name)) d.staged.insert(e.name);
   }
   // A run killed before it published its message left its temporary
   // behind: unlinked, never reused, since it may be a second name of a
@@ -137,9 +139,8 @@ Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
 
 // The message, whole, in a file of no name yet: one create, one write;
 // it is closed once it has its name. Where the file system has no such
-// files, under a hidden name: a name of its own for each (`own_name`, a
-// batch's), else the one temporary.
-Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes, bool own_name = false) {
+// files, under the one temporary name.
+Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
   if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
   if (d.unnamed) {
     const Expected<int> fd = CreateUnnamedAt(d.handle.fd());
@@ -155,7 +156,6 @@ Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes, bool own
     if (fd.error().reason != EOPNOTSUPP) CantWrite(rs, Name(d, d.last + 1), fd.error().reason);
     d.unnamed = false;
   }
-  if (own_name) return WriteHidden(rs, d, HiddenRunName(kTempKind), bytes);
   return WriteTemporary(rs, d, bytes);
 }
 
@@ -199,8 +199,12 @@ bool TakenSinceScan(const MsgDir& d) {
 
 std::string MessagePath(const MsgDir& d, std::int32_t n) { return Name(d, n); }
 
-Unnumbered WriteUnnumbered(RunState& rs, MsgDir& d, const std::string& bytes) {
-  return WriteMessage(rs, d, bytes, true);
+bool IsStagedName(const std::string& name) { return name.rfind(kStagedPrefix, 0) == 0; }
+
+Unnumbered WriteStaged(RunState& rs, MsgDir& d, const std::string& staged,
+                       const std::string& bytes) {
+  if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
+  return WriteHidden(rs, d, staged, bytes);
 }
 
 Expected<std::string> NumberWritten(RunState& rs, MsgDir& d, Unnumbered& w) {
@@ -224,11 +228,6 @@ Expected<std::string> NumberWritten(RunState& rs, MsgDir& d, Unnumbered& w) {
     return FileName(d, d.last);
   }
   return ErrorOf(d.dir, EOVERFLOW);
-}
-
-void DropUnnumbered(const MsgDir& d, Unnumbered& w) {
-  if (w.fd >= 0 || !w.hidden.empty()) Drop(d, w);
-  w.hidden.clear();
 }
 
 std::string WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {

@@ -18,7 +18,9 @@
 // or, where the file system has no such files, into this run's hidden
 // temporary ".rovane-new-<pid>-..." in the directory, which one rename
 // that never replaces then numbers. The scan removes what a killed run
-// left under such a name.
+// left under such a name. A synced batch stages each message under a
+// hidden name of its own instead, which the export pass chooses
+// (docs/durability.md); the scan lists those it finds.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,7 @@ struct MsgDir {
   std::string temporary;        // the name of this run's hidden temporary in `dir`, once used
   bool unnamed = true;          // new messages are written as files of no name yet
   std::optional<std::uint16_t> high_water;  // from 1.msg, when it has a whole header
+  std::set<std::string> staged;             // staged messages found by the scan
 };
 
 // Scans `dir` once: no directory is read again per message. Temporaries
@@ -68,14 +71,18 @@ struct Unnumbered {
 };
 
 // The two halves of WriteNextMessage for a batch that is synced: the
-// message written whole, failing as WriteNextMessage does; then, once its
-// data is durable, numbered, so that no number ever names a file whose
-// bytes a power cut could take. NumberWritten gives the name (the file
-// closed), or an error (`w` then stays to be dropped); a number it could
-// not take back is said (status 1 at least).
-Unnumbered WriteUnnumbered(RunState& rs, MsgDir& d, const std::string& bytes);
+// message written whole under its staged name `staged` (what is there
+// goes first), failing as WriteNextMessage does; then, once its data and
+// its staged record are durable, numbered by a rename that never
+// replaces, so that no number ever names a file whose bytes a power cut
+// could take. NumberWritten gives the name, or an error (`w` then stays
+// under its staged name); a number it could not take back is said
+// (status 1 at least).
+Unnumbered WriteStaged(RunState& rs, MsgDir& d, const std::string& staged,
+                       const std::string& bytes);
 Expected<std::string> NumberWritten(RunState& rs, MsgDir& d, Unnumbered& w);
-void DropUnnumbered(const MsgDir& d, Unnumbered& w);
+// Whether `name` is a staged message's hidden name.
+bool IsStagedName(const std::string& name);
 // The path of stored message number `n` of `d`.
 std::string MessagePath(const MsgDir& d, std::int32_t n);
 

@@ -5,7 +5,10 @@
 #include <iterator>
 #include <optional>
 
+#include "formats/net_file.h"
 #include "platform/ascii.h"
+#include "platform/dir_handle.h"
+#include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
 #include "platform/sync.h"
@@ -78,35 +81,162 @@ bool CloseWork(RunState& rs, PassQueue& q) {
 // The marks written to the open work file, and to its log, on the disk.
 Status SyncMarks(PassQueue& q) {
   if (!q.file.IsOpen() || !Syncing()) return {};
-  if (!q.marks.unsynced) return q.file.Sync();
+  // Without a sync of the file system the log is synced with its records
+  // (StageRecords); what is asked for here are the marks in the work file.
+  if (!q.marks.unsynced || !FileSystemSyncs()) return q.file.Sync();
   if (Status synced = SyncFileSystem(q.file.fd()); !synced) return synced;
   q.marks.unsynced = false;
   return {};
 }
 
+// What the staged names of the work file carry: drawn from its first
+// record's header (its type, which a mark changes, left out), so that any
+// run tells them from its contents alone, also of a copy of the file; a
+// queue written later starts with another message.
+std::uint32_t WorkId(const PassQueue& q) {
+  if (q.entries.empty()) return 0;
+  const NetHeader& h = q.entries.front().header;
+  std::uint32_t id = 2166136261u;  // FNV-1a
+  auto mix = [&](std::uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) id = (id ^ ((v >> (8 * k)) & 0xFF)) * 16777619u;
+  };
+  mix(static_cast<std::uint32_t>(q.node), 2);
+  for (std::uint16_t v :
+       {h.to_system, h.to_user, h.from_system, h.from_user, h.msg_subtype, h.list_len, h.method}) {
+    mix(v, 2);
+  }
+  mix(h.date, 4);
+  mix(h.length, 4);
+  return id;
+}
+
+// One returned packet of a work file left, by its staged records: the
+// email its hidden name goes by, and all of its emails.
+struct AnswerSet {
+  std::size_t first = 0;
+  std::vector<std::size_t> entries;
+};
+
 // The marks of the log read back for a work file an earlier run left: what
-// they name is consumed, as if marked in the work file.
-void LoadMarks(RunState& rs, PassQueue& q) {
-  const Expected<std::vector<std::int64_t>> offsets = ReadMarksLog(q.marks);
-  if (!offsets) {
-    Reason(rs, offsets.error());
+// they name is consumed, as if marked in the work file. What its staged
+// records name without a mark is in doubt; its returned packets come back.
+std::vector<AnswerSet> LoadMarks(RunState& rs, PassQueue& q) {
+  const Expected<std::vector<LogRecord>> records = ReadMarksLog(q.marks);
+  if (!records) {
+    Reason(rs, records.error());
     Die(rs, 255, "Can't read %s\n", q.marks.path.c_str());
   }
-  for (std::int64_t at : *offsets) {
+  std::vector<AnswerSet> sets;
+  std::set<std::size_t> staged;
+  bool in_set = false;  // the record before was one of a returned packet's
+  for (const LogRecord& r : *records) {
+    const bool of_set = r.kind == LogKind::FirstAnswer || (r.kind == LogKind::Answer && in_set);
+    in_set = of_set && r.value < q.entries.size();
+    if (r.kind != LogKind::Mark) {
+      if (r.value >= q.entries.size()) continue;
+      if (r.kind == LogKind::Staged) staged.insert(r.value);
+      if (r.kind == LogKind::FirstAnswer) sets.push_back({r.value, {}});
+      if (of_set) sets.back().entries.push_back(r.value);
+      continue;
+    }
+    const std::int64_t at = r.value;
     const auto it = std::lower_bound(q.entries.begin(), q.entries.end(), at,
                                      [](const QueueEntry& e, std::int64_t o) { return e.offset < o; });
     if (it == q.entries.end() || it->offset != at || it->consumed()) continue;
     it->header.msg_type = kMsgConsumed;
     q.logged.push_back(static_cast<std::size_t>(it - q.entries.begin()));
   }
+  for (std::size_t i : staged) {
+    if (!q.entries[i].consumed()) q.in_doubt.insert(i);
+  }
+  return sets;
+}
+
+// Whether every email of `set` is marked.
+bool AllMarked(const PassQueue& q, const AnswerSet& set) {
+  for (std::size_t i : set.entries) {
+    if (!q.entries[i].consumed()) return false;
+  }
+  return true;
+}
+
+// Whether the data directory has the hidden file `name`: only a file that
+// is certainly not there counts as gone (fatal otherwise).
+bool HiddenThere(RunState& rs, const PassQueue& q, const std::string& name) {
+  File f;
+  const Status opened = f.Open(JoinPath(q.dir, name), OpenMode::ReadNoLink);
+  if (opened) return true;
+  if (opened.error().reason == ENOENT) return false;
+  Reason(rs, opened.error());
+  Die(rs, 255, "Can't read %s\n", JoinPath(q.dir, name).c_str());
+}
+
+// The returned packets of a work file left whose emails are not all
+// marked: one found under its hidden name is published now (the data
+// directory synced); one not found was published. Either way its emails
+// are marked. Where no packet name is free it stays hidden, its emails
+// taken out of this run, and the queue stays under its work name.
+void PublishAnswersLeft(RunState& rs, PassQueue& q, const std::vector<AnswerSet>& sets) {
+  std::set<std::string> waiting;
+  for (const AnswerSet& set : sets) {
+    if (AllMarked(q, set)) continue;
+    const std::string hidden = AnswersName(q, set.first);
+    if (HiddenThere(rs, q, hidden)) {
+      Expected<std::optional<std::string>> name =
+          PublishUnderFreeName(JoinPath(q.dir, hidden), q.dir, PacketNames());
+      Status synced = name && *name ? SyncDirOf(q.dir) : Status();
+      if (!name || !synced) {
+        const Error& e = name ? synced.error() : name.error();
+        Reason(rs, e);
+        Die(rs, 255, "Can't write to %s\n", q.dir.c_str());
+      }
+      if (!*name) {
+        Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
+        rs.failed = true;
+        q.answers_left = true;
+        waiting.insert(hidden);
+        for (std::size_t i : set.entries) q.entries[i].header.msg_type = kMsgConsumed;
+        continue;
+      }
+    }
+    std::vector<std::size_t> unmarked;
+    for (std::size_t i : set.entries) {
+      if (!q.entries[i].consumed()) unmarked.push_back(i);
+    }
+    if (Status marked = MarkExported(q, unmarked); !marked) {
+      Reason(rs, marked.error());
+      Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
+    }
+  }
+  // The work file's other hidden packets were left before their staged
+  // records: their emails go back again.
+  const std::string prefix = AnswersName(q, 0).substr(0, AnswersName(q, 0).rfind('-') + 1);
+  for (const NameEntry& e : ListNames(q.dir)) {
+    if (!e.file || e.name.rfind(prefix, 0) != 0 || waiting.count(e.name)) continue;
+    // One left is tried again by the next run that finishes the work file.
+    (void)RemoveFile(JoinPath(q.dir, e.name));
+  }
+}
+
+// The file of `names` called `name`, the exact name first, else in any
+// case.
+std::optional<std::string> FileNamed(const std::vector<NameEntry>& names, const std::string& name) {
+  std::optional<std::string> found;
+  for (const NameEntry& e : names) {
+    if (!e.file) continue;
+    if (e.name == name) return e.name;
+    // A stable choice among several.
+    if (EqualNoCase(e.name, name) && (!found || e.name < *found)) found = e.name;
+  }
+  return found;
 }
 
 // A log left beside the work name of `node`'s queue (by a run stopped
 // after its work file went) goes, durably, before another file takes that
 // name: its records would name that file's messages.
-Status ForgetMarks(const PassQueue& q, std::int16_t node) {
+Status ForgetMarks(const PassQueue& q, std::int16_t node, const std::vector<NameEntry>& names) {
   const std::optional<std::string> log =
-      FindNameInDir(q.dir, MarksLogPath(std::string(kWorkPrefix) + QueueName(node)));
+      FileNamed(names, MarksLogPath(std::string(kWorkPrefix) + QueueName(node)));
   if (!log) return {};
   if (Status removed = RemoveFile(JoinPath(q.dir, *log)); !removed) return removed;
   return SyncDirOf(q.dir);
@@ -148,6 +278,8 @@ void SayFinishing(RunState& rs, const PassQueue& q) {
 void Drop(PassQueue& q) {
   q.marks = MarksLog{};
   q.logged.clear();
+  q.in_doubt.clear();
+  q.answers_left = false;
   q.work.clear();
   q.entries.clear();
   q.scan = QueueScan{};
@@ -178,9 +310,25 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   q.leftover = false;
   // Serials that may have been given already: every queue waits as it is.
   if (rs.FTS_FLAG && !SerialsUsable(rs, q.serials)) return;
-  const std::optional<QueueFile> found = FindQueue(q.dir, node);
+  // One listing tells both the queue and its log: a work file that a
+  // listing failed to show would lose its log here.
+  std::vector<NameEntry> names;
+  DirHandle listed;
+  if (Status read = listed.OpenAndList(q.dir, names); !read) {
+    ForgetUnreadDir(q.dir);
+    Reason(rs, read.error());
+    Warn(rs, "Can't open %s\n", JoinPath(q.dir, QueueName(node)).c_str());
+    rs.failed = true;
+    return;
+  }
+  std::optional<QueueFile> found;
+  if (auto left = FileNamed(names, std::string(kWorkPrefix) + QueueName(node))) {
+    found = QueueFile{*left, true};
+  } else if (auto own = FileNamed(names, QueueName(node))) {
+    found = QueueFile{*own, false};
+  }
   if (!found || !found->leftover) {
-    if (Status forgot = ForgetMarks(q, node); !forgot) {
+    if (Status forgot = ForgetMarks(q, node, names); !forgot) {
       Reason(rs, forgot.error());
       Warn(rs, "Can't delete %s\n", forgot.error().file.c_str());
       rs.failed = true;
@@ -218,18 +366,57 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   }
   q.marks.path = MarksLogPath(q.work);
   if (q.leftover) {
-    LoadMarks(rs, q);
+    PublishAnswersLeft(rs, q, LoadMarks(rs, q));
     SayFinishing(rs, q);
   }
   BuildIndex(q);
 }
 
-Status MarkExported(PassQueue& q, std::size_t i) {
-  QueueEntry& e = q.entries[i];
-  if (!Syncing() || !FileSystemSyncs() || !Loggable(e.offset)) return MarkConsumed(q.file, e);
-  if (Status logged = AppendMark(q.marks, e.offset); !logged) return logged;
-  e.header.msg_type = kMsgConsumed;
-  q.logged.push_back(i);
+std::string StagedName(const PassQueue& q, std::size_t i) {
+  return Format(".rovane-staged-%08x-%zx", WorkId(q), i);
+}
+
+std::string AnswersName(const PassQueue& q, std::size_t i) {
+  return Format(".rovane-answers-%08x-%zx", WorkId(q), i);
+}
+
+Status StageRecords(PassQueue& q, const std::vector<LogRecord>& records) {
+  for (const LogRecord& r : records) {
+    if (r.kind != LogKind::Mark) q.in_doubt.insert(r.value);
+  }
+  if (Status appended = AppendRecords(q.marks, records); !appended) return appended;
+  if (!Syncing()) return {};
+  if (FileSystemSyncs()) {
+    if (Status synced = SyncFileSystem(q.marks.file.fd()); !synced) return synced;
+  } else {
+    if (Status synced = q.marks.file.Sync(); !synced) return synced;
+    if (q.marks.created) {
+      if (Status synced = SyncDirOf(q.dir); !synced) return synced;
+    }
+  }
+  q.marks.created = false;
+  q.marks.unsynced = false;
+  return {};
+}
+
+Status MarkExported(PassQueue& q, const std::vector<std::size_t>& entries) {
+  std::vector<LogRecord> marks;
+  for (std::size_t i : entries) {
+    QueueEntry& e = q.entries[i];
+    if (!Syncing() || !Loggable(e.offset)) {
+      if (Status marked = MarkConsumed(q.file, e); !marked) return marked;
+      continue;
+    }
+    marks.push_back({LogKind::Mark, static_cast<std::uint32_t>(e.offset)});
+  }
+  if (Status logged = AppendRecords(q.marks, marks); !logged) return logged;
+  for (std::size_t i : entries) {
+    QueueEntry& e = q.entries[i];
+    q.in_doubt.erase(i);
+    if (e.consumed()) continue;
+    e.header.msg_type = kMsgConsumed;
+    q.logged.push_back(i);
+  }
   return {};
 }
 
@@ -285,7 +472,9 @@ void KeepQueue(RunState& rs, PassQueue& q) {
     marks_durable = false;
   }
   CloseWork(rs, q);
-  if (marks_durable) {
+  // A staged record in doubt, or a returned packet still hidden, is told
+  // only by the log: the next run finishes the work file with it.
+  if (marks_durable && q.in_doubt.empty() && !q.answers_left) {
     PutBack(rs, q);
     // Its marks are in the work file now; a fresh take would remove it.
     RemoveLog(rs, q);
@@ -295,20 +484,8 @@ void KeepQueue(RunState& rs, PassQueue& q) {
 
 bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unmarked) {
   if (q.work.empty()) return true;
-  // Every mark durable before the queue goes (the batches synced theirs;
-  // a message returned to its sender is marked outside them). Where they
-  // cannot be, the queue stays, and the messages left unmarked are marked
-  // after all: the next run, which finishes the work file, reads their
-  // marks unless a power cut comes first.
-  if (const Status synced = SyncMarks(q); !synced) {
-    Reason(rs, q.work, synced.error().reason);
-    Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
-    rs.failed = true;
-    q.marks_unsynced = true;
-    if (Status marked = MarkAll(q, unmarked); !marked) Reason(rs, q.work, marked.error().reason);
-    KeepQueue(rs, q);
-    return false;
-  }
+  // No sync first: every message it exported, synced, has a staged record
+  // durable in its log, which tells a queue brought back by a cut done.
   // Deleted while still open: where it cannot be, the messages left
   // unmarked can still be marked.
   if (Status removed = RemoveFile(q.work); !removed) {
@@ -326,16 +503,17 @@ bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unm
     return false;
   }
   // The queue is gone: a failure to close it loses nothing. Its log goes
-  // too; one left would be removed before a fresh queue takes the name.
+  // once that is durable: a cut must never bring the queue back without
+  // it. One left would be removed before a fresh queue takes the name.
   const bool ok = CloseWork(rs, q);
-  RemoveLog(rs, q);
   if (Status synced = SyncDirOf(q.dir); !synced) {
-    // The queue is gone, its marks durable already: a cut can only bring
-    // it back with every message marked but those left unmarked, which
-    // are then written once more.
+    // A cut may bring the queue back with its log, which tells every
+    // message done.
     Reason(rs, q.dir, synced.error().reason);
     Warn(rs, "Can't delete %s\n", q.work.c_str());
     rs.failed = true;
+  } else {
+    RemoveLog(rs, q);
   }
   Drop(q);
   return ok;

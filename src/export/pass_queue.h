@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,6 +54,12 @@ struct PassQueue {
   // entries, are marked in the work file itself only if it is kept.
   MarksLog marks;
   std::vector<std::size_t> logged;
+  // The entries with a staged record (maybe on the disk) and no mark yet:
+  // while there are any, the queue stays under its work name.
+  std::set<std::size_t> in_doubt;
+  // A returned packet waits under its hidden name (no packet name was
+  // free): the queue stays under its work name for the next run.
+  bool answers_left = false;
 
   std::vector<QueueEntry> entries;
   QueueScan scan;
@@ -80,7 +87,10 @@ struct QueueFile {
 std::optional<QueueFile> FindQueue(const std::string& dir, std::int16_t node);
 
 // Takes the queue of `node` from `rs.wwivpath`: a work file an earlier run
-// left first, else s<node>.NET in any case. No queue leaves the file
+// left first, else s<node>.NET in any case. A work file left has its log
+// read back: its marks count, and each returned packet of its staged
+// records that has no marks yet is published now (or found published).
+// No queue leaves the file
 // closed; a queue that cannot be taken is reported (status 1) and left
 // alone. A fresh queue first has the MSGID ranges of its node's last work
 // file dropped (export/msgid_serials); with FTS: Y no queue is taken while
@@ -99,10 +109,20 @@ void RoundDone(PassQueue& q);
 // queue order, consumed ones included.
 std::vector<std::size_t> EntryMessages(const RunState& rs, const PassQueue& q);
 
-// Marks entry `i` consumed once its stored message is durable: with
-// syncing on, in the marks log beside the work file, else in the work
-// file itself.
-Status MarkExported(PassQueue& q, std::size_t i);
+// The hidden name, in its area directory, of the staged stored message of
+// entry `i`; in the data directory, of the returned packet whose first
+// email is entry `i` (docs/durability.md).
+std::string StagedName(const PassQueue& q, std::size_t i);
+std::string AnswersName(const PassQueue& q, std::size_t i);
+
+// Marks `entries` consumed once their stored messages are numbered
+// durably: with syncing on, in the marks log beside the work file (one
+// write), else in the work file itself.
+Status MarkExported(PassQueue& q, const std::vector<std::size_t>& entries);
+
+// The staged records of a batch appended to the log and synced; from the
+// append on their entries are in doubt.
+Status StageRecords(PassQueue& q, const std::vector<LogRecord>& records);
 
 // The queue is kept for the next run: its marks synced, the work file goes
 // back to the queue's own name unless the board has written a new queue
@@ -110,9 +130,9 @@ Status MarkExported(PassQueue& q, std::size_t i);
 // MSGID only under the work name). Never throws; a failure is reported
 // (status 1).
 void KeepQueue(RunState& rs, PassQueue& q);
-// Every message is done: the work file is deleted. Those of `unmarked`
-// (consumed in the index only; their stored messages durable) are marked
-// on the disk only when the file stays: its marks cannot be synced, or it
+// Every message is done: the work file is deleted, the directory synced,
+// then its log. Those of `unmarked` (consumed in the index only; their
+// stored messages durable) are marked on the disk only when the file
 // cannot be deleted. A failure is reported (status 1), the work file stays
 // for the next run, and false.
 bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unmarked = {});

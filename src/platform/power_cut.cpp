@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -212,6 +213,8 @@ void BeforePathChange(const char* path) {
   ::close(fd);
 }
 
+namespace {
+
 void FileSynced(int fd) {
   if (!enabled) return;
   if (const std::optional<Key> k = KeyOf(fd)) durable[*k] = Current(fd);
@@ -222,12 +225,14 @@ void DirSynced(int dirfd) {
   SyncedNames(dirfd, Track(dirfd));
 }
 
-void AllSynced() {
+// Every file written and every directory known on the file system `dev`.
+void AllSynced(dev_t dev) {
   if (!enabled) return;
   for (const auto& [fd, k] : written) {
-    if (KeyOf(fd) == std::optional<Key>(k)) durable[k] = Current(fd);
+    if (k.dev == dev && KeyOf(fd) == std::optional<Key>(k)) durable[k] = Current(fd);
   }
   for (auto& [key, d] : dirs) {
+    if (key.dev != dev) continue;
     const int fd = ::open(d.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) continue;
     SyncedNames(fd, d);
@@ -235,6 +240,22 @@ void AllSynced() {
     ::close(fd);
   }
 }
+
+bool OnMainThread() { return ::syscall(SYS_gettid) == ::getpid(); }
+
+// A sync system call made, then what it made durable told to the model.
+int Synced(long call, int fd) {
+  const long r = ::syscall(call, fd);
+  if (r != 0 || !enabled || !OnMainThread()) return static_cast<int>(r);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return 0;
+  if (call == SYS_syncfs) AllSynced(st.st_dev);
+  else if (S_ISDIR(st.st_mode)) DirSynced(fd);
+  else FileSynced(fd);
+  return 0;
+}
+
+}  // namespace
 
 void CutNow() {
   if (!enabled) return;
@@ -279,4 +300,12 @@ void CutNow() {
 }
 
 }  // namespace rovane::power
+
+// This build's sync calls: those of the whole program come here.
+extern "C" {
+int fsync(int fd) { return rovane::power::Synced(SYS_fsync, fd); }
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name): the library's own
+int fdatasync(int fd) { return rovane::power::Synced(SYS_fdatasync, fd); }
+int syncfs(int fd) noexcept { return rovane::power::Synced(SYS_syncfs, fd); }
+}
 #endif

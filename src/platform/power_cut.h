@@ -28,10 +28,11 @@ void BeforeFileChange(int fd);
 // The same for a file given by its path.
 void BeforePathChange(const char* path);
 
-// After a successful sync of a file, of a directory, of the file system.
-void FileSynced(int fd);
-void DirSynced(int dirfd);
-void AllSynced();
+// What a sync made durable is learnt from the system calls themselves:
+// this build's fsync, fdatasync and syncfs make the call and then tell
+// the model what it synced (one file, one directory, or every file and
+// directory of a file system), whatever the caller meant by it. Those of
+// helper threads are not counted: nothing may rely on them.
 
 // Makes the disk what a power cut at this moment would leave.
 void CutNow();
@@ -41,9 +42,6 @@ void CutNow();
 [[gnu::always_inline]] inline void BeforeDirChange(int /*dirfd*/, const char* /*name*/) {}
 [[gnu::always_inline]] inline void BeforeFileChange(int /*fd*/) {}
 [[gnu::always_inline]] inline void BeforePathChange(const char* /*path*/) {}
-[[gnu::always_inline]] inline void FileSynced(int /*fd*/) {}
-[[gnu::always_inline]] inline void DirSynced(int /*dirfd*/) {}
-[[gnu::always_inline]] inline void AllSynced() {}
 #endif
 
 }  // namespace rovane::power

@@ -10,7 +10,6 @@
 #include "platform/crash_point.h"
 #include "platform/dir_handle.h"
 #include "platform/fault.h"
-#include "platform/power_cut.h"
 #include "platform/writeback.h"
 
 namespace rovane {
@@ -65,7 +64,6 @@ Status SyncData(int fd) {
 #else
   if (!Retried([&] { return ::fsync(fd); })) return ErrnoError();
 #endif
-  power::FileSynced(fd);
   return {};
 }
 
@@ -76,7 +74,6 @@ Status SyncDir(int dirfd) {
   if (!Retried([&] { return ::fsync(dirfd); }) && errno != EINVAL && errno != EBADF) {
     return ErrnoError();
   }
-  power::DirSynced(dirfd);
   return {};
 }
 
@@ -100,7 +97,6 @@ Status SyncFileSystem(int fd) {
   if (std::optional<Status> done = BeforeSync()) return *done;
 #if defined(__linux__)
   if (!Retried([&] { return ::syncfs(fd); })) return ErrnoError();
-  power::AllSynced();
   return {};
 #else
   (void)fd;

@@ -104,13 +104,16 @@ bool PrintNodeList(CheckReport& r, const std::string& datadir, std::vector<NodeE
 std::size_t ApplyMarks(CheckReport& r, const std::string& work, NetWalk& walk) {
   MarksLog log;
   log.path = MarksLogPath(work);
-  const Expected<std::vector<std::int64_t>> marks = ReadMarksLog(log);
-  if (!marks) {
-    CannotRead(r, log.path, marks.error());
+  const Expected<std::vector<LogRecord>> records = ReadMarksLog(log);
+  if (!records) {
+    CannotRead(r, log.path, records.error());
     Problem(r, "the export pass cannot read the marks of the stopped run");
   }
-  const std::set<std::int64_t> marked =
-      marks ? std::set<std::int64_t>(marks->begin(), marks->end()) : std::set<std::int64_t>();
+  // Only its marks count: a message only staged may not be numbered yet.
+  std::set<std::int64_t> marked;
+  for (const LogRecord& rec : records ? *records : std::vector<LogRecord>()) {
+    if (rec.kind == LogKind::Mark) marked.insert(rec.value);
+  }
   std::size_t done = 0;
   for (NetRecord& rec : walk.records) {
     if (marked.count(rec.offset)) rec.header.msg_type = kMsgConsumed;

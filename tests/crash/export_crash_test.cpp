@@ -1,8 +1,10 @@
 // An export killed at every file operation it makes, then run again to its
-// end: every queued message arrives as a whole stored message, exactly
-// once, or twice for those of the batch in work at the kill (two messages
-// here); the queue is gone; and nothing is left but the files the gateway
-// documents.
+// end: every queued message arrives as a whole stored message exactly
+// once, each returned email's answer once; the queue is gone; and nothing
+// is left but the files the gateway documents. Also beside the marks log
+// of an earlier work file, whose records name the fresh queue's; and with
+// a tosser that takes the numbered messages away right after the kill (as
+// the mail run does), before the next run looks.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "crash/crash_site.h"
+#include "formats/bytes.h"
 #include "formats/net_header.h"
 #include "support/packet.h"
 #include "support/run_binary.h"
@@ -75,11 +78,64 @@ std::vector<std::string> Undocumented(const TempDir& dir) {
   return odd;
 }
 
-TEST(ExportCrash, AKilledRunLosesNothingAndDamagesNothing) {
+// A log left by a work file that is gone: a staged record and a mark for
+// each record of the fresh queue, many times over.
+void LayStaleLog(const TempDir& dir) {
+  const std::string queue = Queue();
+  std::string log;
+  auto record = [&](std::uint32_t value, std::uint32_t tag) {
+    std::uint8_t raw[8];
+    Put32(raw, value);
+    Put32(raw + 4, ~value ^ tag);
+    log.append(reinterpret_cast<const char*>(raw), sizeof raw);
+  };
+  for (int round = 0; round < 4; ++round) {
+    std::uint32_t i = 0;
+    for (std::size_t at = 0; at + kNetHeaderSize <= queue.size(); ++i) {
+      record(i, 0x53000000);
+      record(static_cast<std::uint32_t>(at), 0);
+      const auto* raw = reinterpret_cast<const std::uint8_t*>(queue.data() + at);
+      at += kNetHeaderSize + Get16(raw + 12) * 2 + Get32(raw + 18);
+    }
+  }
+  WriteFile(dir / "data/.rovane-s7.NET.marks", log);
+}
+
+// The numbered messages of both areas moved away, as a tosser takes them.
+void Toss(const TempDir& dir) {
+  MakeDirs(dir / "tossed");
+  for (const char* area : {"netmail", "echo"}) {
+    for (const auto& e : fs::directory_iterator(dir / ("fido/" + std::string(area)))) {
+      if (e.path().extension() != ".msg") continue;
+      fs::rename(e.path(),
+                 dir / ("tossed/" + std::string(area) + "-" + e.path().filename().string()));
+    }
+  }
+}
+
+// What the tosser took, back beside what the next run stored, to be counted.
+void Untoss(const TempDir& dir) {
+  for (const auto& e : fs::directory_iterator(dir / "tossed")) {
+    fs::rename(e.path(), dir / ("fido/echo/tossed-" + e.path().filename().string()));
+  }
+  fs::remove(dir / "tossed");
+}
+
+enum class Beside { Nothing, StaleLog, Tosser };
+
+class ExportCrash : public ::testing::TestWithParam<Beside> {};
+
+TEST_P(ExportCrash, AKilledRunStoresEachMessageOnce) {
+  const bool stale_log = GetParam() == Beside::StaleLog;
+  const bool tosser = GetParam() == Beside::Tosser;
+  auto lay = [&](const TempDir& dir) {
+    LayExport(dir, Queue());
+    if (stale_log) LayStaleLog(dir);
+  };
   // A run to its end, for the number of points and the messages as they
   // should be.
   TempDir reference;
-  LayExport(reference, Queue());
+  lay(reference);
   const RunResult whole =
       RunProgram(ROVANE_CRASH_BINARY, {kBatchEnv}, kExportArgs, reference.path(), kExportNow);
   ASSERT_EQ(whole.status, 0) << whole.output;
@@ -98,32 +154,43 @@ TEST(ExportCrash, AKilledRunLosesNothingAndDamagesNothing) {
   for (long n = 1; n <= points; ++n) {
     SCOPED_TRACE("killed at point " + std::to_string(n));
     TempDir dir;
-    LayExport(dir, Queue());
+    lay(dir);
     const RunResult killed =
         RunProgram(ROVANE_CRASH_BINARY, {kBatchEnv, "ROVANE_CRASH_AT=" + std::to_string(n)},
                    kExportArgs, dir.path(), kExportNow);
     ASSERT_EQ(killed.signal, SIGKILL) << killed.output;
+    if (tosser) Toss(dir);
     const RunResult again = RunRovane(kExportArgs, dir.path(), kExportNow);
     ASSERT_EQ(again.status, 0) << again.output;
+    if (tosser) Untoss(dir);
 
     const int twice = CheckStored(dir, want, kLastMarker);
-    EXPECT_LE(twice, kBatch);
-    // Each returned email goes back; twice at most, when the kill fell
-    // between its packet and its mark.
+    EXPECT_EQ(twice, 0) << "a message arrived twice";
+    // Each returned email goes back once, the kill where it may.
     const std::map<std::string, int> back = ReturnedTitles(dir);
     for (const std::string& title : kReturned) {
-      EXPECT_TRUE(back.count(title)) << title << " lost";
-      if (back.count(title)) {
-        EXPECT_LE(back.at(title), 2) << title;
-      }
+      EXPECT_EQ(back.count(title) ? back.at(title) : 0, 1) << title;
     }
     EXPECT_EQ(back.size(), kReturned.size());
     duplicates += twice;
     EXPECT_FALSE(fs::exists(dir / "data/s7.NET"));
     EXPECT_EQ(Undocumented(dir), std::vector<std::string>{});
+    if (::testing::Test::HasFailure()) break;
   }
-  std::printf("export crash test: %ld points, %d duplicates seen\n", points, duplicates);
+  std::printf("export crash test%s: %ld points, %d duplicates seen\n",
+              stale_log ? " beside a stale log"
+              : tosser  ? " with a tosser after the kill"
+                        : "",
+              points, duplicates);
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, ExportCrash,
+                         ::testing::Values(Beside::Nothing, Beside::StaleLog, Beside::Tosser),
+                         [](const auto& info) {
+                           return info.param == Beside::StaleLog ? "BesideAStaleLog"
+                                  : info.param == Beside::Tosser ? "WithATosser"
+                                                                 : "Alone";
+                         });
 
 }  // namespace
 }  // namespace rovane::test

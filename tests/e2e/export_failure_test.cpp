@@ -161,19 +161,35 @@ class ExportFaults : public ::testing::Test {
   test::TempDir dir_;
 };
 
+// Before the batch is recorded as staged, a failure takes its staged
+// files back and leaves the queue as it was; once it is (a failing
+// number here), nothing goes: the queue stays under its work name with
+// its log, and the next run numbers the staged file it finds.
 TEST_F(ExportFaults, FailedStoredMessageLeavesNoFileAndTheMessageQueued) {
-  // The first rename takes the queue; the second publishes the message.
+  // The first rename takes the queue; the second numbers the message.
   const std::pair<fault::Op, int> faults[] = {
       {fault::Op::Create, 1}, {fault::Op::Write, 1}, {fault::Op::Flush, 1}, {fault::Op::Rename, 2}};
   for (const auto& [op, nth] : faults) {
     SCOPED_TRACE(static_cast<int>(op));
+    WriteFile(dir_ / "data/s2.NET", QueuedPost(12));
     std::ostringstream out;
     EXPECT_EQ(RunExport(op, nth, out), 255);
     EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + ResolveDir(dir_ / "fido/echo") + "/2.msg\n"))
         << out.str();
-    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "fido/echo"));  // no temporary either
-    const std::string queue = ReadFile(dir_ / "data/s2.NET");
-    EXPECT_EQ(TypeAt(queue, 0), kMsgPost);
+    EXPECT_TRUE(FindStoredMessages(dir_ / "fido/echo").empty());
+    const bool recorded = op == fault::Op::Rename;
+    EXPECT_EQ(std::filesystem::is_empty(dir_ / "fido/echo"), !recorded);  // the staged file
+    EXPECT_EQ(Exists(dir_ / "data/s2.NET"), !recorded);
+    EXPECT_EQ(Exists(dir_ / "data/.rovane-s2.NET.marks"), recorded);
+    if (!recorded) {
+      EXPECT_EQ(TypeAt(ReadFile(dir_ / "data/s2.NET"), 0), kMsgPost);
+      continue;
+    }
+    std::ostringstream again;
+    EXPECT_EQ(RunExport(op, 0, again), -1) << again.str();
+    EXPECT_EQ(test::NamesIn(dir_ / "fido/echo"), (std::set<std::string>{"2.msg"}));
+    EXPECT_FALSE(PathExists(dir_ / "data/.rovane-s2.NET"));
+    (void)RemoveFile(dir_ / "fido/echo/2.msg");
   }
 }
 
@@ -190,39 +206,81 @@ TEST_F(ExportFaults, SerialsThatCannotBeReservedStoreNothing) {
   EXPECT_EQ(TypeAt(ReadFile(dir_ / "data/s2.NET"), 0), kMsgPost);
 }
 
-// The stored messages are written, but a consumed mark cannot be: the
-// stored messages of the messages left unmarked go again, so the next
-// run writes each of them once; the queue is back under its own name.
-// Both stored messages are written first, then both marks, into the
-// marks log beside the work file, which its errors name; a failing sync
-// of the stored messages marks nothing. A record cut short at the end
-// keeps the queue, so the marks are written: a queue that goes is deleted
-// without those of its last batch.
-TEST_F(ExportFaults, AMarkThatCannotBeWrittenLeavesNoStoredMessageForIt) {
+// A run that finishes such a work file but cannot read a directory
+// listing on its way cannot tell a staged message numbered or not where
+// that listing is the area's: it passes the area over and keeps the work
+// file, and the run after it stores the message once.
+TEST_F(ExportFaults, AStagedMessageIsNeverJudgedByAListingThatFailed) {
+  bool passed_over = false;
+  for (int nth = 1; nth <= 4; ++nth) {
+    SCOPED_TRACE(nth);
+    WriteFile(dir_ / "data/s2.NET", QueuedPost(12));
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "fido/echo")) {
+      std::filesystem::remove(e.path());
+    }
+    std::ostringstream out, blind, again;
+    ASSERT_EQ(RunExport(fault::Op::Rename, 2, out), 255);  // left staged
+    RunExport(fault::Op::List, nth, blind);
+    passed_over = passed_over || blind.str().find("passed over") != std::string::npos;
+    EXPECT_EQ(RunExport(fault::Op::List, 0, again), -1) << again.str();
+    EXPECT_EQ(test::NamesIn(dir_ / "fido/echo"), (std::set<std::string>{"2.msg"})) << blind.str();
+    EXPECT_FALSE(PathExists(dir_ / "data/.rovane-s2.NET"));
+  }
+  EXPECT_TRUE(passed_over);
+}
+
+// The stored messages are staged and recorded, but a number, a mark or a
+// sync after the records fails: nothing is taken back, and the next run
+// numbers what is still staged and marks what was numbered, so each
+// message is stored once. A failing sync of the staged files themselves
+// takes them back. A record cut short at the end keeps the queue, so the
+// marks are written: a queue that goes is deleted without those of its
+// last batch.
+TEST_F(ExportFaults, AFailureAfterTheStagedRecordsTakesNothingBack) {
   struct Case {
     fault::Op op;
     int nth;
-    std::size_t left;    // stored messages left
-    bool first_marked;
+    std::size_t left;    // stored messages left by the failing run
     const char* names;   // what the last line names
   };
-  const Case cases[] = {{fault::Op::Write, 3, 0, false, "data/.rovane-s2.NET.marks"},
-                        {fault::Op::Write, 4, 1, true, "data/.rovane-s2.NET.marks"},
-                        {fault::Op::Sync, 1, 0, false, "fido/echo/2.msg"}};
+  const Case cases[] = {
+      {fault::Op::Write, 3, 0, "data/.rovane-s2.NET.marks"},  // the staged records
+      {fault::Op::Write, 4, 2, "data/.rovane-s2.NET.marks"},  // the marks
+      {fault::Op::Rename, 3, 1, "fido/echo/3.msg"},           // the second number
+      {fault::Op::Sync, 1, 0, "fido/echo/2.msg"},             // the staged files
+      {fault::Op::Sync, 2, 0, "data/s2.NET"},                 // the staged records
+      {fault::Op::Sync, 3, 2, "fido/echo/2.msg"}};            // the numbers
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.nth);
-    WriteFile(dir_ / "data/s2.NET", QueuedPost(12) + QueuedPost(12) + QueuedPost(13).substr(0, 10));
-    for (const DirEntry& e : FindStoredMessages(dir_ / "fido/echo")) (void)RemoveFile(dir_ / ("fido/echo/" + e.name));
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.op)) + " " + std::to_string(c.nth));
+    WriteFile(dir_ / "data/s2.NET", QueuedPost(12, "<<1>>\r\n") + QueuedPost(12, "<<2>>\r\n") +
+                                        QueuedPost(13).substr(0, 10));
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "fido/echo")) {
+      std::filesystem::remove(e.path());
+    }
     std::ostringstream out, err;
     EXPECT_EQ(RunExport(c.op, c.nth, out, &err), 255);
-    EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + dir_ / c.names + "\n")) << out.str();
+    EXPECT_TRUE(EndsWith(out.str(), "Can't write to " + ResolveDir(dir_ / c.names) + "\n"))
+        << out.str();
     if (c.op == fault::Op::Write) {
       EXPECT_EQ(err.str(), "rovane: " + dir_ / c.names + ": No space left on device\n");
     }
     EXPECT_EQ(FindStoredMessages(dir_ / "fido/echo").size(), c.left);
-    const std::string queue = ReadFile(dir_ / "data/s2.NET");
-    EXPECT_EQ(TypeAt(queue, 0), c.first_marked ? kMsgConsumed : kMsgPost);
-    EXPECT_EQ(TypeAt(queue, QueuedPost(12).size()), kMsgPost);
+    // The board writes the rest of the record; the next run ends clean.
+    const std::string work = Exists(dir_ / "data/s2.NET") ? "data/s2.NET" : "data/.rovane-s2.NET";
+    WriteFile(dir_ / work, ReadFile(dir_ / work) + QueuedPost(13).substr(10));
+    std::ostringstream again;
+    EXPECT_EQ(RunExport(c.op, 0, again), -1) << again.str();
+    std::map<std::string, int> stored;
+    for (const DirEntry& e : FindStoredMessages(dir_ / "fido/echo")) {
+      const std::string bytes = ReadFile(dir_ / ("fido/echo/" + e.name));
+      for (const char* m : {"<<1>>", "<<2>>"})
+        stored[m] += bytes.find(m) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(stored, (std::map<std::string, int>{{"<<1>>", 1}, {"<<2>>", 1}}));
+    EXPECT_EQ(FindStoredMessages(dir_ / "fido/echo").size(), 2u);
+    EXPECT_EQ(test::NamesIn(dir_ / "fido/echo").size(), 2u);  // nothing hidden
+    EXPECT_FALSE(PathExists(dir_ / "data/s2.NET"));
+    EXPECT_FALSE(PathExists(dir_ / "data/.rovane-s2.NET"));
   }
 }
 

@@ -22,8 +22,9 @@ TEST(ShippedBuild, HasNoCrashPointFaultInjectionPowerCutOrFakeClock) {
     SCOPED_TRACE(binary);
     const RunResult nm = RunProgram("nm", {}, {"-C", binary}, tmp.path());
     ASSERT_EQ(nm.status, 0) << nm.errors;
-    for (const char* hook : {"rovane::crash::Point", "rovane::fault::Hit",
-                             "rovane::power::BeforeDirChange", "rovane::power::FileSynced"}) {
+    for (const char* hook :
+         {"rovane::crash::Point", "rovane::fault::Hit", "rovane::power::BeforeDirChange",
+          "rovane::power::CutNow", " T syncfs"}) {  // the model's own sync calls
       EXPECT_EQ(Has(nm.output, hook), !shipped) << hook;
     }
     EXPECT_EQ(Has(ReadFile(binary), "ROVANE_FAKE_TIME"), !shipped);

@@ -13,8 +13,9 @@
 namespace rovane {
 namespace {
 
-// One at a time, or as a batch does: both written whole before either is
-// numbered (so each needs a file of its own).
+// One at a time, or as a batch does: both staged under names of their own
+// before either is numbered (a stale file under a staged name is taken
+// over).
 TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
   for (const bool unnamed : {true, false}) for (const bool batched : {false, true}) {
     SCOPED_TRACE(unnamed ? "unnamed file" : "hidden temporary");
@@ -28,8 +29,9 @@ TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
     MsgDir d = ScanMsgDir(t.path());
     d.unnamed = unnamed;
     if (batched) {
-      Unnumbered first = WriteUnnumbered(rs, d, "first");
-      Unnumbered second = WriteUnnumbered(rs, d, "second");
+      test::WriteFile(t / ".rovane-staged-1-1", "left by a stopped run");
+      Unnumbered first = WriteStaged(rs, d, ".rovane-staged-1-0", "first");
+      Unnumbered second = WriteStaged(rs, d, ".rovane-staged-1-1", "second");
       EXPECT_TRUE(NumberWritten(rs, d, first));
       test::WriteFile(t / "6.msg", "since the scan");
       EXPECT_TRUE(NumberWritten(rs, d, second));
@@ -47,38 +49,30 @@ TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
 
 // The close after a message got its number fails, so the number is taken
 // back; when that removal fails too, the message stays under its number
-// beside its unmarked queued message: it is said, and the run fails.
+// beside its unmarked queued message: it is said, and the run fails. (A
+// batch's staged files are closed before they are numbered.)
 TEST(MsgDir, ANumberThatCannotBeTakenBackIsSaid) {
-  for (const bool batched : {false, true}) {
-    SCOPED_TRACE(batched ? "batched" : "one at a time");
-    test::TempDir t;
-    std::ostringstream out, err;
-    RunState rs;
-    rs.listing.out = &out;
-    rs.listing.err = &err;
-    MsgDir d = ScanMsgDir(t.path());
-    fault::FailNth(fault::Op::Flush, 1);  // the close
-    fault::FailNth(fault::Op::Remove, 1);
-    if (batched) {
-      Unnumbered w = WriteUnnumbered(rs, d, "first");
-      if (w.fd < 0) GTEST_SKIP() << "no files of no name here";
-      EXPECT_FALSE(NumberWritten(rs, d, w));
-    } else {
-      EXPECT_THROW(WriteNextMessage(rs, d, "first"), Fatal);
-    }
-    fault::Reset();
-    if (!d.unnamed) GTEST_SKIP() << "no files of no name here";
-    const std::string name = t / "2.msg";
-    EXPECT_TRUE(rs.listing.failed);
-    EXPECT_NE(out.str().find("Can't delete " + name +
-                             ": it may not be whole, and the next run "
-                             "stores its message again\n"),
-              std::string::npos)
-        << out.str();
-    EXPECT_NE(err.str().find("rovane: " + name + ": Input/output error\n"), std::string::npos)
-        << err.str();
-    EXPECT_EQ(test::ReadFile(name), "first");
-  }
+  test::TempDir t;
+  std::ostringstream out, err;
+  RunState rs;
+  rs.listing.out = &out;
+  rs.listing.err = &err;
+  MsgDir d = ScanMsgDir(t.path());
+  fault::FailNth(fault::Op::Flush, 1);  // the close
+  fault::FailNth(fault::Op::Remove, 1);
+  EXPECT_THROW(WriteNextMessage(rs, d, "first"), Fatal);
+  fault::Reset();
+  if (!d.unnamed) GTEST_SKIP() << "no files of no name here";
+  const std::string name = t / "2.msg";
+  EXPECT_TRUE(rs.listing.failed);
+  EXPECT_NE(out.str().find("Can't delete " + name +
+                           ": it may not be whole, and the next run "
+                           "stores its message again\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(err.str().find("rovane: " + name + ": Input/output error\n"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(test::ReadFile(name), "first");
 }
 
 }  // namespace
