@@ -80,11 +80,11 @@ void SayUsage(RunState& rs, const std::vector<std::string>& args, const std::str
 // A directory whose listing could not be read: what was to be done with
 // it may be done only in part (a lookup, a clean-up), so the run is not
 // a success.
-void NameUnreadDirs(RunState& rs) {
+void NameUnreadDirs(Listing& l) {
   for (const Error& d : TakeUnreadDirs()) {
-    Warn(rs, "Can't read directory %s\n", d.file.c_str());
-    Reason(rs, d);
-    MarkFailed(rs);
+    Warn(l, "Can't read directory %s\n", d.file.c_str());
+    Reason(l, d);
+    MarkFailed(l);
   }
 }
 
@@ -98,7 +98,7 @@ int OutOfMemory(RunState& rs, bool allocated) {
   Free(rs);
   Warn(rs, "Can't allocate Memory");
   rs.listing.out->flush();
-  NameUnreadDirs(rs);
+  NameUnreadDirs(rs.listing);
   return 255;
 }
 
@@ -130,7 +130,7 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
     LoadStatistics(rs, args[1]);
     RunPasses(rs, mode, args);
     SaveStatistics(rs, args[1]);
-    NameUnreadDirs(rs);
+    NameUnreadDirs(rs.listing);
     lock.Release();
     Free(rs);
     const std::uint32_t end = Now();
@@ -138,11 +138,34 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
                static_cast<long>(static_cast<std::int32_t>(end - start)));
     return rs.listing.failed ? 1 : 0;
   } catch (const Fatal& f) {
-    NameUnreadDirs(rs);  // maybe why it failed: a folder not found for want of its listing
+    NameUnreadDirs(rs.listing);  // maybe why it failed: a folder not found for want of its listing
     return f.status;
   } catch (const std::bad_alloc&) {
     return OutOfMemory(rs, allocated);
   }
+}
+
+// The run's last words, and its status: the listing is the sysop's record
+// of the run, so one that did not reach its file (a full disk) is a
+// failure, though the mail moved. It is said on standard error, and in the
+// log while that can still be written.
+int EndListing(Listing& l, const std::string& program, int status) {
+  if (!l.out->flush()) {
+    Reason(l, "standard output", OutputFailure(*l.out));
+    const std::string said = program + ": the listing could not be written\n";
+    *l.err << said;
+    l.err->flush();
+    LogText(l, kLogErrors, said, Severity::Error);
+    MarkFailed(l);
+  }
+  if (status == 0 && l.failed) status = 1;
+  // A log without this line is of a run that was stopped.
+  LogText(l, kLogErrors, Format("rovane ended with status %d\n", status));
+  CloseRunLog(l);
+  // A log that could not be written is a failure of its own.
+  if (status == 0 && l.failed) status = 1;
+  l.out->flush();
+  return status;
 }
 
 }  // namespace
@@ -175,27 +198,8 @@ int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOpt
   std::vector<std::string> args = raw_args;
   if (mode != Mode::Usage) args[1] = ResolveDir(args[1]);
   const Status log = StartLog(rs, mode != Mode::Usage ? args[1] : std::string(), opts);
-  int status = RunFrom(rs, mode, args, start, log, wrong);
-  // The listing is the sysop's record of the run: one that did not reach
-  // its file (a full disk) is a failure, though the mail moved. It is said
-  // on standard error, and in the log while that can still be written.
-  if (!rs.listing.out->flush()) {
-    Reason(rs, "standard output", OutputFailure(*rs.listing.out));
-    const std::string said = (raw_args.empty() ? std::string("rovane") : raw_args[0]) +
-                             ": the listing could not be written\n";
-    *rs.listing.err << said;
-    rs.listing.err->flush();
-    LogText(rs, kLogErrors, said, Severity::Error);
-    MarkFailed(rs);
-  }
-  if (status == 0 && rs.listing.failed) status = 1;
-  // A log without this line is of a run that was stopped.
-  LogText(rs, kLogErrors, Format("rovane ended with status %d\n", status));
-  CloseRunLog(rs);
-  // A log that could not be written is a failure of its own.
-  if (status == 0 && rs.listing.failed) status = 1;
-  rs.listing.out->flush();
-  return status;
+  const int status = RunFrom(rs, mode, args, start, log, wrong);
+  return EndListing(rs.listing, raw_args.empty() ? std::string("rovane") : raw_args[0], status);
 }
 
 }  // namespace rovane

@@ -14,8 +14,8 @@ enum class Direction { In, Out };
 // Reads ROVANE.DAT from the data directory and decides whether the report
 // is due (rs.Log_Update). A missing file, or one too short for a period
 // start, gives an empty table whose period starts now. A file that exists
-// but cannot be read is reported (rs.listing.failed) and left for SaveStatistics not to
-// touch.
+// but cannot be read is reported (the run marked failed) and left for
+// SaveStatistics not to touch.
 void LoadStatistics(RunState& rs, const std::string& datadir);
 // The same at a given time.
 void LoadStatistics(RunState& rs, const std::string& datadir, std::uint32_t now);
@@ -26,7 +26,7 @@ void Add_Log(RunState& rs, std::uint32_t msgs, std::uint32_t bytes, Direction di
 
 // Sends the report when due (and CNode is set), writes ROVANE.DAT through
 // a temporary file, releases the table. A report that cannot be appended
-// keeps the period and the counts; any failure sets rs.listing.failed.
+// keeps the period and the counts; any failure marks the run failed.
 void SaveStatistics(RunState& rs, const std::string& datadir);
 // The same at a given time.
 void SaveStatistics(RunState& rs, const std::string& datadir, std::uint32_t now);
