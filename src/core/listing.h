@@ -2,8 +2,8 @@
 // error stream for the system's reasons, its log), whether a quiet run
 // drops the listing's own lines, what has been said once already, and
 // whether a non-fatal error happened (the run then ends with status 1).
-// One Listing per run, owned by its run state; the tools print through it
-// alone. Each function here has a form that takes the run state
+// One Listing per run, owned by its run state; a tool that only prints
+// takes the Listing alone. Each function here has a form that takes the run state
 // (core/run_state.h), for the passes. The heading and footer of an area's
 // lines are in core/area_heading.h; the run's one way to end early (Die)
 // is the run state's.
@@ -55,6 +55,7 @@ void Warn(Listing& l, const char* fmt, ...) __attribute__((format(printf, 2, 3))
 // The same for a warning (W in the log), said once per run: a text said
 // before in this run is not said again.
 void Caution(Listing& l, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Caution of a text formatted already.
 void CautionText(Listing& l, const std::string& text);
 // Writes "rovane: <text>" and a line end to the run's error stream and its
 // log, once per run like Caution: what went wrong, where, and what to do,
