@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   site.Build(files);
   static std::ostream nowhere(nullptr);
   RunState rs;  // as main sets one up, writing nowhere
-  rs.out = &nowhere;
-  rs.err = &nowhere;
+  rs.listing.out = &nowhere;
+  rs.listing.err = &nowhere;
   const int status = tools::RunCheck(rs, "data");
   if (status != 0 && status != 1) __builtin_trap();
   return 0;

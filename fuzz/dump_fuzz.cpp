@@ -19,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ScratchSite site;
   site.Write("data/" + name, in.rest());
   static std::ostream nowhere(nullptr);
-  RunState rs;  // as main sets one up, writing nowhere
-  rs.out = &nowhere;
-  rs.err = &nowhere;
-  const int status = tools::RunDump(rs, {"data/" + name}, (pick & 0x80) != 0);
+  Listing listing;  // as main sets one up, writing nowhere
+  listing.out = &nowhere;
+  listing.err = &nowhere;
+  const int status = tools::RunDump(listing, {"data/" + name}, (pick & 0x80) != 0);
   if (status != 0 && status != 1) __builtin_trap();
   return 0;
 }

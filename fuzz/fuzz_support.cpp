@@ -14,8 +14,8 @@ namespace rovane::fuzz {
 RunState QuietRunState() {
   static std::ostream nowhere(nullptr);  // no buffer: every write is dropped
   RunState rs;
-  rs.out = &nowhere;
-  rs.err = &nowhere;
+  rs.listing.out = &nowhere;
+  rs.listing.err = &nowhere;
   rs.MyNode = 7;
   rs.LocalNode = 1;
   rs.FidoZone = 1;

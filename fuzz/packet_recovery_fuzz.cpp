@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (temp_left || (existing < 10 && std::filesystem::exists(next))) __builtin_trap();
   } else if (existing < 10) {
     if (temp_left || Read(next) != left.substr(0, static_cast<std::size_t>(whole))) __builtin_trap();
-  } else if (!temp_left || !rs.failed) {
+  } else if (!temp_left || !rs.listing.failed) {
     __builtin_trap();  // nowhere to publish: kept for a later run, and said
   }
   return 0;

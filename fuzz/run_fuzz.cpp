@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* sw = kSwitches[head.empty() ? 0 : static_cast<unsigned char>(head[0]) % 4];
   static std::ostream nowhere(nullptr);
   RunState rs;
-  rs.out = &nowhere;
-  rs.err = &nowhere;
+  rs.listing.out = &nowhere;
+  rs.listing.err = &nowhere;
   const int status = RunMain(rs, {"rovane", "data", sw});
   if (status != 0 && status != 1 && status != 255) __builtin_trap();
   std::error_code ec;

@@ -1,5 +1,5 @@
-// ROVANE.DAT of any contents, read as a run reads it (Load_Log), written
-// back (Save_Log, no report: no coordinator) and read again: the second
+// ROVANE.DAT of any contents, read as a run reads it (LoadStatistics), written
+// back (SaveStatistics, no report: no coordinator) and read again: the second
 // reading must find what the first found. The first four bytes are the
 // clock.
 #include "formats/stats_file.h"
@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   site.Write(std::string("data/") + kStatsFileName, in.rest());
   RunState rs = fuzz::QuietRunState();
   rs.CNode = 0;
-  Load_Log(rs, "data", now);
-  if (rs.failed) __builtin_trap();  // a file that is there is always readable here
+  LoadStatistics(rs, "data", now);
+  if (rs.listing.failed) __builtin_trap();  // a file that is there is always readable here
   const std::uint32_t ltime = rs.Ltime;
   const std::vector<AreaStats> first = rs.Ldata;
   if (first.size() != (in.rest().size() < kStatsHeadSize
@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            : (in.rest().size() - kStatsHeadSize) / kAreaStatsSize)) {
     __builtin_trap();
   }
-  Save_Log(rs, "data", now);
-  if (rs.failed) __builtin_trap();
+  SaveStatistics(rs, "data", now);
+  if (rs.listing.failed) __builtin_trap();
   RunState again = fuzz::QuietRunState();
-  Load_Log(again, "data", now);
+  LoadStatistics(again, "data", now);
   if (again.Ltime != ltime || again.Ldata.size() != first.size()) __builtin_trap();
   for (std::size_t i = 0; i < first.size(); ++i) {
     if (!Same(first[i], again.Ldata[i])) __builtin_trap();

@@ -21,7 +21,6 @@
 #include "config/number_typo.h"
 #include "formats/number.h"
 #include "platform/ascii.h"
-#include "platform/sync.h"
 
 namespace rovane {
 namespace {
@@ -174,9 +173,7 @@ LineResult FlagLine(RunState& rs, const KeywordLine& l, std::uint8_t RunState::*
 }
 
 LineResult SyncLine(RunState& rs, const KeywordLine& l) {
-  const LineResult r = FlagLine(rs, l, &RunState::SYNC_FLAG);
-  if (r == LineResult::Next) SetSyncing(rs.SYNC_FLAG != 0);
-  return r;
+  return FlagLine(rs, l, &RunState::SYNC_FLAG);
 }
 
 LineResult CharsetValue(RunState& rs, const KeywordLine& l, std::string RunState::*set) {
@@ -272,7 +269,7 @@ const ConfigKeyword* KeywordOf(std::string_view upper) {
 
 void LineError(RunState& rs) {
   Warn(rs, "Error in FIDO.NET file Line %d\n", static_cast<int>(rs.LineCount));
-  rs.failed = true;
+  MarkFailed(rs);
   rs.ConfigStopped = true;
   rs.ConfigStopLine = rs.LineCount;
 }

@@ -38,25 +38,30 @@ void WarnLenient(RunState& rs, const std::string& line) {
   for (const std::string& reading : LenientReadings(WithoutLineEnd(line))) {
     Caution(rs, "Warning in FIDO.NET file Line %d: %s\n", static_cast<int>(rs.LineCount),
             reading.c_str());
-    rs.failed = true;
+    MarkFailed(rs);
   }
 }
+
+// The run's SYNC: setting to the platform, which every sync asks: at the
+// start of a pass (what the run read last) and after each line, so that a
+// SYNC: line holds from there on, before the pass does any work.
+void HandSyncing(const RunState& rs) { SetSyncing(rs.SYNC_FLAG != 0); }
 
 std::string CheckHint(const RunState& rs) { return "(run rovane --check " + rs.wwivpath + ")"; }
 
 }  // namespace
 
 Status OpenConfig(RunState& rs, const std::string& path) {
-  rs.Net = ConfigFile{};
+  rs.config_file = ConfigFile{};
   std::string raw;
   if (Status read = ReadWholeFile(path, raw); !read) return read;
-  rs.Net.text = ToTextMode(raw);
-  rs.Net.open = true;
+  rs.config_file.text = ToTextMode(raw);
+  rs.config_file.open = true;
   rs.ConfigPath = path;
   return {};
 }
 
-void CloseConfig(RunState& rs) { rs.Net = ConfigFile{}; }
+void CloseConfig(RunState& rs) { rs.config_file = ConfigFile{}; }
 
 bool BeginConfigPass(RunState& rs) {
   rs.MailDir.clear();
@@ -67,7 +72,7 @@ bool BeginConfigPass(RunState& rs) {
   rs.ConfigStopped = false;
   rs.ConfigStopLine = 0;
   rs.ConfigSeen = 0;
-  SetSyncing(rs.SYNC_FLAG != 0);
+  HandSyncing(rs);
   rs.UnflaggedSubTypes.clear();
   rs.UnflaggedSubNames.clear();
   const std::string path = DataFile(rs.wwivpath, "FIDO.NET");
@@ -78,8 +83,8 @@ bool BeginConfigPass(RunState& rs) {
     Warn(rs, "Can't Find %s\n", path.c_str());
     return false;
   }
-  rs.Net.check_required = true;
-  rs.Net.warn_lenient = true;
+  rs.config_file.check_required = true;
+  rs.config_file.warn_lenient = true;
   return true;
 }
 
@@ -89,19 +94,20 @@ void StartConfigPass(RunState& rs) {
 
 LineRead ReadConfigLine(RunState& rs, std::string& line) {
   if (rs.LineCount < INT32_MAX) ++rs.LineCount;
-  if (!NextPiece(rs.Net, line)) return LineRead::End;
+  if (!NextPiece(rs.config_file, line)) return LineRead::End;
   const LineResult result = ApplyLine(rs, line, UpperAscii(line));
+  HandSyncing(rs);
   if (result == LineResult::Error || result == LineResult::EndsRun) TellLineFault(rs, line);
   const bool refused = result == LineResult::Error || result == LineResult::EndsRun;
-  if (!refused && rs.Net.warn_lenient) WarnLenient(rs, line);
+  if (!refused && rs.config_file.warn_lenient) WarnLenient(rs, line);
   switch (result) {
     case LineResult::Next: return LineRead::Next;
     case LineResult::Error: return LineRead::Error;
     case LineResult::EndsRun: return LineRead::EndsRun;
     case LineResult::Entry: break;
   }
-  if (!rs.Net.check_required) return LineRead::Entry;
-  rs.Net.check_required = false;  // before the pass touches anything
+  if (!rs.config_file.check_required) return LineRead::Entry;
+  rs.config_file.check_required = false;  // before the pass touches anything
   return CheckRequired(rs) ? LineRead::Entry : LineRead::Unready;
 }
 
@@ -113,8 +119,8 @@ std::int16_t NextEnt(RunState& rs) {
       case LineRead::Entry: return 0;
       case LineRead::End:
         // A file without any area entry: the keywords are named all the same.
-        if (rs.Net.check_required && !rs.ConfigStopped) CheckRequired(rs, false);
-        rs.Net.check_required = false;
+        if (rs.config_file.check_required && !rs.ConfigStopped) CheckRequired(rs, false);
+        rs.config_file.check_required = false;
         return -1;
       case LineRead::Error:
       case LineRead::Unready: return -1;
@@ -143,7 +149,7 @@ bool CheckRequired(RunState& rs, bool at_entry) {
     ok = false;
   }
   if (!ok) {
-    rs.failed = true;
+    MarkFailed(rs);
     rs.ConfigStopped = true;
     rs.ConfigStopLine = at_entry ? rs.LineCount : 0;
   }

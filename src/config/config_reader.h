@@ -10,8 +10,8 @@
 
 namespace rovane {
 
-// Loads `path` into rs.Net in text mode (CR bytes dropped, byte 26 ends
-// the file). The error when it cannot be opened or read.
+// Loads `path` into rs.config_file in text mode (CR bytes dropped, byte 26
+// ends the file). The error when it cannot be opened or read.
 Status OpenConfig(RunState& rs, const std::string& path);
 void CloseConfig(RunState& rs);
 
@@ -27,8 +27,9 @@ bool BeginConfigPass(RunState& rs);
 // 0 when the next area entry of this pass is ready in area, Path,
 // sub_type, bd_flag (and host_system for a SUB: entry); -1 at the end of
 // the file or after a line error, whose message it has printed (and then
-// rs.failed and rs.ConfigStopped are set). An alias line of this pass
-// without "=" ends the run (Die, status 255). Directories are kept whole and upper case, as read.
+// the run is marked failed and rs.ConfigStopped is set). An alias line of
+// this pass without "=" ends the run (Die, status 255). Directories are
+// kept whole and upper case, as read.
 std::int16_t NextEnt(RunState& rs);
 
 // In a pass's reading (StartConfigPass) the first entry is handed out only
@@ -52,8 +53,8 @@ enum class LineRead {
 LineRead ReadConfigLine(RunState& rs, std::string& line);
 
 // Names each of NODE:, LOCAL:, FZONE:, FNET: and FNODE: that no line read
-// so far set; false when any is missing (rs.failed and rs.ConfigStopped are
-// then set). `at_entry` false: at the end of a file without any entry.
+// so far set; false when any is missing (the run is then marked failed and
+// rs.ConfigStopped set). `at_entry` false: at the end of a file without any entry.
 bool CheckRequired(RunState& rs, bool at_entry = true);
 
 // Says on standard error and in the log what is wrong with the refused

@@ -15,7 +15,7 @@ void NamePassedOverArea(RunState& rs, const std::string& what, int errnum, const
        Format("area %s, directory %s: %s: its mail waits until the gateway's user may read and "
               "write there (run rovane --check %s)",
               area.c_str(), dir.c_str(), ReasonText(errnum).c_str(), rs.wwivpath.c_str()));
-  rs.failed = true;
+  MarkFailed(rs);
 }
 
 void PassOverArea(RunState& rs, const std::string& what, int errnum) {

@@ -1,7 +1,7 @@
 // The one run state that every operation of a run shares: the values read
 // from FIDO.NET, the area entry in hand, the fields of the message in work,
-// the traffic statistics, and where the listing goes. Every pass and
-// service takes it by reference; every test builds a fresh one.
+// the traffic statistics, and the run's listing (core/listing.h). Every
+// pass and service takes it by reference; every test builds a fresh one.
 //
 // Resets at the start of each pass (Import and Export): LocalNode,
 // NumAlias (the Alias table), LineCount, MailDir and Banner. Everything
@@ -9,13 +9,13 @@
 #pragma once
 
 #include <cstdint>
-#include <iostream>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/alias_entry.h"
+#include "core/listing.h"
 #include "core/run_log.h"
 #include "formats/area_stats.h"
 #include "formats/net_header.h"
@@ -63,11 +63,14 @@ struct RunState {
   // set. Without a board set texts pass as they always have.
   std::string Charset;
   std::string FidoCharset;
-  std::uint8_t SYNC_FLAG = 1;     // 0: nothing is synced (SYNC: N), see platform/sync.h
+  // 0: nothing is synced (SYNC: N). The one home of the setting; the
+  // configuration reader hands it to the platform (platform/sync.h) after
+  // each line it reads, before the pass does any work.
+  std::uint8_t SYNC_FLAG = 1;
 
   // Configuration reading state.
   std::uint8_t export_flag = 0;  // 0 import pass, 1 export pass
-  ConfigFile Net;
+  ConfigFile config_file;
   std::string ConfigPath;  // FIDO.NET as the pass found it, for the messages that name it
   std::int32_t LineCount = 0;
   std::string MailDir;
@@ -111,7 +114,7 @@ struct RunState {
   std::vector<AreaStats> Ldata;  // Log_Count is Ldata.size()
   std::uint32_t Ltime = 0;
   std::uint8_t Log_Update = 0;
-  // ROVANE.DAT exists but could not be read: Save_Log leaves it as it is
+  // ROVANE.DAT exists but could not be read: SaveStatistics leaves it as it is
   // rather than replace its counts with this run's alone.
   bool Log_Unreadable = false;
 
@@ -119,23 +122,10 @@ struct RunState {
   std::string wwivpath;
   // Folder listings and resolved area directories, shared by the passes.
   FolderCache folders;
-  std::vector<NodeEntry> Stats;  // node list of the export pass, by node number
+  std::vector<NodeEntry> Nodes;  // node list of the export pass, by node number
 
-  // Where the listing and every message go, and whether a non-fatal error
-  // happened (the run then ends with status 1).
-  std::ostream* out = &std::cout;
-  // Where the system's reason for a failure goes, beside its message on
-  // `out`, so the listing keeps its form.
-  std::ostream* err = &std::cerr;
-  bool failed = false;
-  // --quiet: `out` gets only warnings and errors (Warn, Die); a clean run
-  // prints nothing.
-  bool quiet = false;
-  // The log file, when the run has one (LOGFILE:, --log).
-  RunLog log;
-  // What Caution and Tell have said in this run: each is said once, though
-  // both passes read FIDO.NET.
-  std::set<std::string> said_once;
+  // Where the run's lines go, what it has said, whether it failed.
+  Listing listing;
 };
 
 inline std::size_t NumAlias(const RunState& rs) { return rs.Alias.size(); }
@@ -144,56 +134,45 @@ inline std::size_t NumAlias(const RunState& rs) { return rs.Alias.size(); }
 // one too, a text sub type does not.
 inline bool IsNetmailEntry(const RunState& rs) { return rs.sub_type == 0 && !rs.sub_is_text; }
 
+inline void MarkFailed(RunState& rs) { MarkFailed(rs.listing); }
+
 // A fatal condition: its message is printed already; `main` ends the
 // process with `status`.
 struct Fatal {
   int status;
 };
 
-// Prints a printf-style text to the run's output (not in a quiet run) and
-// its log.
-void Say(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-// The same for a line of the run's frame or totals (banner, start time,
-// mode, a pass's and an area's heading, an area's count, the total time):
-// a log at level 2 keeps these beside the errors.
-void SaySummary(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-// Prints an error that the run goes on after. It reads like any other
-// listing line; a quiet run keeps these and drops the rest.
-void Warn(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-// The same for a warning (W in the log), said once per run: a text said
-// before in this run is not said again.
-void Caution(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-// Writes "rovane: <text>" and a line end to the run's error stream and its
-// log, once per run like Caution: what went wrong, where, and what to do,
-// beside the listing's own line. Standard output is flushed first, so that
-// a mail of both reads in the order things happened.
-void Tell(RunState& rs, Severity severity, const std::string& text);
 // Prints (in a quiet run too, and to the log), then throws Fatal{status}:
 // the one way a run ends early, caught once, in the driver. The second
 // form is for a run whose end has been said already.
 [[noreturn]] void Die(RunState& rs, int status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 [[noreturn]] void Die(RunState& rs, int status);
-// Writes "rovane: <what>: <strerror(errnum)>" to the run's error stream
-// and its log; nothing when errnum is 0 (a damaged file has no system
-// reason: its caller says what is wrong). The last form names the error's
-// own file; the others are for a message that names another (the queue
-// under its work name for a failure on one of its descriptors).
-void Reason(RunState& rs, const std::string& what, int errnum);
-void Reason(RunState& rs, const std::string& what, const Error& error);
-void Reason(RunState& rs, const Error& error);
 
-// The run's log (core/run_log.h) as the run writes it. A log that cannot
-// be written is said once on standard output, never in the log itself, and
-// then left alone; the run ends with 1.
-// Opens `path` for appending, before anything is printed; a failure the
-// caller says once the banner is out (the run goes on without a log).
-Status OpenRunLog(RunState& rs, const std::string& path, int level);
-void LogText(RunState& rs, int level, std::string_view text, Severity severity = Severity::Info);
-// Writes the ended lines gathered so far, before the run waits (for the
-// lock), so that the log holds them in the order they happened.
-void FlushRunLog(RunState& rs);
-// Writes what is left and closes the file.
-void CloseRunLog(RunState& rs);
+// The listing's functions (core/listing.h) for the run state's listing,
+// as the passes call them.
+void Say(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void SaySummary(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void Warn(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void Caution(RunState& rs, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+inline void Tell(RunState& rs, Severity severity, const std::string& text) {
+  Tell(rs.listing, severity, text);
+}
+inline void Reason(RunState& rs, const std::string& what, int errnum) {
+  Reason(rs.listing, what, errnum);
+}
+inline void Reason(RunState& rs, const std::string& what, const Error& error) {
+  Reason(rs.listing, what, error);
+}
+inline void Reason(RunState& rs, const Error& error) { Reason(rs.listing, error); }
+inline Status OpenRunLog(RunState& rs, const std::string& path, int level) {
+  return OpenRunLog(rs.listing, path, level);
+}
+inline void LogText(RunState& rs, int level, std::string_view text,
+                    Severity severity = Severity::Info) {
+  LogText(rs.listing, level, text, severity);
+}
+inline void FlushRunLog(RunState& rs) { FlushRunLog(rs.listing); }
+inline void CloseRunLog(RunState& rs) { CloseRunLog(rs.listing); }
 
 }  // namespace rovane

@@ -80,11 +80,11 @@ void SayUsage(RunState& rs, const std::vector<std::string>& args, const std::str
 // A directory whose listing could not be read: what was to be done with
 // it may be done only in part (a lookup, a clean-up), so the run is not
 // a success.
-void NameUnreadDirs(RunState& rs) {
+void NameUnreadDirs(Listing& l) {
   for (const Error& d : TakeUnreadDirs()) {
-    Warn(rs, "Can't read directory %s\n", d.file.c_str());
-    Reason(rs, d);
-    rs.failed = true;
+    Warn(l, "Can't read directory %s\n", d.file.c_str());
+    Reason(l, d);
+    MarkFailed(l);
   }
 }
 
@@ -97,8 +97,8 @@ int OutOfMemory(RunState& rs, bool allocated) {
   }
   Free(rs);
   Warn(rs, "Can't allocate Memory");
-  rs.out->flush();
-  NameUnreadDirs(rs);
+  rs.listing.out->flush();
+  NameUnreadDirs(rs.listing);
   return 255;
 }
 
@@ -107,9 +107,9 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
   SaySummary(rs, "ROVANE! Version %s\n", kVersion);
   SaySummary(rs, "%s\n", (CalendarText(start) + "\n").c_str());
   if (!log) {
-    Warn(rs, "Can't open log file %s\n", rs.log.path.c_str());
+    Warn(rs, "Can't open log file %s\n", rs.listing.log.path.c_str());
     Reason(rs, log.error());
-    rs.failed = true;
+    MarkFailed(rs);
   }
   rs.NetString.clear();
   rs.CNode = 0;
@@ -127,22 +127,45 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
     SaySummary(rs, "%s", ModeLine(mode));
     DirLock lock;
     TakeLock(rs, args[1], lock);
-    Load_Log(rs, args[1]);
+    LoadStatistics(rs, args[1]);
     RunPasses(rs, mode, args);
-    Save_Log(rs, args[1]);
-    NameUnreadDirs(rs);
+    SaveStatistics(rs, args[1]);
+    NameUnreadDirs(rs.listing);
     lock.Release();
     Free(rs);
     const std::uint32_t end = Now();
     SaySummary(rs, "Total time: %ld Seconds\n",
                static_cast<long>(static_cast<std::int32_t>(end - start)));
-    return rs.failed ? 1 : 0;
+    return rs.listing.failed ? 1 : 0;
   } catch (const Fatal& f) {
-    NameUnreadDirs(rs);  // maybe why it failed: a folder not found for want of its listing
+    NameUnreadDirs(rs.listing);  // maybe why it failed: a folder not found for want of its listing
     return f.status;
   } catch (const std::bad_alloc&) {
     return OutOfMemory(rs, allocated);
   }
+}
+
+// The run's last words, and its status: the listing is the sysop's record
+// of the run, so one that did not reach its file (a full disk) is a
+// failure, though the mail moved. It is said on standard error, and in the
+// log while that can still be written.
+int EndListing(Listing& l, const std::string& program, int status) {
+  if (!l.out->flush()) {
+    Reason(l, "standard output", OutputFailure(*l.out));
+    const std::string said = program + ": the listing could not be written\n";
+    *l.err << said;
+    l.err->flush();
+    LogText(l, kLogErrors, said, Severity::Error);
+    MarkFailed(l);
+  }
+  if (status == 0 && l.failed) status = 1;
+  // A log without this line is of a run that was stopped.
+  LogText(l, kLogErrors, Format("rovane ended with status %d\n", status));
+  CloseRunLog(l);
+  // A log that could not be written is a failure of its own.
+  if (status == 0 && l.failed) status = 1;
+  l.out->flush();
+  return status;
 }
 
 }  // namespace
@@ -169,33 +192,14 @@ void Free(RunState& rs) {
 int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOptions& opts,
             const std::string& wrong) {
   const std::uint32_t start = Now();
-  if (opts.quiet) rs.quiet = true;
+  if (opts.quiet) rs.listing.quiet = true;
   const Mode mode = ModeOf(raw_args);
   // The data directory is found in any case, once, for every file in it.
   std::vector<std::string> args = raw_args;
   if (mode != Mode::Usage) args[1] = ResolveDir(args[1]);
   const Status log = StartLog(rs, mode != Mode::Usage ? args[1] : std::string(), opts);
-  int status = RunFrom(rs, mode, args, start, log, wrong);
-  // The listing is the sysop's record of the run: one that did not reach
-  // its file (a full disk) is a failure, though the mail moved. It is said
-  // on standard error, and in the log while that can still be written.
-  if (!rs.out->flush()) {
-    Reason(rs, "standard output", OutputFailure(*rs.out));
-    const std::string said = (raw_args.empty() ? std::string("rovane") : raw_args[0]) +
-                             ": the listing could not be written\n";
-    *rs.err << said;
-    rs.err->flush();
-    LogText(rs, kLogErrors, said, Severity::Error);
-    rs.failed = true;
-  }
-  if (status == 0 && rs.failed) status = 1;
-  // A log without this line is of a run that was stopped.
-  LogText(rs, kLogErrors, Format("rovane ended with status %d\n", status));
-  CloseRunLog(rs);
-  // A log that could not be written is a failure of its own.
-  if (status == 0 && rs.failed) status = 1;
-  rs.out->flush();
-  return status;
+  const int status = RunFrom(rs, mode, args, start, log, wrong);
+  return EndListing(rs.listing, raw_args.empty() ? std::string("rovane") : raw_args[0], status);
 }
 
 }  // namespace rovane

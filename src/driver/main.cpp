@@ -22,8 +22,7 @@ int RunTool(rovane::RunState& rs, const rovane::CommandLine& c, const std::strin
       return 0;
     case rovane::Command::Check:
       return rovane::tools::RunCheck(rs, c.args[0]);
-    case rovane::Command::Dump:
-      return rovane::tools::RunDump(rs, c.args, c.utf8);
+    case rovane::Command::Dump: return rovane::tools::RunDump(rs.listing, c.args, c.utf8);
     case rovane::Command::Run:
     case rovane::Command::Usage:
       break;
@@ -42,8 +41,8 @@ int main(int argc, char** argv) {
   const rovane::CommandLine c = rovane::ParseCommandLine(args);
   // The one run state of this process, a run's or a tool's.
   rovane::RunState rs;
-  rs.out = &std::cout;
-  rs.err = &std::cerr;
+  rs.listing.out = &std::cout;
+  rs.listing.err = &std::cerr;
   if (c.command != rovane::Command::Run && c.command != rovane::Command::Usage) {
     const int status = RunTool(rs, c, program);
     // What a tool prints is all it does: output that did not reach its

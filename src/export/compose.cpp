@@ -26,7 +26,7 @@ std::string NodeText(const RunState& rs, const NodeEntry& node) {
 // list has it, else the network's.
 std::string FtsOrigin(const RunState& rs, const std::string& to) {
   if (!Wanted(rs, to)) return {};
-  const NodeEntry* node = FindSortedNode(rs.Stats, rs.header.from_system);
+  const NodeEntry* node = FindSortedNode(rs.Nodes, rs.header.from_system);
   const std::string text =
       node ? NodeText(rs, *node)
            : Format("%s - Node %d", rs.NetString.empty() ? "WWIV" : rs.NetString.c_str(),
@@ -40,7 +40,7 @@ bool IsUucpAddressee(std::string_view to) { return to.starts_with("UUCP"); }
 
 std::string OriginLine(const RunState& rs, const std::string& to) {
   if (!Wanted(rs, to)) return {};
-  const NodeEntry* node = FindSortedNode(rs.Stats, rs.header.from_system);
+  const NodeEntry* node = FindSortedNode(rs.Nodes, rs.header.from_system);
   if (!node) return {};
   return NodeText(rs, *node) + "\r\n\r\n";
 }

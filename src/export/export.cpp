@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "config/config_reader.h"
+#include "core/area_heading.h"
 #include "core/area_trouble.h"
-#include "core/listing.h"
 #include "export/compose.h"
 #include "export/export_batch.h"
 #include "export/fidoize.h"
@@ -89,7 +89,7 @@ std::string HeldNote(const Returned::Item& it) {
 // the next run.
 void Held(RunState& rs, ExportPass& p, const Returned::Item& it) {
   Warn(rs, "%s", HeldNote(it).c_str());
-  rs.failed = true;
+  MarkFailed(rs);
   p.held = true;
 }
 
@@ -331,7 +331,7 @@ void RunPass(RunState& rs, ExportPass& p) {
     if (p.q.scan.cut) {
       Warn(rs, "%s ends inside a message: kept for the next run\n",
            JoinPath(p.q.dir, p.q.own).c_str());
-      rs.failed = true;
+      MarkFailed(rs);
       return Keep(rs, p);
     }
     if (!p.passed_over.empty()) {
@@ -384,7 +384,7 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
     throw;
   }
   PrintUnexported(rs, p.unexported);
-  std::vector<NodeEntry>().swap(rs.Stats);
+  std::vector<NodeEntry>().swap(rs.Nodes);
 }
 
 }  // namespace rovane

@@ -98,7 +98,7 @@ bool PublishAnswers(RunState& rs, PassQueue& q, ExportBatch& b, ExportBatch::Ans
   if (*name) return true;
   Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
   for (const std::string& note : answers.notes) Warn(rs, "%s", note.c_str());
-  rs.failed = true;
+  MarkFailed(rs);
   q.answers_left = true;
   for (std::size_t i : answers.entries) q.entries[i].header.msg_type = kMsgConsumed;
   return false;

@@ -171,7 +171,7 @@ void NotTakenBack(RunState& rs, const MsgDir& d, int err) {
   Reason(rs, Name(d, d.last), err);
   Warn(rs, "Can't delete %s: it may not be whole, and the next run stores its message again\n",
        Name(d, d.last).c_str());
-  rs.failed = true;
+  MarkFailed(rs);
 }
 
 void Drop(const MsgDir& d, Written& w) {

@@ -58,7 +58,7 @@ bool SerialsUsable(RunState& rs, MsgIdSerials& s) {
   Load(rs, s);
   if (s.usable || s.said) return s.usable;
   s.said = true;
-  rs.failed = true;
+  MarkFailed(rs);
   if (s.unread.reason != 0) {
     Reason(rs, s.unread);
     Warn(rs, "Error reading %s: no mail is exported until it can be read\n", s.path.c_str());
@@ -90,7 +90,7 @@ std::uint32_t SerialOf(RunState& rs, MsgIdSerials& s, std::int16_t node, std::si
          "%s has no MSGID serials left above %08lx: no mail is exported until it is removed "
          "once no queue is in work\n",
          s.path.c_str(), static_cast<unsigned long>(s.file.last));
-    rs.failed = true;
+    MarkFailed(rs);
     s.usable = false;  // and said: the rest of the pass waits too
     s.said = true;
     throw AreaFailed{};

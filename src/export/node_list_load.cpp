@@ -30,12 +30,12 @@ void LoadNodeList(RunState& rs) {
       Reason(rs, got.error());  // nothing for a file that is shorter now
       Die(rs, 255, "Can't read %s\n", path.c_str());
     }
-    rs.Stats = DecodeNodeList(bytes);
-    SortNodeList(rs.Stats);  // looked up once per message
+    rs.Nodes = DecodeNodeList(bytes);
+    SortNodeList(rs.Nodes);  // looked up once per message
   } catch (const std::bad_alloc&) {
     Die(rs, 255, "Error, can't allocate memory for BBSDATA.NET\n");
   }
-  Say(rs, "%d Entrys\n", static_cast<int>(rs.Stats.size()));
+  Say(rs, "%d Entrys\n", static_cast<int>(rs.Nodes.size()));
 }
 
 }  // namespace rovane

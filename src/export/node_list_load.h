@@ -6,7 +6,7 @@
 
 namespace rovane {
 
-// Prints "Loading bbsdata - %d Entrys" and fills rs.Stats. Fatal (255):
+// Prints "Loading bbsdata - %d Entrys" and fills rs.Nodes. Fatal (255):
 // the file cannot be opened or read, or no memory for the table.
 void LoadNodeList(RunState& rs);
 

@@ -58,7 +58,7 @@ void PutBack(RunState& rs, PassQueue& q) {
   if (const Expected<Published> p = PublishNoReplace(q.work, OwnPath(q)); !p) {
     Reason(rs, q.work, p.error().reason);
     Warn(rs, "Can't rename %s to %s\n", q.work.c_str(), OwnPath(q).c_str());
-    rs.failed = true;
+    MarkFailed(rs);
   }
 }
 
@@ -68,14 +68,14 @@ bool CloseWork(RunState& rs, PassQueue& q) {
   if (!closed) {
     Reason(rs, closed.error());
     Warn(rs, "Can't write to %s\n", q.marks.path.c_str());
-    rs.failed = true;
+    MarkFailed(rs);
   }
   if (!q.file.IsOpen()) return true;
   closed = q.file.Close();
   if (closed) return true;
   Reason(rs, q.work, closed.error().reason);
   Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
-  rs.failed = true;
+  MarkFailed(rs);
   return false;
 }
 
@@ -193,7 +193,7 @@ void PublishAnswersLeft(RunState& rs, PassQueue& q, const std::vector<AnswerSet>
       }
       if (!*name) {
         Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
-        rs.failed = true;
+        MarkFailed(rs);
         q.answers_left = true;
         waiting.insert(hidden);
         for (std::size_t i : set.entries) q.entries[i].header.msg_type = kMsgConsumed;
@@ -260,7 +260,7 @@ void RemoveLog(RunState& rs, const PassQueue& q) {
   if (removed || removed.error().reason == ENOENT) return;
   Reason(rs, removed.error());
   Warn(rs, "Can't delete %s\n", q.marks.path.c_str());
-  rs.failed = true;
+  MarkFailed(rs);
 }
 
 // The log's marks into the work file itself, before it goes back under
@@ -320,7 +320,7 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
     ForgetUnreadDir(q.dir);
     Reason(rs, read.error());
     Warn(rs, "Can't open %s\n", JoinPath(q.dir, QueueName(node)).c_str());
-    rs.failed = true;
+    MarkFailed(rs);
     return;
   }
   std::optional<QueueFile> found;
@@ -333,7 +333,7 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
     if (Status forgot = ForgetMarks(q, node, names); !forgot) {
       Reason(rs, forgot.error());
       Warn(rs, "Can't delete %s\n", forgot.error().file.c_str());
-      rs.failed = true;
+      MarkFailed(rs);
       return;
     }
   }
@@ -351,7 +351,7 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
     if (!p || *p != Published::Done) {
       Reason(rs, OwnPath(q), p ? EEXIST : p.error().reason);
       Warn(rs, "Can't open %s\n", OwnPath(q).c_str());
-      rs.failed = true;
+      MarkFailed(rs);
       return;
     }
     q.work = work;
@@ -359,7 +359,7 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   if (Status opened = q.file.Open(q.work, OpenMode::Update); !opened) {
     Reason(rs, opened.error());
     Warn(rs, "Can't open %s\n", OwnPath(q).c_str());
-    rs.failed = true;
+    MarkFailed(rs);
     KeepQueue(rs, q);
     return;
   }
@@ -470,7 +470,7 @@ void KeepQueue(RunState& rs, PassQueue& q) {
   if (!synced) {
     Reason(rs, q.work, synced.error().reason);
     Warn(rs, "Can't write to %s\n", OwnPath(q).c_str());
-    rs.failed = true;
+    MarkFailed(rs);
     marks_durable = false;
   }
   CloseWork(rs, q);
@@ -493,7 +493,7 @@ bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unm
   if (Status removed = RemoveFile(q.work); !removed) {
     Reason(rs, removed.error());
     Warn(rs, "Can't delete %s\n", q.work.c_str());
-    rs.failed = true;
+    MarkFailed(rs);
     Status marked = MarkAll(q, unmarked);
     if (marked && !unmarked.empty()) marked = SyncMarks(q);
     if (!marked) {
@@ -513,7 +513,7 @@ bool FinishQueue(RunState& rs, PassQueue& q, const std::vector<std::size_t>& unm
     // message done.
     Reason(rs, q.dir, synced.error().reason);
     Warn(rs, "Can't delete %s\n", q.work.c_str());
-    rs.failed = true;
+    MarkFailed(rs);
   } else {
     RemoveLog(rs, q);
   }

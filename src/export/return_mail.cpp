@@ -116,8 +116,8 @@ bool SendBack(RunState& rs, const std::string& records) {
 bool WouldReturn(const NetHeader& header, std::string_view body, const FidoAddress& own) {
   RunState rs;
   std::ostringstream sink;
-  rs.out = &sink;
-  rs.err = &sink;
+  rs.listing.out = &sink;
+  rs.listing.err = &sink;
   rs.header = header;
   rs.FidoZone = own.zone;
   rs.FidoNet = own.net;

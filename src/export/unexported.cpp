@@ -70,10 +70,11 @@ void PrintUnexported(RunState& rs, const Unexported& n) {
       {n.by_number, true, "email", "emails", "by user number"},
       {n.other, true, "message", "messages", "of a type no entry takes"},
   };
+  using SayFn = void (*)(RunState&, const char*, ...);
   for (const Line& l : lines) {
     if (l.count == 0) continue;
-    (l.warn ? Warn : Say)(rs, "Deleted with the queue, not exported: %zu %s %s\n", l.count,
-                          Plural(l.count, l.one, l.many), l.what);
+    (l.warn ? SayFn{Warn} : SayFn{Say})(rs, "Deleted with the queue, not exported: %zu %s %s\n",
+                                        l.count, Plural(l.count, l.one, l.many), l.what);
   }
 }
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "config/config_reader.h"
+#include "core/area_heading.h"
 #include "core/area_trouble.h"
-#include "core/listing.h"
 #include "formats/stored_names.h"
 #include "import/import_listing.h"
 #include "import/import_message.h"
@@ -31,7 +31,7 @@ void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
   }
   Reason(rs, dir, errnum);
   ForgetUnreadDir(dir);
-  rs.failed = true;
+  MarkFailed(rs);
 }
 
 // The area entry's directory, listed, with its marker; nothing when it
@@ -113,7 +113,7 @@ void RemoveSpares(RunState& rs, SparePool& spares) {
   for (const Error& left : spares.Empty()) {
     Reason(rs, left);
     Warn(rs, "Can't delete %s\n", left.file.c_str());
-    rs.failed = true;
+    MarkFailed(rs);
   }
 }
 
@@ -149,7 +149,7 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
     // Nothing can be imported safely: no packet data, nothing marked.
     SavePostKeys(rs, scratch.keys);
     CloseConfig(rs);
-    rs.failed = true;
+    MarkFailed(rs);
     return;
   }
   // The keys of the packet's posts are kept before the board can see it.

@@ -1,5 +1,5 @@
 // The import listing's line for one message: date text, converted size,
-// addressee (13 wide) and sender line. Heading and footer: core/listing.h.
+// addressee (13 wide) and sender line. Heading and footer: core/area_heading.h.
 #pragma once
 
 #include <cstdint>

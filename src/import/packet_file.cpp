@@ -16,7 +16,7 @@ namespace {
 
 void KeptForNextRun(RunState& rs, const std::string& path) {
   Warn(rs, "Imported messages kept in %s for the next run\n", path.c_str());
-  rs.failed = true;
+  MarkFailed(rs);
 }
 
 // Publishes the closed temporary `path`; says what stopped it. A stopped
@@ -32,7 +32,7 @@ bool PublishHidden(RunState& rs, const std::string& datadir, const std::string& 
     if (Status synced = SyncDirOf(datadir); !synced) {
       Warn(rs, "Error, couldn't sync %s\n", datadir.c_str());
       Reason(rs, datadir, synced.error().reason);
-      rs.failed = true;
+      MarkFailed(rs);
     }
     if (of_stopped_run) {
       Warn(rs, "Messages of a stopped run published as %s\n", JoinPath(datadir, **name).c_str());
@@ -54,7 +54,7 @@ bool RemoveOrSay(RunState& rs, const std::string& path) {
   if (removed) return true;
   Warn(rs, "Can't delete %s\n", path.c_str());
   Reason(rs, removed.error());
-  rs.failed = true;
+  MarkFailed(rs);
   return false;
 }
 
@@ -86,7 +86,7 @@ void RecoverOne(RunState& rs, const std::string& datadir, const std::string& pat
   if (Status opened = f.Open(path, OpenMode::Update); !opened) {
     Warn(rs, "Error opening file %s\n", path.c_str());
     Reason(rs, opened.error());
-    rs.failed = true;
+    MarkFailed(rs);
     return;
   }
   Expected<std::int64_t> whole = CutToWholeRecords(f);
@@ -94,7 +94,7 @@ void RecoverOne(RunState& rs, const std::string& datadir, const std::string& pat
   if (!whole) {
     Warn(rs, "Error, couldn't cut %s back to its whole records\n", path.c_str());
     Reason(rs, path, whole.error().reason);
-    rs.failed = true;
+    MarkFailed(rs);
     return;
   }
   if (*whole == 0) {

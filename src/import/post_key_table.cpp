@@ -114,7 +114,7 @@ void LoadPostKeys(RunState& rs, PostKeyTable& t, const std::string& datadir, std
     t.keys = std::move(*keys);
   }
   if (!t.usable) {
-    rs.failed = true;
+    MarkFailed(rs);
     return;
   }
   for (std::size_t i = 0; i < t.keys.size(); ++i) Index(t, i);
@@ -154,7 +154,7 @@ void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
   if (Status read = ReadWholeFile(packet, bytes); !read) {
     Reason(rs, read.error());
     Warn(rs, "Error reading %s: the keys of its posts are not kept\n", packet.c_str());
-    rs.failed = true;
+    MarkFailed(rs);
     return;
   }
   NetFileReader reader(bytes);
@@ -210,7 +210,7 @@ bool SavePostKeys(RunState& rs, PostKeyTable& t) {
          "Can't write to %s (%s): the packet of this run's posts waits until their keys are kept\n",
          t.path.c_str(), replaced.error().step.c_str());
     Reason(rs, t.path, replaced.error().reason);
-    rs.failed = true;
+    MarkFailed(rs);
     return false;
   }
   t.changed = false;

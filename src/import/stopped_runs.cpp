@@ -50,7 +50,7 @@ bool CutToJournal(RunState& rs, const std::string& path, std::vector<JournalEntr
   if (!done) {
     Warn(rs, "Error, couldn't cut %s back to the records of its journal\n", path.c_str());
     Reason(rs, path, done.error().reason);
-    rs.failed = true;
+    MarkFailed(rs);
     return false;
   }
   entries.resize(counted);
@@ -109,7 +109,7 @@ bool MarkIn(RunState& rs, ImportScratch& s, const std::string& dir,
   Warn(rs, "Error marking %s as gated: %s\n", failed_path.c_str(), done.error().step.c_str());
   Reason(rs, failed_path, done.error().reason);
   Warn(rs, "Its record is out already; the next run marks it\n");
-  rs.failed = true;
+  MarkFailed(rs);
   for (const std::string& p : paths) s.claimed.insert(p);
   return false;
 }
@@ -157,7 +157,7 @@ bool RecoverJournal(RunState& rs, ImportScratch& s, const std::string& name) {
   if (Status read = ReadWholeFile(journal, bytes); !read) {
     Warn(rs, "Error reading %s: nothing is imported until it can be read\n", journal.c_str());
     Reason(rs, read.error());
-    rs.failed = true;
+    MarkFailed(rs);
     return false;
   }
   Journal j;

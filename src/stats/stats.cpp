@@ -20,7 +20,7 @@ void WriteStatsFile(RunState& rs, const std::string& datadir) {
     const Error& error = replaced.error();
     Warn(rs, "Can't write to %s (%s)\n", name.c_str(), error.step.c_str());
     Reason(rs, name, error);
-    rs.failed = true;
+    MarkFailed(rs);
   }
 }
 
@@ -30,7 +30,7 @@ void SendReport(RunState& rs, const std::string& datadir, std::uint32_t now) {
   FillReportHeader(rs, now);
   if (!SendReportPacket(rs, datadir, now)) {
     Warn(rs, "Log file not sent, its counts are kept\n");
-    rs.failed = true;
+    MarkFailed(rs);
     return;
   }
   rs.Ltime = now;
@@ -47,9 +47,11 @@ std::string FieldName(const std::string& area) {
 
 }  // namespace
 
-void Load_Log(RunState& rs, const std::string& datadir) { Load_Log(rs, datadir, Now()); }
+void LoadStatistics(RunState& rs, const std::string& datadir) {
+  LoadStatistics(rs, datadir, Now());
+}
 
-void Load_Log(RunState& rs, const std::string& datadir, std::uint32_t now) {
+void LoadStatistics(RunState& rs, const std::string& datadir, std::uint32_t now) {
   rs.Log_Update = 0;
   rs.Log_Unreadable = false;
   rs.Ltime = now;
@@ -60,7 +62,7 @@ void Load_Log(RunState& rs, const std::string& datadir, std::uint32_t now) {
   if (Status read = ReadWholeFile(name, bytes); !read) {
     Reason(rs, read.error());
     Warn(rs, "Error reading %s, it is left as it is\n", name.c_str());
-    rs.failed = true;
+    MarkFailed(rs);
     rs.Log_Unreadable = true;
     return;
   }
@@ -101,9 +103,11 @@ void Add_Log(RunState& rs, std::uint32_t msgs, std::uint32_t bytes, Direction di
   }
 }
 
-void Save_Log(RunState& rs, const std::string& datadir) { Save_Log(rs, datadir, Now()); }
+void SaveStatistics(RunState& rs, const std::string& datadir) {
+  SaveStatistics(rs, datadir, Now());
+}
 
-void Save_Log(RunState& rs, const std::string& datadir, std::uint32_t now) {
+void SaveStatistics(RunState& rs, const std::string& datadir, std::uint32_t now) {
   // A report a stopped run left unsent is dropped: its counts are still in
   // the table and go out with the next report.
   RemoveStaleHiddenFiles(datadir, "report");

@@ -14,11 +14,11 @@ enum class Direction { In, Out };
 // Reads ROVANE.DAT from the data directory and decides whether the report
 // is due (rs.Log_Update). A missing file, or one too short for a period
 // start, gives an empty table whose period starts now. A file that exists
-// but cannot be read is reported (rs.failed) and left for Save_Log not to
-// touch.
-void Load_Log(RunState& rs, const std::string& datadir);
+// but cannot be read is reported (the run marked failed) and left for
+// SaveStatistics not to touch.
+void LoadStatistics(RunState& rs, const std::string& datadir);
 // The same at a given time.
-void Load_Log(RunState& rs, const std::string& datadir, std::uint32_t now);
+void LoadStatistics(RunState& rs, const std::string& datadir, std::uint32_t now);
 
 // Adds an area entry's counts to the record of rs.area (created at the end
 // of the table with rs.sub_type and rs.host_system when new).
@@ -26,10 +26,10 @@ void Add_Log(RunState& rs, std::uint32_t msgs, std::uint32_t bytes, Direction di
 
 // Sends the report when due (and CNode is set), writes ROVANE.DAT through
 // a temporary file, releases the table. A report that cannot be appended
-// keeps the period and the counts; any failure sets rs.failed.
-void Save_Log(RunState& rs, const std::string& datadir);
+// keeps the period and the counts; any failure marks the run failed.
+void SaveStatistics(RunState& rs, const std::string& datadir);
 // The same at a given time.
-void Save_Log(RunState& rs, const std::string& datadir, std::uint32_t now);
+void SaveStatistics(RunState& rs, const std::string& datadir, std::uint32_t now);
 
 // The due rule: a week since the period start, or a Sunday more than a day
 // after it. `now` and `ltime` are unsigned stamps; their difference is

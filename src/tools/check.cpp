@@ -53,7 +53,7 @@ void PrintEnd(CheckReport& r) {
 
 int RunCheck(RunState& rs, const std::string& datapath) {
   CheckReport r;
-  r.out = rs.out;
+  r.out = rs.listing.out;
   r.rs = &rs;
   // Found in any case, once, as a run finds it.
   const std::string datadir = ResolveDir(datapath);
@@ -79,8 +79,7 @@ int RunCheck(RunState& rs, const std::string& datapath) {
     const auto found = FindQueue(datadir, rs.MyNode);
     queue = JoinPath(datadir, found ? found->name : QueueName(rs.MyNode));
     PrintQueue(r, queue, rs.MyNode, nodes, have_nodes, imp, exp, found && found->leftover);
-  }
-  else *rs.out << "\nQueue: without a NODE: line there is no queue to read\n";
+  } else *rs.listing.out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);
   PrintPostKeys(r, datadir, rs.WWIV_Version == 5);
@@ -88,7 +87,7 @@ int RunCheck(RunState& rs, const std::string& datapath) {
   PrintRoom(r, datadir, queue, imp, exp);
   PrintLog(r, imp.log);
   PrintEnd(r);
-  rs.out->flush();
+  rs.listing.out->flush();
   return r.problems > 0 ? 1 : 0;
 }
 

@@ -9,8 +9,9 @@
 
 namespace rovane::tools {
 
-// Prints the listing to rs.out (the system's reasons to rs.err) and returns
-// 1 when something would make a run fail or lose mail, else 0.
+// Prints the listing to the run's output (the system's reasons to its
+// error stream) and returns 1 when something would make a run fail or
+// lose mail, else 0.
 int RunCheck(RunState& rs, const std::string& datapath);
 
 }  // namespace rovane::tools

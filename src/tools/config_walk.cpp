@@ -179,26 +179,26 @@ bool ReadOneLine(RunState& rs, std::ostringstream& said, PassView& v, std::int32
 PassView WalkPass(RunState& rs, const std::string& datadir, std::uint8_t export_flag) {
   PassView v;
   std::ostringstream said, reasons;
-  std::ostream* out = rs.out;
-  std::ostream* err = rs.err;
-  rs.out = &said;
-  rs.err = &reasons;
+  std::ostream* out = rs.listing.out;
+  std::ostream* err = rs.listing.err;
+  rs.listing.out = &said;
+  rs.listing.err = &reasons;
   rs.export_flag = export_flag;
   rs.wwivpath = datadir;
   v.config = DataFile(datadir, "FIDO.NET");
   if (BeginConfigPass(rs)) {
-    rs.Net.warn_lenient = false;  // the check names such lines as problems
+    rs.config_file.warn_lenient = false;  // the check names such lines as problems
     v.opened = true;
     for (std::int32_t number = 1; ReadOneLine(rs, said, v, number); ++number) {
     }
   } else {
     v.open_said = said.str();
   }
-  if (v.opened) v.log = LogSettingsOf(rs.Net.text);
+  if (v.opened) v.log = LogSettingsOf(rs.config_file.text);
   CloseConfig(rs);
   v.aliases = rs.Alias;
-  rs.out = out;
-  rs.err = err;
+  rs.listing.out = out;
+  rs.listing.err = err;
   return v;
 }
 

@@ -1,10 +1,10 @@
 #include "tools/dump.h"
 
-#include "core/run_state.h"
+#include "core/listing.h"
 #include "platform/ascii.h"
 #include "platform/file.h"
-#include "platform/fs.h"
 #include "platform/format.h"
+#include "platform/fs.h"
 #include "tools/dump_parts.h"
 #include "tools/net_walk.h"
 
@@ -42,19 +42,19 @@ bool DumpBytes(std::ostream& out, DumpKind kind, std::string_view bytes, bool ut
   return false;
 }
 
-bool DumpOne(RunState& rs, const std::string& path, bool utf8) {
+bool DumpOne(Listing& l, const std::string& path, bool utf8) {
   std::string bytes;
-  *rs.out << path << ": ";
+  *l.out << path << ": ";
   if (const std::string kind = NotAFileKind(path); !kind.empty()) {
-    *rs.out << "not a file of any format but " << kind << "\n";
+    *l.out << "not a file of any format but " << kind << "\n";
     return false;
   }
   if (Status read = ReadWholeFile(path, bytes); !read) {
-    *rs.out << "can't read it\n";
-    Reason(rs, read.error());
+    *l.out << "can't read it\n";
+    Reason(l, read.error());
     return false;
   }
-  return DumpBytes(*rs.out, KindOfName(path), bytes, utf8);
+  return DumpBytes(*l.out, KindOfName(path), bytes, utf8);
 }
 
 }  // namespace
@@ -87,13 +87,13 @@ DumpKind KindOfName(std::string_view path) {
   return DumpKind::Unknown;
 }
 
-int RunDump(RunState& rs, const std::vector<std::string>& files, bool utf8) {
+int RunDump(Listing& l, const std::vector<std::string>& files, bool utf8) {
   bool ok = true;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (i > 0) *rs.out << "\n";
-    ok = DumpOne(rs, files[i], utf8) && ok;
+    if (i > 0) *l.out << "\n";
+    ok = DumpOne(l, files[i], utf8) && ok;
   }
-  rs.out->flush();
+  l.out->flush();
   return ok ? 0 : 1;
 }
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/run_state.h"
+#include "core/listing.h"
 
 namespace rovane::tools {
 
@@ -36,10 +36,10 @@ enum class DumpKind {
 // The kind a file's name (its last component) says.
 DumpKind KindOfName(std::string_view path);
 
-// Prints each file to rs.out (the system's reasons to rs.err); 0 when every
+// Prints each file to l.out (the system's reasons to l.err); 0 when every
 // file could be read and was whole, else 1. With `utf8` a stored message's
 // names, subject and text are shown decoded from the set its CHRS kludge
 // names (CP437 without one), in UTF-8.
-int RunDump(RunState& rs, const std::vector<std::string>& files, bool utf8 = false);
+int RunDump(Listing& l, const std::vector<std::string>& files, bool utf8 = false);
 
 }  // namespace rovane::tools

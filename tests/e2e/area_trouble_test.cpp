@@ -106,8 +106,8 @@ class AreaFaults : public AreaTrouble {
   // Runs one pass with the fault armed; the status of its fatal end, or -1.
   template <typename Pass>
   int RunPass(Pass pass, fault::Op op, int nth, int errnum) {
-    rs_.out = &out_;
-    rs_.err = &err_;
+    rs_.listing.out = &out_;
+    rs_.listing.err = &err_;
     fault::FailNth(op, nth, errnum);
     try {
       pass(rs_, {"rovane", dir_ / "data"});
@@ -146,7 +146,7 @@ TEST_F(AreaFaults, ImportPassesOverTheAreaThatRefusesIt) {
     out_.str("");
     EXPECT_EQ(RunPass(Import, c.op, c.nth, c.errnum), -1) << out_.str();
     fault::Reset();
-    EXPECT_TRUE(rs_.failed);
+    EXPECT_TRUE(rs_.listing.failed);
     EXPECT_NE(out_.str().find(c.said), std::string::npos) << out_.str();
     EXPECT_NE(out_.str().find(std::string(": ") + std::strerror(c.errnum) +
                               "; area Mail passed over\n"),
@@ -170,7 +170,7 @@ TEST_F(AreaFaults, ImportPassesOverTheAreaThatRefusesIt) {
 TEST_F(AreaFaults, ExportPassesOverTheAreaThatRefusesItAndKeepsItsMessages) {
   const std::string msg = ResolveDir(dir_ / "fido/netmail") + "/4.msg";
   EXPECT_EQ(RunPass(Export, fault::Op::Create, 1, EACCES), -1) << out_.str();
-  EXPECT_TRUE(rs_.failed);
+  EXPECT_TRUE(rs_.listing.failed);
   EXPECT_NE(out_.str().find("Can't write to " + msg + ": Permission denied; area Mail passed over\n"),
             std::string::npos)
       << out_.str();

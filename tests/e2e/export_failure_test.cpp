@@ -141,8 +141,8 @@ class ExportFaults : public ::testing::Test {
   // fatal end (-1 when it returned) and what it printed.
   int RunExport(fault::Op op, int nth, std::ostringstream& out, std::ostringstream* err = nullptr) {
     RunState rs;
-    rs.out = &out;
-    if (err) rs.err = err;
+    rs.listing.out = &out;
+    if (err) rs.listing.err = err;
     fault::FailNth(op, nth);
     int status = -1;
     try {
@@ -297,13 +297,13 @@ TEST_F(ExportFaults, AMarksLogThatCannotBeRemovedIsSaid) {
   (void)RemoveFile(dir_ / "data/s2.NET");
   std::ostringstream out, err;
   RunState rs;
-  rs.out = &out;
-  rs.err = &err;
+  rs.listing.out = &out;
+  rs.listing.err = &err;
   fault::FailNth(fault::Op::Remove, 2);  // the work file's, then its log's
   EXPECT_NO_THROW(Export(rs, {"rovane", dir_ / "data"}));
   fault::Reset();
   const std::string log = dir_ / "data/.rovane-s2.NET.marks";
-  EXPECT_TRUE(rs.failed);
+  EXPECT_TRUE(rs.listing.failed);
   EXPECT_NE(out.str().find("Can't delete " + log + "\n"), std::string::npos) << out.str();
   EXPECT_EQ(err.str(), "rovane: " + log + ": Input/output error\n");
   EXPECT_EQ(FindStoredMessages(dir_ / "fido/echo").size(), 1u);
@@ -322,8 +322,8 @@ TEST_F(ExportFaults, AFailedSyncOfABatchOfTwoAreasNamesItsDirectory) {
   WriteFile(dir_ / "data/s2.NET", QueuedMail("JOE OF 100/7") + QueuedPost(12));
   std::ostringstream out, err;
   RunState rs;
-  rs.out = &out;
-  rs.err = &err;
+  rs.listing.out = &out;
+  rs.listing.err = &err;
   fault::FailNth(fault::Op::Sync, 1);
   int status = -1;
   try {
@@ -366,8 +366,8 @@ TEST_F(ExportFaults, AFailureThenACleanRunStoresEveryMessageOnce) {
       }
       std::ostringstream out;
       RunState rs;
-      rs.out = &out;
-      rs.err = &out;
+      rs.listing.out = &out;
+      rs.listing.err = &out;
       fault::FailNth(op, nth);
       try {
         Export(rs, {"rovane", dir_ / "data"});

@@ -260,8 +260,8 @@ class ExportWhileTheBoardWrites : public ::testing::Test {
     std::ostream out(&buf);
     std::ostringstream errors;
     RunState rs;
-    rs.out = &out;
-    rs.err = &errors;
+    rs.listing.out = &out;
+    rs.listing.err = &errors;
     Export(rs, {"rovane", dir_ / "data"});
     return buf.str();
   }

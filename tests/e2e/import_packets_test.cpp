@@ -145,8 +145,8 @@ TEST_F(ImportRun, AMarkLostAfterItsPacketWentOutIsMadeAgainNotImportedAgain) {
   {
     RunState rs;
     std::ostringstream out, err;
-    rs.out = &out;
-    rs.err = &err;
+    rs.listing.out = &out;
+    rs.listing.err = &err;
     fault::FailNth(fault::Op::Sync, 2);  // the temporaries' sync, then the directory's
     EXPECT_THROW(Import(rs, {"rovane", dir_ / "data"}), Fatal);
     fault::Reset();

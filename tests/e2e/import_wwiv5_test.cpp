@@ -138,12 +138,12 @@ TEST_F(ImportRun, Wwiv5PacketWaitsUntilItsKeysAreKept) {
     {
       RunState rs;
       std::ostringstream out, err;
-      rs.out = &out;
-      rs.err = &err;
+      rs.listing.out = &out;
+      rs.listing.err = &err;
       fault::FailNth(c.op, c.nth, c.errnum);
       Import(rs, {"rovane", dir_ / "data"});
       fault::Reset();
-      EXPECT_TRUE(rs.failed);
+      EXPECT_TRUE(rs.listing.failed);
       EXPECT_NE(out.str().find("Can't write to " + (dir_ / "data/ROVANE.KEY")), std::string::npos)
           << out.str();
       EXPECT_FALSE(Exists(dir_ / "data/P1.NET")) << out.str();

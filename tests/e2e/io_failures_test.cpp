@@ -29,8 +29,8 @@ struct PassResult {
 PassResult RunWithListFailing(int nth, const std::string& data, const char* mode) {
   RunState rs;
   std::ostringstream out, err;
-  rs.out = &out;
-  rs.err = &err;
+  rs.listing.out = &out;
+  rs.listing.err = &err;
   PassResult r;
   fault::FailNth(fault::Op::List, nth);
   r.status = RunMain(rs, {"rovane", data, mode});

@@ -33,7 +33,7 @@ inline constexpr std::uint8_t kImport = 0, kExport = 1;
 
 class ConfigTest : public ::testing::Test {
  protected:
-  ConfigTest() { rs_.out = &out_; }
+  ConfigTest() { rs_.listing.out = &out_; }
 
   // Opens `text` as FIDO.NET and calls NextEnt until it returns -1.
   std::vector<Entry> Walk(const std::string& text, std::uint8_t export_flag) {

@@ -38,7 +38,7 @@ TEST_F(ConfigTest, TextModeAndPieces) {
   for (const Case& c : cases) {
     RunState fresh;
     rs_ = fresh;
-    rs_.out = &out_;
+    rs_.listing.out = &out_;
     out_.str("");
     std::vector<Entry> entries = Walk(c.text, kImport);
     if (c.path.empty()) {
@@ -90,13 +90,13 @@ TEST_F(ConfigTest, NumberKeywords) {
   EXPECT_EQ(rs_.LocalNode, 3);
   EXPECT_EQ(rs_.CNode, 12);
   EXPECT_EQ(out_.str(), "");
-  EXPECT_FALSE(rs_.failed);
+  EXPECT_FALSE(rs_.listing.failed);
   // 0 is the documented "no report"; 32767 the highest WWIV node.
   for (const char* text : {"COORDINATOR: 12\nCOORDINATOR: 0\n", "COORDINATOR: 32767\n"}) {
     Walk(text, kImport);
     EXPECT_EQ(rs_.CNode, std::string(text).ends_with(" 0\n") ? 0 : 32767) << text;
     EXPECT_EQ(out_.str(), "") << text;
-    EXPECT_FALSE(rs_.failed) << text;
+    EXPECT_FALSE(rs_.listing.failed) << text;
   }
 }
 
@@ -166,13 +166,13 @@ TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
       {"SUB: 1 2 DIR AREA ", ""},  // the end of the file before the flag
   };
   for (const auto& [line, tail] : bad) {
-    rs_.failed = false;
+    rs_.listing.failed = false;
     rs_.MyNode = 0;
     out_.str("");
     std::vector<Entry> entries = Walk("; comment\n" + line + tail, kImport);
     EXPECT_TRUE(entries.empty()) << line;
     EXPECT_EQ(out_.str(), kLineError2) << line;
-    EXPECT_TRUE(rs_.failed) << line;
+    EXPECT_TRUE(rs_.listing.failed) << line;
     EXPECT_EQ(rs_.MyNode, 0) << line;
   }
 }
@@ -219,8 +219,8 @@ TEST_F(ConfigTest, ARefusedLineIsToldWithThePathTheLineAndWhatWasExpected) {
   for (const Case& c : cases) {
     std::ostringstream err;
     RunState rs;
-    rs.out = &out_;
-    rs.err = &err;
+    rs.listing.out = &out_;
+    rs.listing.err = &err;
     out_.str("");
     test::WriteFile(dir_ / "FIDO.NET", kRequired + c.line + "\nMAIL: M\n");
     rs.wwivpath = dir_.path();
@@ -266,8 +266,8 @@ TEST_F(ConfigTest, AMissingRequiredKeywordIsToldWithWhereAndWhatToDo) {
   for (const Case& c : cases) {
     std::ostringstream err;
     RunState rs;
-    rs.out = &out_;
-    rs.err = &err;
+    rs.listing.out = &out_;
+    rs.listing.err = &err;
     test::WriteFile(dir_ / "FIDO.NET", c.text);
     rs.wwivpath = dir;
     StartConfigPass(rs);
@@ -312,7 +312,7 @@ TEST_F(ConfigTest, RequiredKeywordsAboveTheFirstEntry) {
             "Error in FIDO.NET file: no FZONE: line above the first area entry (Line 3)\n"
             "Error in FIDO.NET file: no FNODE: line above the first area entry (Line 3)\n");
   EXPECT_TRUE(rs_.ConfigStopped);
-  EXPECT_TRUE(rs_.failed);
+  EXPECT_TRUE(rs_.listing.failed);
 }
 
 TEST_F(ConfigTest, PassesChooseEntries) {
@@ -452,12 +452,12 @@ TEST_F(ConfigTest, CharacterSets) {
 
   // A set the C library does not know is named, and is a line error.
   rs_ = RunState{};
-  rs_.out = &out_;
+  rs_.listing.out = &out_;
   EXPECT_TRUE(Walk("CHARSET: CP437\nFIDO_CHARSET: KLINGON\nMAIL: M\n", kExport).empty());
   EXPECT_EQ(out_.str(),
             "Character set KLINGON of FIDO.NET Line 2 is not known to the C library\n"
             "Error in FIDO.NET file Line 2\n");
-  EXPECT_TRUE(rs_.failed);
+  EXPECT_TRUE(rs_.listing.failed);
   EXPECT_EQ(rs_.FidoCharset, "");
 }
 
@@ -471,7 +471,7 @@ TEST_F(ConfigTest, CharacterSetsThatHoldNulBytes) {
     SCOPED_TRACE(set);
     for (const char* keyword : {"CHARSET", "FIDO_CHARSET"}) {
       rs_ = RunState{};
-      rs_.out = &out_;
+      rs_.listing.out = &out_;
       out_.str("");
       const std::string line = std::string(keyword) + ": " + set;
       EXPECT_TRUE(Walk("\n" + line + "\nMAIL: M\n", kImport).empty()) << line;
@@ -479,7 +479,7 @@ TEST_F(ConfigTest, CharacterSetsThatHoldNulBytes) {
                 "Character set " + std::string(set) +
                     " of FIDO.NET Line 2 writes NUL bytes, which end a message's text\n" +
                     kLineError2);
-      EXPECT_TRUE(rs_.failed);
+      EXPECT_TRUE(rs_.listing.failed);
       EXPECT_EQ(rs_.Charset, "");
       EXPECT_EQ(rs_.FidoCharset, "");
     }

@@ -50,17 +50,17 @@ TEST_F(ConfigTest, TheQuickReadTakesTheLogLinesThePassTakes) {
     std::ostringstream told;
     out_.str("");
     rs_ = RunState{};
-    rs_.out = &out_;
-    rs_.err = &told;
+    rs_.listing.out = &out_;
+    rs_.listing.err = &told;
     Walk(text, kImport);
-    EXPECT_EQ(taken, !rs_.failed) << line << "\n" << out_.str();
+    EXPECT_EQ(taken, !rs_.listing.failed) << line << "\n" << out_.str();
   }
 }
 
 TEST_F(ConfigTest, LogLinesAreReadWithoutAWord) {
   Walk("LOGFILE: /var/log/rovane.log\nLOGLEVEL: 2\nNODE: 5\n", kImport);
   EXPECT_EQ(out_.str(), "");
-  EXPECT_FALSE(rs_.failed);
+  EXPECT_FALSE(rs_.listing.failed);
   EXPECT_EQ(rs_.MyNode, 5);
 }
 

@@ -19,12 +19,12 @@ TEST(AreaTrouble, PassingOverNamesTheReasonAsEveryErrorDoes) {
        {Case{EACCES, "Permission denied"}, Case{kNotRegularFile, "not a regular file"}}) {
     RunState rs;
     std::ostringstream out;
-    rs.out = &out;
+    rs.listing.out = &out;
     rs.area = "ECHO_ONE";
     EXPECT_THROW(PassOverArea(rs, "Can't open directory fido/echo", c.reason), AreaFailed);
     EXPECT_EQ(out.str(), "Can't open directory fido/echo: " + std::string(c.says) +
                              "; area ECHO_ONE passed over\n");
-    EXPECT_TRUE(rs.failed);
+    EXPECT_TRUE(rs.listing.failed);
   }
 }
 

@@ -27,7 +27,7 @@ class DriverTest : public ::testing::Test {
 
   int Run(const std::vector<std::string>& args) {
     RunState rs;
-    rs.out = &out_;
+    rs.listing.out = &out_;
     return RunMain(rs, args);
   }
   std::string data() const { return dir_ / "data"; }
@@ -124,13 +124,13 @@ TEST_F(DriverTest, DataDirectoryIsFoundInAnyCase) {
 TEST_F(DriverTest, ALogThatCannotBeWrittenIsSaidOnceAndLeftAlone) {
   fault::FailNth(fault::Op::Write, 1);
   RunState rs;
-  rs.out = &out_;
+  rs.listing.out = &out_;
   std::ostringstream err;
-  rs.err = &err;
+  rs.listing.err = &err;
   const std::string log = dir_ / "run.log";
   EXPECT_EQ(RunMain(rs, {"rovane"}, RunOptions{true, log}), 1);
   fault::Reset();
-  EXPECT_TRUE(rs.failed);
+  EXPECT_TRUE(rs.listing.failed);
   const std::string text = out_.str();
   // The first line the log takes, what was wrong with the command line,
   // finds the disk full; the usage line follows.

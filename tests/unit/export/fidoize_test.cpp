@@ -26,7 +26,7 @@ class FidoizeTest : public ::testing::Test {
   void SetUp() override {
     setenv("TZ", "UTC", 1);
     tzset();
-    rs_.out = &out_;
+    rs_.listing.out = &out_;
     rs_.MyNode = 7;
     rs_.FidoZone = 1;
     rs_.FidoNet = 100;

@@ -25,7 +25,7 @@ TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
     test::MakeDirs(t / "5.MSG");  // not a message, but its number is taken
     std::ostringstream out;
     RunState rs;
-    rs.out = &out;
+    rs.listing.out = &out;
     MsgDir d = ScanMsgDir(t.path());
     d.unnamed = unnamed;
     if (batched) {
@@ -55,8 +55,8 @@ TEST(MsgDir, ANumberThatCannotBeTakenBackIsSaid) {
   test::TempDir t;
   std::ostringstream out, err;
   RunState rs;
-  rs.out = &out;
-  rs.err = &err;
+  rs.listing.out = &out;
+  rs.listing.err = &err;
   MsgDir d = ScanMsgDir(t.path());
   fault::FailNth(fault::Op::Flush, 1);  // the close
   fault::FailNth(fault::Op::Remove, 1);
@@ -64,7 +64,7 @@ TEST(MsgDir, ANumberThatCannotBeTakenBackIsSaid) {
   fault::Reset();
   if (!d.unnamed) GTEST_SKIP() << "no files of no name here";
   const std::string name = t / "2.msg";
-  EXPECT_TRUE(rs.failed);
+  EXPECT_TRUE(rs.listing.failed);
   EXPECT_NE(out.str().find("Can't delete " + name +
                            ": it may not be whole, and the next run "
                            "stores its message again\n"),

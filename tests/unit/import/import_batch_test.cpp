@@ -32,14 +32,14 @@ bool ReachesSync(int per_area, int limit) {
   test::WriteFile(dir / "data/FIDO.NET", config);
   RunState rs;
   std::ostringstream out, err;
-  rs.out = &out;
-  rs.err = &err;
+  rs.listing.out = &out;
+  rs.listing.err = &err;
   fault::FailNth(fault::Op::Sync, limit);
   Import(rs, {"rovane", dir / "data"});
   const bool reached = !fault::Pending(fault::Op::Sync);
   fault::Reset();
   if (reached) return true;
-  EXPECT_FALSE(rs.failed) << out.str();
+  EXPECT_FALSE(rs.listing.failed) << out.str();
   EXPECT_EQ(test::ReadPacketFile(dir / "data/P1.NET").size(),
             static_cast<std::size_t>(20 * per_area));
   return false;

@@ -44,14 +44,14 @@ class ImportFaults : public ::testing::Test {
   // Runs the pass; the status of its fatal end, or -1 when it returned.
   int RunImport() {
     RunState rs;
-    rs.out = &out_;
-    rs.err = &err_;
+    rs.listing.out = &out_;
+    rs.listing.err = &err_;
     try {
       Import(rs, {"rovane", dir_ / "data"});
     } catch (const Fatal& f) {
       return f.status;
     }
-    failed_ = rs.failed;
+    failed_ = rs.listing.failed;
     return -1;
   }
 

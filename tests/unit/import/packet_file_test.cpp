@@ -67,14 +67,14 @@ TEST(PublishPacket, KeepsTheRecordsWhenEveryNameWasTakenMeanwhile) {
   test::TempDir t;
   RunState rs;
   std::ostringstream out;
-  rs.out = &out;
+  rs.listing.out = &out;
   Packet packet;
   ASSERT_TRUE(OpenNewPacket(rs, t.path(), packet));
   const std::string tmp = packet.path;
   AppendRecord(rs, packet, Record("Hi\0Ann\r\nMon\r\n"s));
   for (int n = 1; n <= 10; ++n) test::WriteFile(t / Format("P%d.NET", n), "old");
   PublishPacket(rs, packet);
-  EXPECT_TRUE(rs.failed);
+  EXPECT_TRUE(rs.listing.failed);
   EXPECT_EQ(out.str(), "Error,  couldn't open a P*.NET FILE\nImported messages kept in " + tmp +
                            " for the next run\n");
   EXPECT_EQ(test::ReadFile(tmp), Record("Hi\0Ann\r\nMon\r\n"s));

@@ -22,8 +22,8 @@ constexpr std::uint32_t kNow = 1800000000;
 class PostKeyTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rs_.out = &out_;
-    rs_.err = &err_;
+    rs_.listing.out = &out_;
+    rs_.listing.err = &err_;
   }
   void Load(std::uint32_t now) { LoadPostKeys(rs_, t_, dir_.path(), now); }
   std::uint32_t Key(const std::string& sub, const std::string& title, std::uint64_t identity,
@@ -47,7 +47,7 @@ TEST_F(PostKeyTableTest, StepsOnlyWhereAKeyIsTakenAndGivesACopyItsKey) {
   EXPECT_EQ(Key("12", "Hello", 1, d), d);       // the copy of the first
   EXPECT_EQ(Key("12", "Hello", 5, d + 1), d + 2);
   SavePostKeys(rs_, t_);
-  EXPECT_FALSE(rs_.failed) << out_.str();
+  EXPECT_FALSE(rs_.listing.failed) << out_.str();
 
   PostKeyTable next;
   LoadPostKeys(rs_, next, dir_.path(), kNow + 10);
@@ -115,7 +115,7 @@ TEST_F(PostKeyTableTest, APacketsPostsAreTakenEachFramedWithItsNodeList) {
                              cut.substr(0, cut.size() - 1);
   test::WriteFile(dir_ / "P1.NET", packet);
   AddPacketKeys(rs_, t_, dir_.path(), dir_ / "P1.NET", kNow);
-  EXPECT_FALSE(rs_.failed) << out_.str();
+  EXPECT_FALSE(rs_.listing.failed) << out_.str();
   EXPECT_EQ(t_.keys.size(), 2u);  // not the type 5 one, nor the one cut short
   const struct {
     const char* sub;
@@ -152,7 +152,7 @@ TEST_F(PostKeyTableTest, APacketsPostKeepsItsKeyFromLongAgo) {
   t_ = PostKeyTable{};
   AddPacketKeys(rs_, t_, dir_.path(), dir_ / "P1.NET", kNow);
   SavePostKeys(rs_, t_);
-  EXPECT_FALSE(rs_.failed) << out_.str();
+  EXPECT_FALSE(rs_.listing.failed) << out_.str();
   std::string bytes;
   ASSERT_TRUE(ReadWholeFile(dir_ / "ROVANE.KEY", bytes));
   const Expected<std::vector<PostKey>> decoded = DecodePostKeys(bytes);
@@ -186,10 +186,10 @@ TEST_F(PostKeyTableTest, ADamagedFileIsToldAndNeverTrusted) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(ReplaceFile(dir_ / "ROVANE.KEY", c.bytes));
     out_.str("");
-    rs_.failed = false;
+    rs_.listing.failed = false;
     Load(kNow);
     EXPECT_FALSE(t_.usable);
-    EXPECT_TRUE(rs_.failed);
+    EXPECT_TRUE(rs_.listing.failed);
     EXPECT_NE(out_.str().find(c.says), std::string::npos) << out_.str();
     SavePostKeys(rs_, t_);
     std::string left;

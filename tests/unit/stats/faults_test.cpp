@@ -31,12 +31,12 @@ TEST_F(StatsFaultTest, StatsWriteFailureKeepsTheOldFile) {
   for (const Fault& f : faults) {
     Gateway g;
     WriteFile(g / "ROVANE.DAT", old);
-    Load_Log(g.rs, g.data(), kMonday);
+    LoadStatistics(g.rs, g.data(), kMonday);
     g.Count("GENERAL", 7, 3, 1, 10, Direction::In);
     fault::FailNth(f.op, f.nth);
-    Save_Log(g.rs, g.data(), kMonday);
+    SaveStatistics(g.rs, g.data(), kMonday);
     fault::Reset();
-    EXPECT_TRUE(g.rs.failed) << f.what;
+    EXPECT_TRUE(g.rs.listing.failed) << f.what;
     EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), old) << f.what;
     EXPECT_NE(g.out.str().find("Can't write to " + (g / "ROVANE.DAT")), std::string::npos)
         << f.what << ": " << g.out.str();
@@ -59,12 +59,12 @@ TEST_F(StatsFaultTest, ReportFailureKeepsCountsPeriodAndPacket) {
     WriteFile(g / "ROVANE.DAT", Le32(start) + Rec("GENERAL", 7, 3, 1, 0, 10, 0));
     WriteFile(g / "P1.NET", "OLD");
     g.rs.CNode = 9;
-    Load_Log(g.rs, g.data(), kMonday);
+    LoadStatistics(g.rs, g.data(), kMonday);
     g.Count("GENERAL", 7, 3, 1, 10, Direction::In);
     fault::FailNth(f.op, f.nth);
-    Save_Log(g.rs, g.data(), kMonday);
+    SaveStatistics(g.rs, g.data(), kMonday);
     fault::Reset();
-    EXPECT_TRUE(g.rs.failed) << f.what;
+    EXPECT_TRUE(g.rs.listing.failed) << f.what;
     EXPECT_EQ(ReadFile(g / "P1.NET"), "OLD") << f.what;
     EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(start) + Rec("GENERAL", 7, 3, 2, 0, 20, 0))
         << f.what;
@@ -83,13 +83,13 @@ TEST_F(StatsFaultTest, UnreadableStatsFileIsLeftAsItIs) {
   WriteFile(g / "ROVANE.DAT", old);
   g.rs.CNode = 9;
   fault::FailNth(fault::Op::Open, 1);
-  Load_Log(g.rs, g.data(), kMonday);
+  LoadStatistics(g.rs, g.data(), kMonday);
   fault::Reset();
-  EXPECT_TRUE(g.rs.failed);
+  EXPECT_TRUE(g.rs.listing.failed);
   EXPECT_NE(g.out.str().find(g / "ROVANE.DAT"), std::string::npos) << g.out.str();
   EXPECT_NE(g.err.str().find("ROVANE.DAT: Input/output error"), std::string::npos) << g.err.str();
   g.Count("GENERAL", 7, 3, 1, 10, Direction::In);
-  Save_Log(g.rs, g.data(), kMonday);
+  SaveStatistics(g.rs, g.data(), kMonday);
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), old);
   EXPECT_FALSE(Exists(g / "P1.NET"));
 }

@@ -27,11 +27,11 @@ TEST_F(ReportTest, ThreeRecordsGoOutAndANewPeriodBegins) {
   g.rs.FidoZone = 2;
   g.rs.FidoNet = 250;
   g.rs.FidoNode = -2;
-  Load_Log(g.rs, g.data(), kMonday);
-  Save_Log(g.rs, g.data(), kMonday + 30);
+  LoadStatistics(g.rs, g.data(), kMonday);
+  SaveStatistics(g.rs, g.data(), kMonday + 30);
 
   EXPECT_EQ(g.out.str(), "Sending out Log file\n");
-  EXPECT_FALSE(g.rs.failed);
+  EXPECT_FALSE(g.rs.listing.failed);
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kMonday + 30));
   const std::string p = ReadFile(g / "P1.NET");
   ASSERT_EQ(p.size(), 24u + 196);
@@ -59,9 +59,9 @@ TEST_F(ReportTest, OnWwiv5ItIsAReadableEmailToTheCoordinatorsSysop) {
   g.rs.FidoZone = 2;
   g.rs.FidoNet = 250;
   g.rs.FidoNode = 4;
-  Load_Log(g.rs, g.data(), kMonday);
-  Save_Log(g.rs, g.data(), kMonday + 30);
-  EXPECT_FALSE(g.rs.failed) << g.out.str();
+  LoadStatistics(g.rs, g.data(), kMonday);
+  SaveStatistics(g.rs, g.data(), kMonday + 30);
+  EXPECT_FALSE(g.rs.listing.failed) << g.out.str();
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kMonday + 30));
 
   const std::string body = std::string("rovane traffic report\0", 22) +
@@ -88,25 +88,25 @@ TEST_F(ReportTest, OnWwiv5ItIsAReadableEmailToTheCoordinatorsSysop) {
 // that know only numbers do not look, and is shown as its text.
 TEST_F(ReportTest, TextSubTypeIsKeptAfterTheNameAndShownAsText) {
   Gateway g;
-  Load_Log(g.rs, g.data(), kMonday);
+  LoadStatistics(g.rs, g.data(), kMonday);
   g.rs.sub_is_text = true;
   g.rs.sub_name = "GENCHAT";
   g.Count("CHAT", 0, 1, 2, 30, Direction::In);
-  Save_Log(g.rs, g.data(), kMonday);
+  SaveStatistics(g.rs, g.data(), kMonday);
   const std::string rec = Rec(std::string("CHAT\0GENCHAT", 12), 0, 1, 2, 0, 30, 0);
   ASSERT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kMonday) + rec);
 
   g.NextRun();
   g.rs.WWIV_Version = 5;
   g.rs.CNode = 9;
-  Load_Log(g.rs, g.data(), kMonday + kWeek);
+  LoadStatistics(g.rs, g.data(), kMonday + kWeek);
   ASSERT_EQ(g.rs.Ldata.size(), 1u);
   EXPECT_EQ(g.rs.Ldata[0].area, "CHAT");
   EXPECT_EQ(g.rs.Ldata[0].sub_text, "GENCHAT");
   // A numeric sub beside it: the Sub column widens for the text, and every
   // column after it stays in line.
   g.rs.Ldata.push_back({"GENERAL", 7, 3, 1, 2, 3, 4, ""});
-  Save_Log(g.rs, g.data(), kMonday + kWeek);
+  SaveStatistics(g.rs, g.data(), kMonday + kWeek);
   const std::string p = ReadFile(g / "P1.NET");
   EXPECT_NE(p.find("\r\n"
                    "Area                     Sub  Host  Msgs in   Bytes in Msgs out  Bytes out\r\n"
@@ -129,19 +129,19 @@ TEST_F(ReportTest, WithoutCoordinatorEverythingWaitsForTheNextReport) {
   const std::uint32_t start = kMonday - kWeek;
   Gateway g;
   WriteFile(g / "ROVANE.DAT", Le32(start) + Rec("GENERAL", 7, 3, 1, 0, 10, 0));
-  Load_Log(g.rs, g.data(), kMonday);
+  LoadStatistics(g.rs, g.data(), kMonday);
   EXPECT_EQ(g.rs.Log_Update, 1);
   g.Count("GENERAL", 7, 3, 1, 10, Direction::In);
-  Save_Log(g.rs, g.data(), kMonday);
+  SaveStatistics(g.rs, g.data(), kMonday);
   EXPECT_EQ(g.out.str(), "");
   EXPECT_FALSE(Exists(g / "P1.NET"));
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(start) + Rec("GENERAL", 7, 3, 2, 0, 20, 0));
 
   g.NextRun();
-  Load_Log(g.rs, g.data(), kMonday + 3600);
+  LoadStatistics(g.rs, g.data(), kMonday + 3600);
   g.rs.CNode = 9;
   g.Count("Mail", 0, 3, 1, 5, Direction::Out);  // this run's counts go out too
-  Save_Log(g.rs, g.data(), kMonday + 3600);
+  SaveStatistics(g.rs, g.data(), kMonday + 3600);
   const std::string p = ReadFile(g / "P1.NET");
   ASSERT_EQ(p.size(), 24u + 16 + 120);
   EXPECT_EQ(At32(p, 24), start);

@@ -10,30 +10,30 @@ using StatsFileTest = StatsTest;
 
 TEST_F(StatsFileTest, CountsAccumulateAcrossRuns) {
   Gateway g;
-  Load_Log(g.rs, g.data(), kSunday);  // no file: never due, even on a Sunday
+  LoadStatistics(g.rs, g.data(), kSunday);  // no file: never due, even on a Sunday
   EXPECT_EQ(g.rs.Ltime, kSunday);
   EXPECT_EQ(g.rs.Log_Update, 0);
   EXPECT_TRUE(g.rs.Ldata.empty());
   g.Count("GENERAL", 7, 3, 2, 100, Direction::In);
   g.Count("Mail", 0, 3, 1, 10, Direction::In);
   g.Count("GENERAL", 7, 3, 1, 50, Direction::Out);
-  Save_Log(g.rs, g.data(), kSunday + 5);
+  SaveStatistics(g.rs, g.data(), kSunday + 5);
   EXPECT_TRUE(g.rs.Ldata.empty());
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"),
             Le32(kSunday) + Rec("GENERAL", 7, 3, 2, 1, 100, 50) + Rec("Mail", 0, 3, 1, 0, 10, 0));
 
   g.NextRun();
-  Load_Log(g.rs, g.data(), kSunday + 60);
+  LoadStatistics(g.rs, g.data(), kSunday + 60);
   ASSERT_EQ(g.rs.Ldata.size(), 2u);
   EXPECT_EQ(g.rs.Ltime, kSunday);
   g.Count("GENERAL", 9, 4, 0xFFFFFFFF, 1, Direction::In);  // wraps; keeps its sub and host
   g.Count("general", 9, 4, 1, 1, Direction::Out);            // case counts: a new area
-  Save_Log(g.rs, g.data(), kSunday + 61);
+  SaveStatistics(g.rs, g.data(), kSunday + 61);
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kSunday) + Rec("GENERAL", 7, 3, 1, 1, 101, 50) +
                                             Rec("Mail", 0, 3, 1, 0, 10, 0) +
                                             Rec("general", 9, 4, 0, 1, 0, 1));
   EXPECT_EQ(g.out.str(), "");
-  EXPECT_FALSE(g.rs.failed);
+  EXPECT_FALSE(g.rs.listing.failed);
 }
 
 TEST_F(StatsFileTest, ShortAndRaggedFiles) {
@@ -55,11 +55,11 @@ TEST_F(StatsFileTest, ShortAndRaggedFiles) {
   for (const Case& c : cases) {
     Gateway g;
     WriteFile(g / "ROVANE.DAT", c.file);
-    Load_Log(g.rs, g.data(), kMonday);
+    LoadStatistics(g.rs, g.data(), kMonday);
     EXPECT_EQ(g.rs.Ltime, c.ltime) << c.file.size();
     EXPECT_EQ(g.rs.Ldata.size(), c.records) << c.file.size();
     EXPECT_EQ(g.rs.Log_Update, 0) << c.file.size();
-    Save_Log(g.rs, g.data(), kMonday + 1);
+    SaveStatistics(g.rs, g.data(), kMonday + 1);
     EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), c.saved) << c.file.size();
   }
 }
@@ -68,11 +68,11 @@ TEST_F(StatsFileTest, ANameFillingItsWholeFieldKeepsItsCountsInOneRecord) {
   const std::string name(39, 'A');
   Gateway g;
   WriteFile(g / "ROVANE.DAT", Le32(kMonday) + Rec(name + "B", 7, 3, 1, 2, 3, 4));
-  Load_Log(g.rs, g.data(), kMonday + 1);
+  LoadStatistics(g.rs, g.data(), kMonday + 1);
   ASSERT_EQ(g.rs.Ldata.size(), 1u);
   EXPECT_EQ(g.rs.Ldata[0].area, name);
   g.Count(name + "BC", 7, 3, 1, 10, Direction::In);  // a longer name counts as its first 39
-  Save_Log(g.rs, g.data(), kMonday + 2);
+  SaveStatistics(g.rs, g.data(), kMonday + 2);
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kMonday) + Rec(name, 7, 3, 2, 2, 13, 4));
 }
 
@@ -80,10 +80,10 @@ TEST_F(StatsFileTest, ExistingNamesInAnyCaseAreUsed) {
   Gateway g;
   WriteFile(g / "rovane.dat", Le32(kMonday - kWeek) + Rec("GENERAL", 7, 3, 1, 2, 3, 4));
   WriteFile(g / "p1.net", "OLD");
-  Load_Log(g.rs, g.data(), kMonday);
+  LoadStatistics(g.rs, g.data(), kMonday);
   ASSERT_EQ(g.rs.Log_Update, 1);
   g.rs.CNode = 9;
-  Save_Log(g.rs, g.data(), kMonday);
+  SaveStatistics(g.rs, g.data(), kMonday);
   EXPECT_EQ(ReadFile(g / "rovane.dat"), Le32(kMonday));
   // The report is a packet of its own: p1.net is taken, in any case.
   EXPECT_EQ(ReadFile(g / "p1.net"), "OLD");

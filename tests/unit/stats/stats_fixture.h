@@ -44,8 +44,8 @@ struct Gateway {
   RunState rs;
 
   Gateway() {
-    rs.out = &out;
-    rs.err = &err;
+    rs.listing.out = &out;
+    rs.listing.err = &err;
   }
   std::string data() const { return dir.path(); }
   std::string operator/(const std::string& name) const { return dir / name; }
@@ -60,8 +60,8 @@ struct Gateway {
   // The next run over the same directory: a fresh run state.
   void NextRun() {
     rs = RunState{};
-    rs.out = &out;
-    rs.err = &err;
+    rs.listing.out = &out;
+    rs.listing.err = &err;
     out.str("");
     err.str("");
   }
