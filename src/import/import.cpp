@@ -52,10 +52,10 @@ std::unique_ptr<AreaInWork> OpenArea(RunState& rs, ImportScratch& s) {
 }
 
 // A batch of one area holds up to SyncBatch() messages; one gathered
-// from several, fewer (GatheredPerBatch()).
+// from several, fewer (GatheredPerBatch(s.in_batches)).
 bool BatchFull(const ImportScratch& s) {
   return s.batch.size() >= SyncBatch() ||
-         (s.areas.size() > 1 && s.batch.size() >= GatheredPerBatch());
+         (s.areas.size() > 1 && s.batch.size() >= GatheredPerBatch(s.in_batches));
 }
 
 // All messages of the current area entry, its listing and its counts. Its
@@ -89,7 +89,8 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
     }
     if (area.marker->prepared() == 0) {
       s.areas.pop_back();  // nothing of it waits to be marked
-    } else if (s.batch.size() >= GatheredPerBatch() || s.areas.size() >= AreasPerBatch()) {
+    } else if (s.batch.size() >= GatheredPerBatch(s.in_batches) ||
+               s.areas.size() >= AreasPerBatch()) {
       MarkBatch(rs, packet, s, false);
     }
   } catch (...) {

@@ -59,6 +59,8 @@ struct ImportScratch {
   PostKeyTable keys;
   // The batch in work: records written, marked copies prepared.
   std::vector<Marking> batch;
+  // Messages of the batches marked so far in the pass (import/mark_batch.h).
+  std::size_t in_batches = 0;
   // Replaced files handed on from area to area as temporaries.
   SparePool spares;
   // The areas with messages in the batch, in the order read, the one being

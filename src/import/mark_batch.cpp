@@ -13,8 +13,21 @@
 namespace rovane {
 namespace {
 
-// 200 messages over 20 areas: two batches.
+// A gathered batch costs a few syncs, and each message it holds a spare
+// that is allocated once and freed at the end of the pass: a run of N
+// messages in batches of B pays about N / B times the syncs and B times a
+// spare's cost. Measured on a disk with online discard, a batch's syncs
+// cost about what 50 spares do, so the best B is near the square root of
+// 50 N. N is not known before the end; the messages marked so far stand
+// for it. 200 messages over 20 areas: two batches of 100.
 constexpr std::size_t kGathered = 100;
+constexpr std::size_t kSyncsInSpares = 50;
+
+std::size_t SquareRoot(std::size_t n) {
+  std::size_t r = 0;
+  while ((r + 1) * (r + 1) <= n) ++r;
+  return r;
+}
 
 // The areas of the batch, in order, and how many of its messages each has.
 struct BatchAreas {
@@ -191,7 +204,10 @@ void LetGo(ImportScratch& s, bool reading) {
 
 }  // namespace
 
-std::size_t GatheredPerBatch() { return std::min<std::size_t>(kGathered, SyncBatch()); }
+std::size_t GatheredPerBatch(std::size_t marked) {
+  const std::size_t best = SquareRoot(kSyncsInSpares * std::min<std::size_t>(marked, 1u << 24));
+  return std::min<std::size_t>(std::max(kGathered, best), SyncBatch());
+}
 
 std::size_t AreasPerBatch() { return std::clamp<std::size_t>(OpenFilesAllowed() / 8, 1, 256); }
 
@@ -201,6 +217,7 @@ void MarkBatch(RunState& rs, Packet& packet, ImportScratch& s, bool reading) {
     return;
   }
   std::vector<Marking> batch = std::exchange(s.batch, {});
+  s.in_batches += batch.size();
   const BatchAreas b = AreasOf(s);
   const AreaInWork* being_read = reading ? s.areas.back().get() : nullptr;
   if (!JournalFrom(rs, packet, batch, 0)) {

@@ -22,11 +22,14 @@ namespace rovane {
 // The most areas one batch holds open (a directory each).
 std::size_t AreasPerBatch();
 
-// The most messages of a batch gathered from several areas. Each message
-// in flight leaves a spare to free at the end of the pass, which on a
-// disk with online discard costs about as much as a sync: small areas are
-// gathered to save their syncs, but such a batch stays small.
-std::size_t GatheredPerBatch();
+// The most messages of a batch gathered from several areas, after
+// `marked` messages of the pass went in batches before it: 100, growing
+// with the pass to the square root of 50 times `marked`, never past
+// SyncBatch(). Each message in flight leaves a spare to free at the end
+// of the pass, which on a disk with online discard waits for the disk:
+// small areas are gathered to save their syncs, but such a batch grows
+// only as far as the syncs it saves outweigh its spares.
+std::size_t GatheredPerBatch(std::size_t marked);
 
 // Marks the batch of `s`: its journal entries written, the records, the
 // entries and the marked copies synced, each copy renamed over its

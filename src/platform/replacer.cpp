@@ -11,6 +11,7 @@
 #include "platform/path.h"
 #include "platform/power_cut.h"
 #include "platform/raw_io.h"
+#include "platform/remove_many.h"
 #include "platform/run_names.h"
 #include "platform/sync.h"
 
@@ -131,11 +132,13 @@ SparePool::~SparePool() { (void)Empty(); }
 std::vector<Error> SparePool::Empty() {
   std::vector<Error> left = std::move(failed_);
   failed_.clear();
-  for (const Spare& s : spares_) {
-    const Status removed = UnlinkAt(s.dir->fd(), s.name);
-    if (!removed && removed.error().reason != ENOENT) {
-      left.push_back(ErrorOf(s.dir->PathOf(s.name), removed.error().reason));
-    }
+  std::vector<NameToRemove> names;
+  names.reserve(spares_.size());
+  for (const Spare& s : spares_) names.push_back({s.dir->fd(), s.name});
+  const std::vector<int> reasons = RemoveMany(names);
+  for (std::size_t i = 0; i < spares_.size(); ++i) {
+    const Spare& s = spares_[i];
+    if (reasons[i] != 0) left.push_back(ErrorOf(s.dir->PathOf(s.name), reasons[i]));
   }
   spares_.clear();
   return left;
