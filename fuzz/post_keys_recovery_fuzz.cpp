@@ -185,11 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (f.header.msg_type != kMsgNewPost) continue;
     reader.Body(f, f.header.length, body);
     const NetBody parts = SplitNetBody(f.header.msg_type, body);
-    PostKey k;
-    k.sub = UpperAscii(parts.sub_text).substr(0, kPostKeySubWidth - 1);
-    k.from_system = f.header.from_system;
-    k.from_user = f.header.from_user;
-    k.title = KeyHash64(LowerAscii(parts.title));
+    PostKey k = PostKeyOf(parts.sub_text, f.header.from_system, f.header.from_user, parts.title);
     k.daten = f.header.date;
     if (!Has(new_keys, k)) __builtin_trap();
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/bytes.h"
+#include "platform/ascii.h"
 #include "platform/format.h"
 
 namespace rovane {
@@ -101,6 +102,16 @@ Expected<std::vector<PostKey>> DecodePostKeys(std::string_view bytes) {
     k.identity = Get64(r + 36);
   }
   return keys;
+}
+
+PostKey PostKeyOf(std::string_view sub, std::uint16_t from_system, std::uint16_t from_user,
+                  std::string_view title) {
+  PostKey k;
+  k.sub = UpperAscii(sub).substr(0, kPostKeySubWidth - 1);
+  k.from_system = from_system;
+  k.from_user = from_user;
+  k.title = KeyHash64(LowerAscii(title));
+  return k;
 }
 
 }  // namespace rovane

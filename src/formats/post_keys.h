@@ -53,6 +53,12 @@ struct PostKey {
 
 std::uint64_t KeyHash64(std::string_view bytes);
 
+// The key fields a post is known by: its sub type text in upper case, cut
+// to the field, its sender, and its title hashed in any case (the board
+// compares titles so); its dates and identity are the caller's.
+PostKey PostKeyOf(std::string_view sub, std::uint16_t from_system, std::uint16_t from_user,
+                  std::string_view title);
+
 std::string EncodePostKeys(const std::vector<PostKey>& keys);
 
 // The keys of a whole file, or for a damaged one a damaged Error that says

@@ -6,7 +6,6 @@
 #include "formats/net_body.h"
 #include "formats/net_file.h"
 #include "formats/net_header.h"
-#include "platform/ascii.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 
@@ -123,11 +122,7 @@ void LoadPostKeys(RunState& rs, PostKeyTable& t, const std::string& datadir, std
 std::uint32_t PostKeyDate(PostKeyTable& t, const std::string& sub, std::uint16_t from_system,
                           std::uint16_t from_user, const std::string& title,
                           std::uint64_t identity, std::uint32_t fido_date) {
-  PostKey k;
-  k.sub = UpperAscii(sub).substr(0, kPostKeySubWidth - 1);
-  k.from_system = from_system;
-  k.from_user = from_user;
-  k.title = KeyHash64(LowerAscii(title));
+  PostKey k = PostKeyOf(sub, from_system, from_user, title);
   k.identity = identity;
   k.given = t.now;
   t.changed = true;
@@ -167,11 +162,7 @@ void AddPacketKeys(RunState& rs, PostKeyTable& t, const std::string& datadir,
     const NetBody parts = SplitNetBody(f.header.msg_type, body);
     if (!t.loaded) LoadPostKeys(rs, t, datadir, now);
     if (!t.usable) return;
-    PostKey k;
-    k.sub = UpperAscii(parts.sub_text).substr(0, kPostKeySubWidth - 1);
-    k.from_system = f.header.from_system;
-    k.from_user = f.header.from_user;
-    k.title = KeyHash64(LowerAscii(parts.title));
+    PostKey k = PostKeyOf(parts.sub_text, f.header.from_system, f.header.from_user, parts.title);
     k.daten = f.header.date;
     k.given = t.now;
     if (const auto id = identities.find(f.offset); id != identities.end()) k.identity = id->second;

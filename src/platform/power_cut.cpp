@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <compare>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -21,9 +23,14 @@ namespace {
 
 constexpr std::size_t kSector = 512;
 
+// A file: its inode, and when the inode was made where the file system
+// tells it, since a run that removes a file soon gets its inode number
+// again for a new one, which must not take the old file's contents.
 struct Key {
   dev_t dev = 0;
   ino_t ino = 0;
+  std::int64_t born_s = 0;
+  std::uint32_t born_ns = 0;
   auto operator<=>(const Key&) const = default;
 };
 
@@ -48,11 +55,25 @@ std::map<Key, Dir> dirs;          // each directory the run changed
 // of the file system reaches files of no name too.
 std::map<int, Key> written;
 
-std::optional<Key> KeyOf(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return std::nullopt;
-  return Key{st.st_dev, st.st_ino};
+// `name` of `dirfd` (the file `dirfd` itself where `name` is empty), never
+// followed through a symbolic link; `regular` tells whether it is an
+// ordinary file.
+std::optional<Key> KeyAt(int dirfd, const char* name, bool* regular = nullptr) {
+  struct statx sx;
+  const int flags = AT_SYMLINK_NOFOLLOW | (*name == '\0' ? AT_EMPTY_PATH : 0);
+  if (::statx(dirfd, name, flags, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0) {
+    return std::nullopt;
+  }
+  Key k{makedev(sx.stx_dev_major, sx.stx_dev_minor), static_cast<ino_t>(sx.stx_ino)};
+  if (sx.stx_mask & STATX_BTIME) {
+    k.born_s = sx.stx_btime.tv_sec;
+    k.born_ns = sx.stx_btime.tv_nsec;
+  }
+  if (regular) *regular = S_ISREG(sx.stx_mode);
+  return k;
 }
+
+std::optional<Key> KeyOf(int fd) { return KeyAt(fd, ""); }
 
 bool ReadFrom(int fd, std::string& out) {
   out.clear();
@@ -101,9 +122,10 @@ std::map<std::string, Key> Entries(int dirfd) {
   }
   ::rewinddir(d);
   while (const dirent* e = ::readdir(d)) {
-    struct stat st;
-    if (::fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    out[e->d_name] = Key{st.st_dev, st.st_ino};
+    bool regular = false;
+    const std::optional<Key> k = KeyAt(dirfd, e->d_name, &regular);
+    if (!k || !regular) continue;
+    out[e->d_name] = *k;
   }
   ::closedir(d);
   return out;

@@ -21,10 +21,58 @@ namespace {
 constexpr std::string_view kPrefix = ".rovane-";
 constexpr std::size_t kTokenDigits = 16;
 
-// Drawn once per process; the clock is mixed in in case the system's
-// random source gives nothing.
+bool AllOf(std::string_view s, bool (*ok)(char)) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), ok);
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
+
+// The start of process `pid` (since boot, in clock ticks) with the boot's
+// id: what tells two processes of one id apart. Empty where the system
+// does not say (no /proc, or another user's process hidden).
+std::string StartOf(long pid) {
+  const auto read = [](const std::string& path) {
+    std::string out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    char buf[1024];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+  };
+  const std::string stat = read(Format("/proc/%ld/stat", pid));
+  const std::string boot = read("/proc/sys/kernel/random/boot_id");
+  // The name in parentheses may hold anything; the start is the 20th
+  // field after it.
+  std::size_t at = stat.rfind(')');
+  if (at == std::string::npos || boot.empty()) return {};
+  for (int field = 0; field < 20 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
+  if (at == std::string::npos) return {};
+  const std::string start = stat.substr(at + 1, stat.find_first_of(" \n", at + 1) - at - 1);
+  if (!AllOf(start, IsDigit)) return {};
+  return boot + ":" + start;
+}
+
+std::string TokenOfStart(const std::string& start) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a
+  for (char c : start) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+  return Format("%016llx", static_cast<unsigned long long>(h));
+}
+
+// Drawn once per process from its start where the system tells it, so
+// that another process can tell whether a name's process id is still its
+// run's or was given to another process since. Elsewhere drawn at random,
+// the clock mixed in in case the system's random source gives nothing.
 const std::string& RunToken() {
   static const std::string token = [] {
+    if (const std::string start = StartOf(static_cast<long>(::getpid())); !start.empty()) {
+      return TokenOfStart(start);
+    }
     std::uint64_t v = static_cast<std::uint64_t>(
         std::chrono::steady_clock::now().time_since_epoch().count());
     std::uint64_t drawn = 0;
@@ -37,12 +85,6 @@ const std::string& RunToken() {
   }();
   return token;
 }
-
-bool AllOf(std::string_view s, bool (*ok)(char)) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), ok);
-}
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
 
 struct Owner {
   long pid = 0;
@@ -71,11 +113,22 @@ std::optional<Owner> OwnerOf(std::string_view name, std::string_view kind) {
   return o;
 }
 
-bool ProcessAlive(long pid) {
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+// Whether the run of `owner` is still alive: its process is there and, where
+// the system tells the process's start, it is still the one that drew the
+// token (the id of a run that ended may since have gone to another).
+bool RunAlive(const Owner& owner) {
+  if (::kill(static_cast<pid_t>(owner.pid), 0) != 0 && errno != EPERM) return false;
+  const std::string token = RunTokenOf(owner.pid);
+  return token.empty() || token == owner.token;
 }
 
 }  // namespace
+
+std::string RunTokenOf(long pid) {
+  if (pid == static_cast<long>(::getpid())) return RunToken();
+  const std::string start = StartOf(pid);
+  return start.empty() ? std::string() : TokenOfStart(start);
+}
 
 std::string HiddenRunName(std::string_view kind) {
   static unsigned long counter = 0;
@@ -95,7 +148,7 @@ bool IsStaleHiddenName(std::string_view name, std::string_view kind) {
   const std::optional<Owner> owner = OwnerOf(name, kind);
   if (!owner) return true;
   if (owner->pid == static_cast<long>(::getpid())) return owner->token != RunToken();
-  return !ProcessAlive(owner->pid);
+  return !RunAlive(*owner);
 }
 
 bool IsLeftoverName(std::string_view name, std::string_view kind) {

@@ -5,8 +5,11 @@
 // meeting on one name. In the data directory, whose lock the run holds, a
 // name that is not of this run is a stopped run's, whatever process has
 // its id now; elsewhere (a FidoNet directory that runs of other data
-// directories may share) the process id tells whether the owner is still
-// alive, so only the leftovers of ended runs are cleaned up.
+// directories may share) the process id and the token tell whether the
+// owner is still alive, so only the leftovers of ended runs are cleaned
+// up. The token is drawn from the process's start where the system tells
+// it: a process that got the id of an ended run since has another, so
+// the ended run's files do not stay for as long as it lives.
 #pragma once
 
 #include <string>
@@ -21,13 +24,17 @@ namespace rovane {
 // by this process.
 std::string HiddenRunName(std::string_view kind);
 
+// The token of the run of process `pid`, as that process draws it; empty
+// when the system does not tell it (then any token may be that run's).
+std::string RunTokenOf(long pid);
+
 // True when `name` is a hidden name of `kind`, of any run.
 bool IsHiddenName(std::string_view name, std::string_view kind);
 
 // True when `name`, a hidden name of `kind`, belongs to a run that has
-// ended: its process is gone, or it is this process but the name is not of
-// this run (the process id was used again), or it carries no process id
-// at all (the fixed names of older versions).
+// ended: its process is gone, or the process of its id now is not the one
+// of its token (the process id was used again), or it carries no process
+// id at all (the fixed names of older versions).
 bool IsStaleHiddenName(std::string_view name, std::string_view kind);
 
 // True when `name`, a hidden name of `kind`, is not of this run: in a

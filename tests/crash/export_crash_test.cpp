@@ -158,7 +158,8 @@ TEST_P(ExportCrash, AKilledRunStoresEachMessageOnce) {
     const RunResult killed =
         RunProgram(ROVANE_CRASH_BINARY, {kBatchEnv, "ROVANE_CRASH_AT=" + std::to_string(n)},
                    kExportArgs, dir.path(), kExportNow);
-    ASSERT_EQ(killed.signal, SIGKILL) << killed.output;
+    ASSERT_EQ(killed.signal, SIGKILL) << "point " << n << " was not reached:\n"
+                                      << killed.output << killed.errors;
     if (tosser) Toss(dir);
     const RunResult again = RunRovane(kExportArgs, dir.path(), kExportNow);
     ASSERT_EQ(again.status, 0) << again.output;

@@ -57,7 +57,8 @@ TEST(ImportCrash, EveryKillPointImportsEachMessageExactlyOnce) {
     TempDir dir;
     LayImport(dir, kLongText);
     const RunResult killed = Import(ROVANE_CRASH_BINARY, dir.path(), k);
-    ASSERT_EQ(killed.signal, 9) << "crash point " << k << " was not reached:\n" << killed.output;
+    ASSERT_EQ(killed.signal, 9) << "crash point " << k << " was not reached:\n"
+                                << killed.output << killed.errors;
     const RunResult again = Import(ROVANE_BINARY, dir.path());
     ASSERT_EQ(again.status, 0) << "after crash point " << k << ":\n" << again.output;
     SCOPED_TRACE("killed at crash point " + std::to_string(k));
@@ -109,7 +110,9 @@ TEST(ImportCrash, ARunThatTakesUpAKilledRunIsKilledAtEveryPointToo) {
       SCOPED_TRACE("killed at " + std::to_string(k) + ", then at " + std::to_string(j));
       TempDir dir;
       fs::copy(first.path(), dir.path(), fs::copy_options::recursive);
-      ASSERT_EQ(Import(ROVANE_CRASH_BINARY, dir.path(), j).signal, 9);
+      const RunResult killed = Import(ROVANE_CRASH_BINARY, dir.path(), j);
+      ASSERT_EQ(killed.signal, 9) << "crash point " << j << " of " << n << " was not reached:\n"
+                                  << killed.output << killed.errors;
       const RunResult again = Import(ROVANE_BINARY, dir.path());
       ASSERT_EQ(again.status, 0) << again.output;
       EXPECT_EQ(CheckImport(dir, reference, kLongText), 0);

@@ -49,7 +49,10 @@ void CutAt(const std::string& cut, const std::string& k, const std::vector<std::
   env.push_back("ROVANE_POWER_CUT=" + cut);
   env.push_back("ROVANE_CRASH_AT=" + k);
   const RunResult r = RunProgram(ROVANE_CRASH_BINARY, env, args, cwd, now);
-  ASSERT_EQ(r.signal, SIGKILL) << "point " << k << " was not reached:\n" << r.output;
+  // What it said on standard error tells why (a sanitizer's report too).
+  ASSERT_EQ(r.signal, SIGKILL) << "point " << k << " was not reached (status " << r.status
+                               << ", signal " << r.signal << "):\n"
+                               << r.output << r.errors;
 }
 
 void CutAt(const std::string& cut, long k, const std::vector<std::string>& args,

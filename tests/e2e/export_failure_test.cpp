@@ -321,17 +321,7 @@ TEST_F(ExportFaults, AFailedSyncOfABatchOfTwoAreasNamesItsDirectory) {
   MakeDirs(dir_ / "fido/a-netmail-directory-of-a-long-name");
   WriteFile(dir_ / "data/s2.NET", QueuedMail("JOE OF 100/7") + QueuedPost(12));
   std::ostringstream out, err;
-  RunState rs;
-  rs.listing.out = &out;
-  rs.listing.err = &err;
-  fault::FailNth(fault::Op::Sync, 1);
-  int status = -1;
-  try {
-    Export(rs, {"rovane", dir_ / "data"});
-  } catch (const Fatal& f) {
-    status = f.status;
-  }
-  fault::Reset();
+  const int status = RunExport(fault::Op::Sync, 1, out, &err);
   const std::string netmail = ResolveDir(dir_ / "fido/a-netmail-directory-of-a-long-name");
   EXPECT_EQ(status, 255);
   EXPECT_EQ(err.str(), "rovane: " + netmail + ": Input/output error\n");

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/fault.h"
+#include "platform/run_names.h"
 #include "platform/sync.h"
 #include "support/temp_dir.h"
 
@@ -96,8 +97,13 @@ TEST_F(ReplacerTest, SparesOfEndedRunsGoThoseOfLiveRunsStay) {
       ".rovane-spare-1",                                   // an older version's
       ".rovane-spare-999999999-0123456789abcdef-1",        // a process that is gone
       ".rovane-spare-" + own_pid + "-0123456789abcdef-2",  // this pid, another run
+      // A stopped run's id, now a live process's (pid 1) of another token.
+      ".rovane-spare-1-0123456789abcdef-3",
   };
-  const std::string live = ".rovane-spare-1-0123456789abcdef-1";  // pid 1 is alive
+  const std::string init_token = RunTokenOf(1);
+  if (init_token.empty()) GTEST_SKIP() << "the system does not tell when a process started";
+  ASSERT_NE(init_token, "0123456789abcdef");
+  const std::string live = ".rovane-spare-1-" + init_token + "-1";  // pid 1's run is alive
   for (const std::string& n : left) test::WriteFile(t_ / n, "left over");
   test::WriteFile(t_ / live, "in use");
   test::WriteFile(msg(2), "old");
