@@ -164,6 +164,8 @@ bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
   if (!jfd) {
     Warn(rs, "Error, couldn't create %s\n", packet.journal_path.c_str());
     Reason(rs, packet.journal_path, jfd.error().reason);
+    // Nothing was written to it: a close or removal that fails leaves an
+    // empty hidden packet, which the next run removes as a stopped run's.
     (void)CloseFd(std::exchange(packet.fd, -1));
     (void)UnlinkAt(packet.data.fd(), name);
     packet.path.clear();
@@ -175,6 +177,9 @@ bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
 }
 
 Packet::~Packet() {
+  // Only a packet given up on is still open here: a published one was
+  // closed, checked, before its rename, and what it holds is synced or is
+  // cut back by the next run.
   if (fd >= 0) (void)CloseFd(fd);
   if (journal_fd >= 0) (void)CloseFd(journal_fd);
 }
