@@ -3,9 +3,9 @@
 #include <set>
 #include <utility>
 
+#include "core/packet_publish.h"
 #include "formats/net_file.h"
 #include "platform/fs.h"
-#include "platform/publish.h"
 #include "platform/raw_io.h"
 #include "platform/sync.h"
 
@@ -93,10 +93,9 @@ Status Record(PassQueue& q, std::vector<ExportBatch::Item>& items, ExportBatch::
 // queue under its work name: the next run publishes it. False then.
 bool PublishAnswers(RunState& rs, PassQueue& q, ExportBatch& b, ExportBatch::Answers& answers) {
   const Expected<std::optional<std::string>> name =
-      PublishUnderFreeName(JoinPath(q.dir, answers.staged), q.dir, PacketNames());
+      PublishAsPacket(rs.listing, JoinPath(q.dir, answers.staged), q.dir);
   if (!name) Fail(rs, b, q.dir, WhyOf(name.error(), q.dir), name.error().reason);
   if (*name) return true;
-  Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
   for (const std::string& note : answers.notes) Warn(rs, "%s", note.c_str());
   MarkFailed(rs);
   q.answers_left = true;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/packet_publish.h"
 #include "formats/net_file.h"
 #include "platform/ascii.h"
 #include "platform/dir_handle.h"
@@ -184,7 +185,7 @@ void PublishAnswersLeft(RunState& rs, PassQueue& q, const std::vector<AnswerSet>
     const std::string hidden = AnswersName(q, set.first);
     if (HiddenThere(rs, q, hidden)) {
       Expected<std::optional<std::string>> name =
-          PublishUnderFreeName(JoinPath(q.dir, hidden), q.dir, PacketNames());
+          PublishAsPacket(rs.listing, JoinPath(q.dir, hidden), q.dir);
       Status synced = name && *name ? SyncDirOf(q.dir) : Status();
       if (!name || !synced) {
         const Error& e = name ? synced.error() : name.error();
@@ -192,7 +193,6 @@ void PublishAnswersLeft(RunState& rs, PassQueue& q, const std::vector<AnswerSet>
         Die(rs, 255, "Can't write to %s\n", q.dir.c_str());
       }
       if (!*name) {
-        Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
         MarkFailed(rs);
         q.answers_left = true;
         waiting.insert(hidden);

@@ -3,14 +3,13 @@
 #include <sstream>
 #include <utility>
 
+#include "core/packet_publish.h"
 #include "export/fidoize.h"
 #include "formats/date.h"
 #include "formats/net_body.h"
 #include "formats/net_header.h"
-#include "formats/net_file.h"
 #include "platform/format.h"
 #include "platform/fs.h"
-#include "platform/publish.h"
 
 namespace rovane {
 namespace {
@@ -90,27 +89,10 @@ std::string ReturnedEmail(const RunState& rs, const NetHeader& original,
   return EncodeNetMessage(h, text);
 }
 
-namespace {
-void NoPacketName(RunState& rs) { Warn(rs, "Error,  couldn't open a P*.NET FILE\n"); }
-}  // namespace
-
-bool CanSendBack(RunState& rs) {
-  if (AnyNameFree(rs.wwivpath, PacketNames())) return true;
-  NoPacketName(rs);
-  return false;
-}
+bool CanSendBack(RunState& rs) { return PacketNameFree(rs.listing, rs.wwivpath); }
 
 bool SendBack(RunState& rs, const std::string& records) {
-  const Expected<std::optional<std::string>> name =
-      PublishNewFile(rs.wwivpath, kReturnKind, records, PacketNames());
-  if (name && *name) return true;
-  if (name) {
-    NoPacketName(rs);
-  } else {
-    Warn(rs, "Can't write to %s (%s)\n", rs.wwivpath.c_str(), name.error().step.c_str());
-    Reason(rs, rs.wwivpath, name.error().reason);
-  }
-  return false;
+  return SendPacket(rs.listing, rs.wwivpath, kReturnKind, records);
 }
 
 bool WouldReturn(const NetHeader& header, std::string_view body, const FidoAddress& own) {

@@ -4,9 +4,9 @@
 #include <system_error>
 #include <utility>
 
+#include "core/packet_publish.h"
 #include "formats/net_file.h"
 #include "platform/fs.h"
-#include "platform/publish.h"
 #include "platform/raw_io.h"
 #include "platform/run_names.h"
 #include "platform/sync.h"
@@ -26,8 +26,8 @@ void KeptForNextRun(RunState& rs, const std::string& path) {
 
 bool PublishHidden(RunState& rs, const std::string& datadir, const std::string& path,
                    bool of_stopped_run) {
-  const Expected<std::optional<std::string>> name =
-      PublishUnderFreeName(path, datadir, PacketNames());
+  const Expected<std::optional<std::string>> name = PublishAsPacket(
+      rs.listing, path, datadir, of_stopped_run ? WhenTaken::Quiet : WhenTaken::Say);
   if (name && *name) {
     if (Status synced = SyncDirOf(datadir); !synced) {
       Warn(rs, "Error, couldn't sync %s\n", datadir.c_str());
@@ -39,9 +39,7 @@ bool PublishHidden(RunState& rs, const std::string& datadir, const std::string& 
     }
     return true;
   }
-  if (name) {
-    if (!of_stopped_run) Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
-  } else {
+  if (!name) {
     Warn(rs, "Error, couldn't publish %s: %s\n", path.c_str(), name.error().step.c_str());
     Reason(rs, path, name.error().reason);
   }
@@ -135,10 +133,7 @@ void RecoverPackets(RunState& rs, const std::string& datadir,
 }
 
 bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
-  if (!AnyNameFree(datadir, PacketNames())) {
-    Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
-    return false;
-  }
+  if (!PacketNameFree(rs.listing, datadir)) return false;
   packet.dir = datadir;
   const std::string name = HiddenRunName(kPacketKind);
   packet.path = JoinPath(datadir, name);

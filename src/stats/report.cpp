@@ -4,12 +4,11 @@
 #include <limits>
 #include <string_view>
 
+#include "core/packet_publish.h"
 #include "formats/bytes.h"
 #include "formats/date.h"
 #include "formats/version.h"
-#include "formats/net_file.h"
 #include "platform/fs.h"
-#include "platform/publish.h"
 
 namespace rovane {
 namespace {
@@ -112,16 +111,7 @@ bool SendReportPacket(RunState& rs, const std::string& datadir, std::uint32_t no
     return false;
   }
   const std::string record = EncodeNetMessage(rs.header, Body(rs, now));
-  const Expected<std::optional<std::string>> name =
-      PublishNewFile(datadir, "report", record, PacketNames());
-  if (name && *name) return true;
-  if (name) {
-    Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
-    return false;
-  }
-  Warn(rs, "Can't write to %s (%s)\n", datadir.c_str(), name.error().step.c_str());
-  Reason(rs, datadir, name.error());
-  return false;
+  return SendPacket(rs.listing, datadir, "report", record);
 }
 
 }  // namespace rovane
