@@ -42,7 +42,6 @@ const std::map<std::string, int> kToGo = {
     {"src/import/import_message.cpp", kThrow | kCatch},   // to go: the marker abandoned, rethrown
     {"src/import/mark_batch.cpp", kThrow},                // to go: AreaFailed
     {"src/import/stopped_runs.cpp", kErrno},              // to go: ENOENT
-    {"src/export/marks_log.cpp", kErrno},                 // to go: ENOENT
     {"src/export/msg_dir.cpp", kErrno},                   // to go: EEXIST, EOPNOTSUPP, EOVERFLOW
     {"src/export/pass_queue.cpp", kErrno},                // to go: ENOENT, EEXIST
 };
