@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "platform/file.h"
-#include "platform/fs.h"
+#include "platform/file_ops.h"
 
 namespace rovane::fuzz {
 

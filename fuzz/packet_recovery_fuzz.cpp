@@ -9,7 +9,6 @@
 #include "fuzz_support.h"
 #include "import/packet_file.h"
 #include "platform/file.h"
-#include "platform/fs.h"
 #include "site.h"
 
 namespace {

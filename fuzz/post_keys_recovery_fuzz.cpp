@@ -21,7 +21,6 @@
 #include "import/packet_file.h"
 #include "import/post_key_table.h"
 #include "platform/ascii.h"
-#include "platform/fs.h"
 #include "site.h"
 
 namespace {

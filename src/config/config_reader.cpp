@@ -15,9 +15,9 @@
 #include "config/config_text.h"
 #include "config/lenient_lines.h"
 #include "config/line_fault.h"
+#include "platform/any_case.h"
 #include "platform/ascii.h"
 #include "platform/file.h"
-#include "platform/fs.h"
 #include "platform/sync.h"
 
 namespace rovane {

@@ -1,6 +1,6 @@
 #include "core/area_trouble.h"
 
-#include "platform/fs.h"
+#include "platform/any_case.h"
 #include "platform/result.h"
 
 namespace rovane {

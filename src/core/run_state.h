@@ -20,8 +20,8 @@
 #include "formats/area_stats.h"
 #include "formats/net_header.h"
 #include "formats/node_list.h"
+#include "platform/folder_cache.h"
 #include "platform/format.h"
-#include "platform/fs.h"
 #include "platform/result.h"
 
 namespace rovane {

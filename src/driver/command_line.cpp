@@ -1,8 +1,8 @@
 #include "driver/command_line.h"
 
 #include "platform/ascii.h"
+#include "platform/exists.h"
 #include "platform/format.h"
-#include "platform/fs.h"
 
 namespace rovane {
 namespace {

@@ -7,10 +7,10 @@
 #include "export/export.h"
 #include "formats/date.h"
 #include "import/import.h"
+#include "platform/any_case.h"
 #include "platform/clock.h"
 #include "platform/dir_handle.h"
 #include "platform/dir_lock.h"
-#include "platform/fs.h"
 #include "platform/out_stream.h"
 #include "stats/stats.h"
 

@@ -5,7 +5,9 @@
 
 #include "core/packet_publish.h"
 #include "formats/net_file.h"
-#include "platform/fs.h"
+#include "platform/file_ops.h"
+#include "platform/open_files.h"
+#include "platform/path.h"
 #include "platform/raw_io.h"
 #include "platform/sync.h"
 

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "core/area_trouble.h"
+#include "platform/any_case.h"
+#include "platform/exists.h"
 #include "platform/file.h"
-#include "platform/fs.h"
+#include "platform/replace_file.h"
 
 namespace rovane {
 namespace {

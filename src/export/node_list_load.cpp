@@ -4,8 +4,8 @@
 #include <string>
 
 #include "formats/node_list.h"
+#include "platform/any_case.h"
 #include "platform/file.h"
-#include "platform/fs.h"
 
 namespace rovane {
 

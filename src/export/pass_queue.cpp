@@ -7,10 +7,12 @@
 
 #include "core/packet_publish.h"
 #include "formats/net_file.h"
+#include "platform/any_case.h"
 #include "platform/ascii.h"
 #include "platform/dir_handle.h"
+#include "platform/file_ops.h"
 #include "platform/format.h"
-#include "platform/fs.h"
+#include "platform/path.h"
 #include "platform/publish.h"
 #include "platform/sync.h"
 

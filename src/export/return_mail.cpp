@@ -9,7 +9,6 @@
 #include "formats/net_body.h"
 #include "formats/net_header.h"
 #include "platform/format.h"
-#include "platform/fs.h"
 
 namespace rovane {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "formats/number.h"  // LeadingNumber: a stored message's number
 #include "platform/dir_handle.h"
-#include "platform/fs.h"
+#include "platform/dir_sizes.h"
 
 namespace rovane {
 

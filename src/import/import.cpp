@@ -13,9 +13,9 @@
 #include "import/mark_batch.h"
 #include "import/packet_file.h"
 #include "import/stopped_runs.h"
+#include "platform/any_case.h"
 #include "platform/clock.h"
 #include "platform/dir_handle.h"
-#include "platform/fs.h"
 #include "platform/sync.h"
 #include "stats/stats.h"
 

@@ -13,7 +13,6 @@
 #include "import/proc_mess.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
-#include "platform/fs.h"
 #include "platform/raw_io.h"
 
 namespace rovane {

@@ -7,7 +7,7 @@
 #include "formats/import_journal.h"
 #include "formats/kludge.h"
 #include "platform/file.h"
-#include "platform/fs.h"
+#include "platform/open_files.h"
 #include "platform/sync.h"
 
 namespace rovane {

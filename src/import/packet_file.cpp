@@ -6,7 +6,9 @@
 
 #include "core/packet_publish.h"
 #include "formats/net_file.h"
-#include "platform/fs.h"
+#include "platform/exists.h"
+#include "platform/file_ops.h"
+#include "platform/path.h"
 #include "platform/raw_io.h"
 #include "platform/run_names.h"
 #include "platform/sync.h"

@@ -6,8 +6,10 @@
 #include "formats/net_body.h"
 #include "formats/net_file.h"
 #include "formats/net_header.h"
+#include "platform/any_case.h"
+#include "platform/exists.h"
 #include "platform/file.h"
-#include "platform/fs.h"
+#include "platform/replace_file.h"
 
 namespace rovane {
 namespace {

@@ -1,5 +1,4 @@
-// Paths put together from a directory and a name. Kept apart from fs.h so
-// that the directory and the replacing code below it can use it.
+// Paths put together from a directory and a name.
 #pragma once
 
 #include <string>

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/any_case.h"
 #include "platform/crash_point.h"
+#include "platform/exists.h"
 #include "platform/fault.h"
+#include "platform/file_ops.h"
+#include "platform/path.h"
 #include "platform/power_cut.h"
 #include "platform/file.h"
 #include "platform/format.h"
-#include "platform/fs.h"
 #include "platform/run_names.h"
 #include "platform/sync.h"
 

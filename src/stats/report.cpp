@@ -8,7 +8,6 @@
 #include "formats/bytes.h"
 #include "formats/date.h"
 #include "formats/version.h"
-#include "platform/fs.h"
 
 namespace rovane {
 namespace {

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "formats/stats_file.h"
+#include "platform/any_case.h"
 #include "platform/clock.h"
+#include "platform/exists.h"
 #include "platform/file.h"
-#include "platform/fs.h"
+#include "platform/replace_file.h"
 #include "platform/run_names.h"
 #include "stats/report.h"
 

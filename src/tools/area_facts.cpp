@@ -4,8 +4,11 @@
 
 #include "export/msg_dir.h"
 #include "formats/stored_names.h"
+#include "platform/access.h"
+#include "platform/any_case.h"
 #include "platform/ascii.h"
-#include "platform/fs.h"
+#include "platform/dir_sizes.h"
+#include "platform/exists.h"
 
 namespace rovane::tools {
 

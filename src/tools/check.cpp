@@ -2,7 +2,11 @@
 
 #include "core/run_state.h"
 #include "export/pass_queue.h"
-#include "platform/fs.h"
+#include "platform/access.h"
+#include "platform/any_case.h"
+#include "platform/exists.h"
+#include "platform/path.h"
+#include "platform/working_dir.h"
 #include "tools/check_config.h"
 #include "tools/check_files.h"
 #include "tools/check_log.h"

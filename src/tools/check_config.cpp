@@ -6,9 +6,9 @@
 
 #include "config/lenient_lines.h"
 #include "formats/charset.h"
+#include "platform/any_case.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
-#include "platform/fs.h"
 #include "tools/area_facts.h"
 #include "tools/config_forms.h"
 #include "tools/show.h"

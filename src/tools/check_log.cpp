@@ -1,8 +1,9 @@
 #include "tools/check_log.h"
 
 #include "config/log_settings.h"
+#include "platform/access.h"
+#include "platform/exists.h"
 #include "platform/format.h"
-#include "platform/fs.h"
 #include "tools/show.h"
 
 namespace rovane::tools {

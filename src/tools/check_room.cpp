@@ -5,10 +5,11 @@
 #include <set>
 
 #include "formats/stored_names.h"
+#include "platform/any_case.h"
 #include "platform/ascii.h"
+#include "platform/dir_sizes.h"
 #include "platform/file.h"
 #include "platform/format.h"
-#include "platform/fs.h"
 #include "platform/room.h"
 
 namespace rovane::tools {

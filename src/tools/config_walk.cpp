@@ -6,9 +6,9 @@
 #include "config/config_reader.h"
 #include "config/config_text.h"
 #include "config/config_values.h"
+#include "platform/any_case.h"
 #include "platform/ascii.h"
 #include "platform/format.h"
-#include "platform/fs.h"
 #include "tools/config_forms.h"
 #include "tools/show.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/listing.h"
 #include "platform/ascii.h"
+#include "platform/exists.h"
 #include "platform/file.h"
 #include "platform/format.h"
-#include "platform/fs.h"
 #include "tools/dump_parts.h"
 #include "tools/net_walk.h"
 

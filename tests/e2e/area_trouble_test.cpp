@@ -18,7 +18,9 @@
 #include "e2e/import_fixture.h"
 #include "export/export.h"
 #include "import/import.h"
+#include "platform/any_case.h"
 #include "platform/fault.h"
+#include "platform/file_ops.h"
 
 namespace rovane::test {
 namespace {

@@ -11,9 +11,12 @@
 #include "e2e/export_fixture.h"
 #include "export/export.h"
 #include "formats/bytes.h"
+#include "platform/any_case.h"
+#include "platform/dir_sizes.h"
+#include "platform/exists.h"
 #include "platform/fault.h"
 #include "formats/stored_names.h"
-#include "platform/fs.h"
+#include "platform/file_ops.h"
 
 namespace rovane::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/export_fixture.h"
-#include "platform/fs.h"
+#include "platform/file_ops.h"
 
 namespace rovane::test {
 namespace {

@@ -8,7 +8,6 @@
 
 #include "e2e/export_fixture.h"
 #include "formats/stored_names.h"
-#include "platform/fs.h"
 
 namespace rovane::test {
 namespace {

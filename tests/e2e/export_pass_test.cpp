@@ -5,8 +5,8 @@
 #include "e2e/export_fixture.h"
 #include "formats/bytes.h"
 #include "formats/stored_names.h"
-#include "platform/fs.h"
 #include "formats/area_stats.h"
+#include "platform/file_ops.h"
 
 namespace rovane::test {
 namespace {

@@ -14,7 +14,8 @@
 #include "formats/bytes.h"
 #include "formats/msgid_file.h"
 #include "formats/stored_names.h"
-#include "platform/fs.h"
+#include "platform/dir_sizes.h"
+#include "platform/exists.h"
 
 namespace rovane::test {
 namespace {

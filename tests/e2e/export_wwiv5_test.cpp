@@ -8,7 +8,7 @@
 #include <set>
 
 #include "e2e/export_fixture.h"
-#include "platform/fs.h"
+#include "platform/file_ops.h"
 
 namespace rovane::test {
 namespace {

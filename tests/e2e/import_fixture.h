@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/run_state.h"
-#include "platform/fs.h"
 #include "support/packet.h"
 #include "support/run_binary.h"
 #include "support/stored_message.h"

@@ -6,6 +6,7 @@
 #include "e2e/import_fixture.h"
 #include "import/import.h"
 #include "platform/fault.h"
+#include "platform/file_ops.h"
 
 namespace rovane::test {
 namespace {

@@ -12,6 +12,7 @@
 #include "e2e/export_fixture.h"
 #include "driver/driver.h"
 #include "platform/fault.h"
+#include "platform/file_ops.h"
 #include "support/stored_message.h"
 
 namespace rovane::test {

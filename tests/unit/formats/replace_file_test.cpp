@@ -8,7 +8,7 @@
 
 #include "platform/fault.h"
 #include "formats/stored_names.h"
-#include "platform/fs.h"
+#include "platform/replace_file.h"
 #include "support/temp_dir.h"
 
 namespace rovane {

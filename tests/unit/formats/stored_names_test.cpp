@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "formats/stored_names.h"
+#include "platform/any_case.h"
+#include "platform/dir_sizes.h"
 #include "support/temp_dir.h"
 
 namespace rovane {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/file.h"
-#include "platform/fs.h"
+#include "platform/replace_file.h"
 #include "support/packet.h"
 #include "support/temp_dir.h"
 

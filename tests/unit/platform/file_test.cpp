@@ -8,7 +8,7 @@
 
 #include "platform/fault.h"
 #include "platform/file.h"
-#include "platform/fs.h"
+#include "platform/file_ops.h"
 #include "platform/raw_io.h"
 #include "support/temp_dir.h"
 

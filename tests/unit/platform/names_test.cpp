@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/fs.h"
+#include "platform/any_case.h"
+#include "platform/exists.h"
 #include "support/temp_dir.h"
 
 namespace rovane {

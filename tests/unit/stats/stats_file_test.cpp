@@ -1,6 +1,7 @@
 // Loading, counting and saving ROVANE.DAT across runs.
 #include <filesystem>
 
+#include "platform/any_case.h"
 #include "stats_fixture.h"
 
 namespace rovane::test {

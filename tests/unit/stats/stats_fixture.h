@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/fault.h"
-#include "platform/fs.h"
 #include "stats/stats.h"
 #include "support/temp_dir.h"
 
