@@ -32,6 +32,11 @@ bool BeginConfigPass(RunState& rs);
 // kept whole and upper case, as read.
 std::int16_t NextEnt(RunState& rs);
 
+// NextEnt for a pass with a batch in work: the alias line's end of the run
+// comes back (printed), for the pass to mark its batch before it ends.
+enum class [[nodiscard]] EntryRead { kEntry, kNone, kEndsRun };
+EntryRead NextEntry(RunState& rs);
+
 // In a pass's reading (StartConfigPass) the first entry is handed out only
 // when NODE:, LOCAL:, FZONE:, FNET: and FNODE: were set above it: else
 // each one missing is named and NextEnt returns -1, so the pass touches no

@@ -208,14 +208,15 @@ void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size, std::in
   packet.taken_back = true;
 }
 
-void AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
+bool AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
   if (Status wrote = WriteAllAt(packet.fd, record.data(), record.size(), packet.size); !wrote) {
     Warn(rs, "Error writing %s\n", packet.path.c_str());
     Reason(rs, packet.path, wrote.error().reason);
     TakeBackRecord(rs, packet, packet.size, packet.journal_size);
-    Die(rs, 255);
+    return false;
   }
   packet.size += static_cast<std::int64_t>(record.size());
+  return true;
 }
 
 bool AppendJournal(RunState& rs, Packet& packet, const std::string& bytes) {
