@@ -130,10 +130,8 @@ TEST(ErrorsAsValues, NoThrowCatchOrErrnoOutsideTheirPlaces) {
 
 // A result left unchecked is a clean-up whose failure leaves nothing a
 // reader relies on, and says so: a comment on its line or just above.
-// To go: the passes' that do not say it yet.
-const std::set<std::string> kUnsaidToGo = {
-    "src/import/packet_file.cpp",  // to go: ~Packet's close
-};
+// To go: those that do not say it yet (none now).
+const std::set<std::string> kUnsaidToGo = {};
 
 std::vector<std::string> UnsaidVoidCasts(const std::string& file, const std::string& text) {
   static const std::regex cast(R"(\(void\)\s*[A-Za-z_:][\w:.>-]*\s*\()");
