@@ -184,7 +184,7 @@ bool TakenSinceScan(const MsgDir& d) {
 // fails takes the number back, since what it says may not all be in it.
 Status CloseNumbered(RunState& rs, const MsgDir& d, Written& w) {
   if (w.fd < 0) return {};
-  const Status closed = CloseFd(std::exchange(w.fd, -1));
+  Status closed = CloseFd(std::exchange(w.fd, -1));
   if (closed) return {};
   if (Status removed = UnlinkAt(d.handle.fd(), FileName(d, d.last)); !removed) {
     NotTakenBack(rs, d, removed.error().reason);
