@@ -65,15 +65,15 @@ constexpr std::int32_t kNotExported = -1;
 
 // The body as a type 3 post has it: a type 26 post's sub type text and
 // its NUL are read past.
-void SkipSubText(RunState& rs, const QueueEntry& e, std::string& body) {
-  if (e.header.msg_type != kMsgNewPost) return;
-  const std::size_t skip = e.sub_text().size() + 1;
+void SkipSubText(RunState& rs, const PassQueue& q, std::size_t i, std::string& body) {
+  if (rs.header.msg_type != kMsgNewPost) return;
+  const std::size_t skip = SubTextSize(q, i) + 1;
   body.erase(0, std::min(skip, body.size()));
   rs.header.length -= static_cast<std::uint32_t>(skip);
 }
 
-void MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
-  if (Status marked = MarkConsumed(q.file, e); !marked) {
+void MarkDone(RunState& rs, PassQueue& q, std::size_t i) {
+  if (Status marked = MarkInQueue(q, i); !marked) {
     Reason(rs, q.work, marked.error().reason);
     Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
   }
@@ -132,7 +132,7 @@ void SendBackReturned(RunState& rs, ExportPass& p) {
     for (const Returned::Item& it : r.items) Held(rs, p, it);
     return;
   }
-  for (const Returned::Item& it : r.items) MarkDone(rs, p.q, p.q.entries[it.entry]);
+  for (const Returned::Item& it : r.items) MarkDone(rs, p.q, it.entry);
 }
 
 // Every message written since the last marks is marked: the stored
@@ -154,19 +154,19 @@ void Keep(RunState& rs, ExportPass& p) {
 
 // An email without a FidoNet address goes back to its sender, in the
 // packet of the emails the batch returns.
-std::int32_t ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, ReturnWhy why) {
-  const QueueEntry& e = p.q.entries[i];
+std::int32_t ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, const NetHeader& e,
+                            ReturnWhy why) {
   Returned::Item it;
   it.entry = i;
   const ReturnedParts parts = ReturnedPartsOf(p.body);
   it.note = ReturnedNote(rs, parts, why);
-  it.node = static_cast<std::int16_t>(e.header.from_system);
-  it.user = static_cast<std::int16_t>(e.header.from_user);
+  it.node = static_cast<std::int16_t>(e.from_system);
+  it.user = static_cast<std::int16_t>(e.from_user);
   if (p.returned.items.empty() && !CanSendBack(rs)) {
     Held(rs, p, it);
     return kNotExported;
   }
-  p.returned.records += ReturnedEmail(rs, e.header, parts, Now(), why);
+  p.returned.records += ReturnedEmail(rs, e, parts, Now(), why);
   p.returned.entries.insert(i);
   Warn(rs, "  %s: returned to its sender N%d U%d\n", it.note.c_str(), it.node, it.user);
   p.returned.items.push_back(std::move(it));
@@ -206,21 +206,21 @@ std::int32_t Resume(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
 // stored message is durable; one that the queue ends inside is left as it
 // is, since the board may still be writing it.
 std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
-  QueueEntry& e = p.q.entries[i];
   PassQueue& q = p.q;
   if (q.in_doubt.count(i)) return Resume(rs, p, i, dir);
-  rs.header = e.header;
-  if (Status read = ReadQueueBody(q.file, e, p.body, q.window); !read) {
+  NetHeader e;
+  if (Status read = ReadQueueRecord(q.file, q.entries.offset(i), e, p.body, q.window); !read) {
     Reason(rs, q.work, read.error().reason);
     Die(rs, 255, "Can't read %s\n", JoinPath(q.dir, q.own).c_str());
   }
-  SkipSubText(rs, e, p.body);
+  rs.header = e;
+  SkipSubText(rs, q, i, p.body);
   rs.Zone = rs.FidoZone;
   rs.Point = 0;
   const std::int32_t n = Fidoize(rs, p.body, p.h);
   if (IsNetmailEntry(rs)) {
     if (const ReturnWhy why = WhyReturned(rs, p.h); why != ReturnWhy::None) {
-      return ReturnToSender(rs, p, i, why);
+      return ReturnToSender(rs, p, i, e, why);
     }
   }
   if (rs.Zone != rs.FidoZone) {  // to the zone gate; INTL carries the real address
