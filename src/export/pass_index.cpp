@@ -1,22 +1,23 @@
 #include "export/pass_index.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace rovane {
 namespace {
 
-// The first place in [k, n) of `row` that holds `id`, else n: in blocks
-// that the compiler tests at once, as most of a long queue is other routes.
-std::size_t Find(const std::uint16_t* row, std::size_t k, std::size_t n, std::uint16_t id) {
+// The first place in [k, n) of `word` whose route (the bits of `rows`) is
+// `id`, else n: in blocks that the compiler tests at once, as most of a
+// long queue is other routes.
+std::size_t Find(const std::uint16_t* word, std::size_t k, std::size_t n, std::uint16_t rows,
+                 std::uint16_t id) {
   constexpr std::size_t kBlock = 32;
   for (; k + kBlock <= n; k += kBlock) {
     bool any = false;
-    for (std::size_t t = 0; t < kBlock; ++t) any |= row[k + t] == id;
+    for (std::size_t t = 0; t < kBlock; ++t) any |= (word[k + t] & rows) == id;
     if (any) break;
   }
   for (; k < n; ++k) {
-    if (row[k] == id) return k;
+    if ((word[k] & rows) == id) return k;
   }
   return n;
 }
@@ -57,19 +58,21 @@ void PassIndex::Add(const QueueEntry& e, const Route& r) {
   const std::size_t i = size_;
   if (i / kChunk >= chunks_.size()) chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
   if (i == 0) first_ = e.header;
-  const auto high = static_cast<std::uint32_t>(static_cast<std::uint64_t>(e.offset) >> 32);
-  if (high != (highs_.empty() ? 0 : highs_.back().high)) highs_.push_back({i, high});
   Chunk& c = At(i);
   const std::size_t k = i % kChunk;
-  c.low[k] = static_cast<std::uint32_t>(e.offset);
-  std::uint8_t flags = 0;
-  if (e.consumed()) flags |= kConsumed;
-  if (!e.whole) flags |= kCut;
-  if (e.sub_text_known()) flags |= kTextKnown;
-  c.flags[k] = flags;
+  if (k % kGroup == 0) c.first[k / kGroup] = e.offset;
+  const std::int64_t from_first = e.offset - c.first[k / kGroup];
+  std::uint32_t offset = kFarOffset;
+  if (from_first < kFarOffset) offset = static_cast<std::uint32_t>(from_first);
+  else far_offsets_[i] = e.offset;
+  for (std::size_t b = 0; b < 3; ++b) c.offset[3 * k + b] = static_cast<std::uint8_t>(offset >> (8 * b));
   const std::uint32_t row = RowFor(r, e.header.msg_type, i);
-  c.row[k] = row < kFar ? static_cast<std::uint16_t>(row) : kFar;
+  std::uint16_t word = row < kFar ? static_cast<std::uint16_t>(row) : kFar;
   if (row >= kFar) far_rows_[i] = row;
+  if (e.consumed()) word |= kConsumed;
+  c.word[k] = word;
+  last_cut_ = !e.whole;
+  last_text_known_ = e.sub_text_known();
   ++size_;
 }
 
@@ -77,20 +80,20 @@ void PassIndex::PopBack() {
   if (size_ == 0) return;
   const std::size_t i = --size_;
   far_rows_.erase(i);
-  if (!highs_.empty() && highs_.back().first == i) highs_.pop_back();
+  far_offsets_.erase(i);
+  // Only the last can be cut short: the one before it was whole.
+  last_cut_ = last_text_known_ = false;
 }
 
 void PassIndex::Clear() { *this = PassIndex(); }
 
 std::int64_t PassIndex::offset(std::size_t i) const {
-  std::uint64_t high = 0;
-  if (!highs_.empty() && i >= highs_.front().first) {
-    // The last run that starts at or before `i`.
-    const auto it = std::upper_bound(highs_.begin(), highs_.end(), i,
-                                     [](std::size_t at, const High& h) { return at < h.first; });
-    high = std::prev(it)->high;
-  }
-  return static_cast<std::int64_t>(high << 32 | At(i).low[i % kChunk]);
+  const Chunk& c = At(i);
+  const std::size_t k = i % kChunk;
+  const std::uint32_t offset = c.offset[3 * k] | std::uint32_t{c.offset[3 * k + 1]} << 8 |
+                               std::uint32_t{c.offset[3 * k + 2]} << 16;
+  if (offset == kFarOffset) return far_offsets_.at(i);
+  return c.first[k / kGroup] + offset;
 }
 
 std::uint16_t PassIndex::type(std::size_t i) const {
@@ -98,7 +101,7 @@ std::uint16_t PassIndex::type(std::size_t i) const {
 }
 
 std::uint32_t PassIndex::RowOf(std::size_t i) const {
-  const std::uint16_t row = At(i).row[i % kChunk];
+  const std::uint16_t row = At(i).word[i % kChunk] & kRowBits;
   return row != kFar ? row : far_rows_.at(i);
 }
 
@@ -125,11 +128,12 @@ std::size_t PassIndex::Next(const std::vector<std::uint32_t>& rows, std::size_t 
     const std::size_t n = std::min(kChunk, stop - base);
     std::size_t k = i % kChunk;
     if (rows.size() == 1 && !far) {
-      k = Find(c.row, k, n, static_cast<std::uint16_t>(rows.front()));
+      k = Find(c.word, k, n, kRowBits, static_cast<std::uint16_t>(rows.front()));
       if (k < n) return base + k;
     } else {
       for (; k < n; ++k) {
-        const std::uint32_t row = c.row[k] != kFar ? c.row[k] : far_rows_.at(base + k);
+        const std::uint16_t near = c.word[k] & kRowBits;
+        const std::uint32_t row = near != kFar ? near : far_rows_.at(base + k);
         if (std::find(rows.begin(), rows.end(), row) != rows.end()) return base + k;
       }
     }

@@ -1,13 +1,16 @@
-// The export pass's index of its queue, kept for the whole pass: about 7
-// bytes a message, so that a long queue costs the pass little more memory
-// than a short one. A message's header is not kept: the pass reads it
-// again with the body (formats/queue ReadQueueRecord). Kept per message:
-// the low 32 bits of its offset (the high bits by runs of messages, as the
-// offsets only grow), its route as a number into a table of the routes
-// and types seen (export/queue_route), and its state in the pass.
+// The export pass's index of its queue, kept for the whole pass: 5 bytes
+// a message, so that a long queue costs the pass little more memory than
+// a short one. A message's header is not kept: the pass reads it again
+// with the body (formats/queue ReadQueueRecord). Kept per message: its
+// offset, in 24 bits from the first of its group of 256 messages; its
+// route, as a number into a table of the routes and types seen
+// (export/queue_route); and two bits of its state in the pass. Only the
+// last message can be cut short by the file's end, so what the index read
+// of a record in work is kept for that one alone.
 //
-// Where the routes run past what the number holds (a queue of more than
-// 65,534 kinds of message), the rest are kept by message beside it.
+// Where a group spans more than 24 bits (messages of megabytes), or the
+// routes run past what the number holds (a queue of more than 16,382
+// kinds of message), the rest are kept by message beside it.
 #pragma once
 
 #include <cstddef>
@@ -50,9 +53,9 @@ class PassIndex {
   // Its route as indexed, whatever became of it since.
   const Route& route(std::size_t i) const { return rows_[RowOf(i)].route; }
   // The whole record was in the file when it was indexed.
-  bool whole(std::size_t i) const { return !Has(i, kCut); }
-  // A type 26 post whose sub type text the index read.
-  bool sub_text_known(std::size_t i) const { return Has(i, kTextKnown); }
+  bool whole(std::size_t i) const { return !last_cut_ || i + 1 != size_; }
+  // The last message is a type 26 post whose sub type text the index read.
+  bool last_text_known() const { return last_text_known_; }
 
   // Consumed: marked on the disk, in the marks log, or taken out of this
   // pass. Logged: consumed by a mark of the log only, not in the work file.
@@ -68,29 +71,30 @@ class PassIndex {
   std::size_t Next(const std::vector<std::uint32_t>& rows, std::size_t from, std::size_t end) const;
 
  private:
-  static constexpr std::uint8_t kConsumed = 1, kLogged = 2, kCut = 4, kTextKnown = 8;
-  static constexpr std::size_t kChunk = 4096;
+  // A message's word: its route's number, and its state above it.
+  static constexpr std::uint16_t kConsumed = 0x8000, kLogged = 0x4000, kRowBits = 0x3FFF;
   // Route numbers from here on are kept by message in `far_rows_`.
-  static constexpr std::uint16_t kFar = 0xFFFF;
+  static constexpr std::uint16_t kFar = kRowBits;
+  // An offset this far from its group's first is kept in `far_offsets_`.
+  static constexpr std::uint32_t kFarOffset = 0xFFFFFF;
+  static constexpr std::size_t kGroup = 256;
+  // Large enough that the allocator maps each chunk apart (its pages
+  // counted only as they are filled), not among the pass's other memory.
+  static constexpr std::size_t kChunk = std::size_t{1} << 15;
 
   struct Chunk {
-    std::uint32_t low[kChunk];
-    std::uint16_t row[kChunk];
-    std::uint8_t flags[kChunk];
+    std::uint8_t offset[3 * kChunk];  // little-endian, from the group's first
+    std::uint16_t word[kChunk];
+    std::int64_t first[kChunk / kGroup];  // the offset of each group's first
   };
   struct Row {
     Route route;
     std::uint16_t type = 0;
     std::size_t first = 0, last = 0;  // where it occurs, at most: the bounds of a search
   };
-  // From message `first` on, the offsets' high 32 bits are `high`.
-  struct High {
-    std::size_t first = 0;
-    std::uint32_t high = 0;
-  };
 
-  bool Has(std::size_t i, std::uint8_t f) const { return (At(i).flags[i % kChunk] & f) != 0; }
-  void Set(std::size_t i, std::uint8_t f) { At(i).flags[i % kChunk] |= f; }
+  bool Has(std::size_t i, std::uint16_t f) const { return (At(i).word[i % kChunk] & f) != 0; }
+  void Set(std::size_t i, std::uint16_t f) { At(i).word[i % kChunk] |= f; }
   const Chunk& At(std::size_t i) const { return *chunks_[i / kChunk]; }
   Chunk& At(std::size_t i) { return *chunks_[i / kChunk]; }
   std::uint32_t RowOf(std::size_t i) const;
@@ -100,11 +104,12 @@ class PassIndex {
 
   std::size_t size_ = 0;
   std::vector<std::unique_ptr<Chunk>> chunks_;
-  std::vector<High> highs_;
+  bool last_cut_ = false, last_text_known_ = false;
   std::vector<Row> rows_;
   std::unordered_map<std::string, std::uint32_t> row_of_;  // by route and type
   std::unordered_map<std::string, std::vector<std::uint32_t>> rows_of_;  // by route
   std::unordered_map<std::size_t, std::uint32_t> far_rows_;
+  std::unordered_map<std::size_t, std::int64_t> far_offsets_;
   NetHeader first_;
 };
 

@@ -419,9 +419,9 @@ bool Refresh(RunState& rs, PassQueue& q) {
   // The record in work at the last index, if any: whether its sub type
   // text was read.
   std::optional<bool> tail_text;
-  if (const std::size_t last = q.entries.size() - 1; !q.entries.empty() && !q.entries.whole(last)) {
-    tail_text = q.entries.sub_text_known(last);
-    from = q.entries.offset(last);
+  if (!q.entries.empty() && !q.entries.whole(q.entries.size() - 1)) {
+    tail_text = q.entries.last_text_known();
+    from = q.entries.offset(q.entries.size() - 1);
     q.entries.PopBack();
   }
   const std::size_t first_new = q.entries.size();
@@ -430,7 +430,8 @@ bool Refresh(RunState& rs, PassQueue& q) {
     // Offered again once it has come whole, or its sub type text can be
     // read now.
     const PassIndex& e = q.entries;
-    const bool changed = e.whole(first_new) || e.sub_text_known(first_new) != *tail_text;
+    // Not whole, it is the last.
+    const bool changed = e.whole(first_new) || e.last_text_known() != *tail_text;
     if (changed && !e.consumed(first_new)) q.round_from = std::min(q.round_from, first_new);
   }
   return q.entries.size() > q.round_from;
