@@ -113,7 +113,8 @@ void PrintRow(const Row& r, int per) {
 }
 
 void PrintHead() {
-  std::printf("  %-44s %8s %8s %8s %8s %8s\n", "", "wall s", "user s", "sys s", "us/msg", "peak MB");
+  std::printf("  %-44s %8s %8s %8s %8s %8s\n", "", "wall s", "user s", "sys s", "us/msg",
+              "peak MB");
 }
 
 void PrintRatio(const char* what, double ratio, const char* goal) {

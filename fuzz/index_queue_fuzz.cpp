@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ReadQueueBody(queue, e, body) && body.size() > e.header.length) __builtin_trap();
     NetHeader h;
     if (!ReadQueueRecord(queue, e.offset, h, windowed, window)) __builtin_trap();
-    if (h.length != e.header.length || h.list_len != e.header.list_len || windowed != body) __builtin_trap();
+    if (h.length != e.header.length || h.list_len != e.header.list_len || windowed != body)
+      __builtin_trap();
   }
   return 0;
 }

@@ -65,7 +65,8 @@ void PassIndex::Add(const QueueEntry& e, const Route& r) {
   std::uint32_t offset = kFarOffset;
   if (from_first < kFarOffset) offset = static_cast<std::uint32_t>(from_first);
   else far_offsets_[i] = e.offset;
-  for (std::size_t b = 0; b < 3; ++b) c.offset[3 * k + b] = static_cast<std::uint8_t>(offset >> (8 * b));
+  for (std::size_t b = 0; b < 3; ++b)
+    c.offset[3 * k + b] = static_cast<std::uint8_t>(offset >> (8 * b));
   const std::uint32_t row = RowFor(r, e.header.msg_type, i);
   std::uint16_t word = row < kFar ? static_cast<std::uint16_t>(row) : kFar;
   if (row >= kFar) far_rows_[i] = row;

@@ -106,7 +106,7 @@ class PassIndex {
   std::vector<std::unique_ptr<Chunk>> chunks_;
   bool last_cut_ = false, last_text_known_ = false;
   std::vector<Row> rows_;
-  std::unordered_map<std::string, std::uint32_t> row_of_;  // by route and type
+  std::unordered_map<std::string, std::uint32_t> row_of_;                // by route and type
   std::unordered_map<std::string, std::vector<std::uint32_t>> rows_of_;  // by route
   std::unordered_map<std::size_t, std::uint32_t> far_rows_;
   std::unordered_map<std::size_t, std::int64_t> far_offsets_;

@@ -22,9 +22,8 @@ std::string OwnPath(const PassQueue& q) { return JoinPath(q.dir, q.own); }
 
 // Indexes the work file from `from` on.
 Status Index(PassQueue& q, std::int64_t from) {
-  return IndexQueue(q.file, from, q.scan, [&q](QueueEntry&& e) {
-    q.entries.Add(e, QueueRoute(e, q.node));
-  });
+  return IndexQueue(q.file, from, q.scan,
+                    [&q](QueueEntry&& e) { q.entries.Add(e, QueueRoute(e, q.node)); });
 }
 
 [[noreturn]] void CantRead(RunState& rs, const PassQueue& q, const Error& error) {

@@ -26,8 +26,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
