@@ -100,7 +100,7 @@ class PassIndex {
   std::uint32_t RowOf(std::size_t i) const;
   std::uint32_t RowFor(const Route& r, std::uint16_t type, std::size_t i);
   static std::string KeyOf(const Route& r);
-  void Widen(Row& row, std::size_t i);
+  static void Widen(Row& row, std::size_t i);
 
   std::size_t size_ = 0;
   std::vector<std::unique_ptr<Chunk>> chunks_;
