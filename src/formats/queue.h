@@ -42,8 +42,8 @@ struct QueueEntry {
   std::int64_t end() const { return frame().end(); }
 };
 
-// The index of a queue as a whole, for the tools and tests that look at
-// every header.
+// Every header of a queue, kept whole; the export pass keeps far less of
+// each (export/pass_index).
 using QueueIndex = std::deque<QueueEntry>;
 
 // Where an index stopped.
@@ -76,7 +76,7 @@ struct QueueWindow {
   std::int64_t at = 0;
   std::string bytes;           // as read: fewer where the file ended
   std::size_t size = 1 << 14;  // of the next read
-  std::size_t served = 0;      // bodies taken from this one
+  std::size_t served = 0;      // messages taken from this one
 };
 
 // The record at `offset`, indexed before: its header into `h` and its body
