@@ -66,15 +66,15 @@ constexpr std::int32_t kNotExported = -1;
 
 // The body as a type 3 post has it: a type 26 post's sub type text and
 // its NUL are read past.
-void SkipSubText(RunState& rs, const QueueEntry& e, std::string& body) {
-  if (e.header.msg_type != kMsgNewPost) return;
-  const std::size_t skip = e.sub_text().size() + 1;
+void SkipSubText(RunState& rs, const PassQueue& q, std::size_t i, std::string& body) {
+  if (rs.header.msg_type != kMsgNewPost) return;
+  const std::size_t skip = SubTextSize(q, i) + 1;
   body.erase(0, std::min(skip, body.size()));
   rs.header.length -= static_cast<std::uint32_t>(skip);
 }
 
-Step MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
-  if (Status marked = MarkConsumed(q.file, e); !marked) {
+Step MarkDone(RunState& rs, PassQueue& q, std::size_t i) {
+  if (Status marked = MarkInQueue(q, i); !marked) {
     Reason(rs, q.work, marked.error().reason);
     Warn(rs, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
     return Step::kEnds;
@@ -139,7 +139,7 @@ Step SendBackReturned(RunState& rs, ExportPass& p) {
     return Step::kDone;
   }
   for (const Returned::Item& it : r.items) {
-    if (MarkDone(rs, p.q, p.q.entries[it.entry]) == Step::kEnds) return Step::kEnds;
+    if (MarkDone(rs, p.q, it.entry) == Step::kEnds) return Step::kEnds;
   }
   return Step::kDone;
 }
@@ -164,19 +164,18 @@ Step Keep(RunState& rs, ExportPass& p) {
 
 // An email without a FidoNet address goes back to its sender, in the
 // packet of the emails the batch returns.
-Step ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, ReturnWhy why) {
-  const QueueEntry& e = p.q.entries[i];
+Step ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, const NetHeader& e, ReturnWhy why) {
   Returned::Item it;
   it.entry = i;
   const ReturnedParts parts = ReturnedPartsOf(p.body);
   it.note = ReturnedNote(rs, parts, why);
-  it.node = static_cast<std::int16_t>(e.header.from_system);
-  it.user = static_cast<std::int16_t>(e.header.from_user);
+  it.node = static_cast<std::int16_t>(e.from_system);
+  it.user = static_cast<std::int16_t>(e.from_user);
   if (p.returned.items.empty() && !CanSendBack(rs)) {
     Held(rs, p, it);
     return Step::kDone;
   }
-  p.returned.records += ReturnedEmail(rs, e.header, parts, Now(), why);
+  p.returned.records += ReturnedEmail(rs, e, parts, Now(), why);
   p.returned.entries.insert(i);
   Warn(rs, "  %s: returned to its sender N%d U%d\n", it.note.c_str(), it.node, it.user);
   p.returned.items.push_back(std::move(it));
@@ -236,23 +235,23 @@ Step WriteItem(RunState& rs, const PassQueue& q, std::size_t i, MsgDir& dir,
 // is, since the board may still be writing it.
 Step ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir, std::int32_t& n) {
   n = kNotExported;
-  QueueEntry& e = p.q.entries[i];
   PassQueue& q = p.q;
   if (q.in_doubt.count(i)) return Resume(rs, p, i, dir);
-  rs.header = e.header;
-  if (Status read = ReadQueueBody(q.file, e, p.body, q.window); !read) {
+  NetHeader e;
+  if (Status read = ReadQueueRecord(q.file, q.entries.offset(i), e, p.body, q.window); !read) {
     Reason(rs, q.work, read.error().reason);
     Warn(rs, "Can't read %s\n", JoinPath(q.dir, q.own).c_str());
     return Step::kEnds;
   }
-  SkipSubText(rs, e, p.body);
+  rs.header = e;
+  SkipSubText(rs, q, i, p.body);
   rs.Zone = rs.FidoZone;
   rs.Point = 0;
   const std::optional<std::int32_t> converted = Fidoize(rs, p.body, p.h);
   if (!converted) return Step::kEnds;
   if (IsNetmailEntry(rs)) {
     if (const ReturnWhy why = WhyReturned(rs, p.h); why != ReturnWhy::None) {
-      return ReturnToSender(rs, p, i, why);
+      return ReturnToSender(rs, p, i, e, why);
     }
   }
   if (rs.Zone != rs.FidoZone) {  // to the zone gate; INTL carries the real address

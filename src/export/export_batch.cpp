@@ -105,7 +105,7 @@ Step PublishAnswers(RunState& rs, PassQueue& q, ExportBatch& b, ExportBatch::Ans
   for (const std::string& note : answers.notes) Warn(rs, "%s", note.c_str());
   MarkFailed(rs);
   q.answers_left = true;
-  for (std::size_t i : answers.entries) q.entries[i].header.msg_type = kMsgConsumed;
+  for (std::size_t i : answers.entries) q.entries.SetConsumed(i);
   return Step::kDone;
 }
 
@@ -198,7 +198,7 @@ Step MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
 std::vector<std::size_t> TakeNamed(PassQueue& q, ExportBatch& b) {
   std::vector<std::size_t> entries;
   for (const ExportBatch::Item& it : b.named) {
-    q.entries[it.entry].header.msg_type = kMsgConsumed;
+    q.entries.SetConsumed(it.entry);
     q.in_doubt.erase(it.entry);
     b.written.erase(it.entry);
     entries.push_back(it.entry);
