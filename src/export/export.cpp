@@ -244,17 +244,34 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   return n;
 }
 
+// The staged names of the entry's messages from `from` on, each of which
+// is written (a netmail entry's may go back instead: none there).
+std::vector<std::string> StagedAhead(const RunState& rs, const ExportPass& p,
+                                     const std::vector<std::size_t>& messages, std::size_t from) {
+  std::vector<std::string> names;
+  if (!Syncing() || IsNetmailEntry(rs)) return names;
+  for (std::size_t k = from; k < messages.size(); ++k) {
+    const std::size_t i = messages[k];
+    if (p.q.entries[i].consumed() || p.batch.Written(i) || p.q.in_doubt.count(i)) continue;
+    names.push_back(StagedName(p.q, i));
+  }
+  return names;
+}
+
 void ExportEntry(RunState& rs, ExportPass& p) {
   if (p.passed_over.count(rs.LineCount)) return;
   std::uint32_t msgs = 0, bytes = 0;
   MsgDir* dir = nullptr;
   try {
-    for (std::size_t i : EntryMessages(rs, p.q)) {
+    const std::vector<std::size_t> messages = EntryMessages(rs, p.q);
+    for (std::size_t k = 0; k < messages.size(); ++k) {
+      const std::size_t i = messages[k];
       if (p.q.entries[i].consumed() || p.batch.Written(i)) continue;
       if (p.returned.entries.count(i)) continue;
       if (!dir) {
         PrintAreaHeading(rs, "From", "To");
         dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(rs.Path, &rs.folders)));
+        StageAhead(*dir, StagedAhead(rs, p, messages, k));
       }
       const std::int32_t n = ExportMessage(rs, p, i, *dir);
       if (n == kNotExported) continue;
@@ -266,6 +283,7 @@ void ExportEntry(RunState& rs, ExportPass& p) {
     p.passed_over.insert(rs.LineCount);
   }
   if (!dir) return;
+  StopStagingAhead(*dir);
   PrintAreaFooter(rs, msgs, bytes);
   if (msgs > 0) Add_Log(rs, msgs, bytes, Direction::Out);
 }

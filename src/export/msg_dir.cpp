@@ -119,13 +119,19 @@ void FillHidden(RunState& rs, MsgDir& d, int fd, const std::string& hidden,
   }
 }
 
-// The message, whole, under the hidden name `hidden`, one of this run's
-// (what an earlier message left under it goes first): one create, one
-// write, one close.
-Written WriteHidden(RunState& rs, MsgDir& d, const std::string& hidden, const std::string& bytes) {
-  const int dirfd = d.handle.fd();
+// The new file `hidden`, one of this run's names: what an earlier message
+// left under it goes first.
+Expected<int> CreateHidden(int dirfd, const std::string& hidden) {
   Expected<int> fd = CreateAt(dirfd, hidden);
   if (!fd && fd.error().reason == EEXIST && UnlinkAt(dirfd, hidden)) fd = CreateAt(dirfd, hidden);
+  return fd;
+}
+
+// The message, whole, under the hidden name `hidden`: one create (or one
+// made ahead), one write, one close.
+Written WriteHidden(RunState& rs, MsgDir& d, const std::string& hidden, const std::string& bytes) {
+  const int dirfd = d.handle.fd();
+  Expected<int> fd = d.ahead ? d.ahead->Take(hidden) : CreateHidden(dirfd, hidden);
   if (!fd) CantWrite(rs, Name(d, d.last + 1), fd.error().reason);
   FillHidden(rs, d, *fd, hidden, bytes);
   return {-1, hidden};
@@ -200,6 +206,19 @@ bool TakenSinceScan(const MsgDir& d) {
 std::string MessagePath(const MsgDir& d, std::int32_t n) { return Name(d, n); }
 
 bool IsStagedName(const std::string& name) { return name.rfind(kStagedPrefix, 0) == 0; }
+
+void StageAhead(MsgDir& d, std::vector<std::string> names) {
+  // A few ahead keep the helper busy; each holds a descriptor.
+  constexpr std::size_t kAhead = 16;
+  if (!d.handle.IsOpen() || names.size() < 2) return;
+  const int dirfd = d.handle.fd();
+  d.ahead = std::make_unique<CreateAhead>(
+      std::move(names), kAhead, [dirfd](const std::string& n) { return CreateHidden(dirfd, n); },
+      // One left is overwritten when its message is written again.
+      [dirfd](const std::string& n) { (void)UnlinkAt(dirfd, n); });
+}
+
+void StopStagingAhead(MsgDir& d) { d.ahead.reset(); }
 
 Unnumbered WriteStaged(RunState& rs, MsgDir& d, const std::string& staged,
                        const std::string& bytes) {
