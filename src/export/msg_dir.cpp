@@ -208,12 +208,13 @@ std::string MessagePath(const MsgDir& d, std::int32_t n) { return Name(d, n); }
 bool IsStagedName(const std::string& name) { return name.rfind(kStagedPrefix, 0) == 0; }
 
 void StageAhead(MsgDir& d, std::vector<std::string> names) {
-  // A few ahead keep the helper busy; each holds a descriptor.
-  constexpr std::size_t kAhead = 16;
-  if (!d.handle.IsOpen() || names.size() < 2) return;
+  // A few ahead keep the helper busy; each holds a descriptor, out of
+  // the room the batch leaves for anything but its directories.
+  const std::size_t ahead = std::min<std::size_t>(16, OpenFilesAllowed() / 32);
+  if (!d.handle.IsOpen() || names.size() < 2 || ahead < 2) return;
   const int dirfd = d.handle.fd();
   d.ahead = std::make_unique<CreateAhead>(
-      std::move(names), kAhead, [dirfd](const std::string& n) { return CreateHidden(dirfd, n); },
+      std::move(names), ahead, [dirfd](const std::string& n) { return CreateHidden(dirfd, n); },
       // One left is overwritten when its message is written again.
       [dirfd](const std::string& n) { (void)UnlinkAt(dirfd, n); });
 }

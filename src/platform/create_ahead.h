@@ -28,8 +28,9 @@ namespace rovane {
 class CreateAhead {
  public:
   // `create` makes one new file of the directory and gives its open
-  // descriptor; `remove` takes one created and never taken away again.
-  // Both are called from the helper thread, and must not throw.
+  // descriptor (called from the helper thread, or from Take); `remove`
+  // takes one created and never taken away again (from the destructor).
+  // Neither may throw.
   using Create = std::function<Expected<int>(const std::string& name)>;
   using Remove = std::function<void(const std::string& name)>;
 
