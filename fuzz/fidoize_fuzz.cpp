@@ -1,6 +1,7 @@
 // Fidoize over any queued body. The first bytes choose netmail or a post,
 // the sender, and whether the stated length runs past the bytes at hand
-// (a queue cut short: Fatal, which is the expected outcome, not a crash).
+// (a queue cut short: nothing converted, which is the expected outcome,
+// not a crash).
 #include "config/alias.h"
 #include "export/fidoize.h"
 #include "fuzz_support.h"
@@ -20,9 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view body = in.rest();
   rs.header.length = static_cast<std::uint32_t>(body.size()) + (flags & 4 ? (flags >> 3) : 0);
   FidoMsgHeader out;
-  try {
-    Fidoize(rs, body, out);
-  } catch (const Fatal&) {
-  }
+  // Nothing comes back where the queue ends inside the message.
+  (void)Fidoize(rs, body, out);
   return 0;
 }

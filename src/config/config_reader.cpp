@@ -111,22 +111,31 @@ LineRead ReadConfigLine(RunState& rs, std::string& line) {
   return CheckRequired(rs) ? LineRead::Entry : LineRead::Unready;
 }
 
-std::int16_t NextEnt(RunState& rs) {
+EntryRead NextEntry(RunState& rs) {
   std::string line;
   for (;;) {
     switch (ReadConfigLine(rs, line)) {
       case LineRead::Next: break;
-      case LineRead::Entry: return 0;
+      case LineRead::Entry: return EntryRead::kEntry;
       case LineRead::End:
         // A file without any area entry: the keywords are named all the same.
         if (rs.config_file.check_required && !rs.ConfigStopped) CheckRequired(rs, false);
         rs.config_file.check_required = false;
-        return -1;
+        return EntryRead::kNone;
       case LineRead::Error:
-      case LineRead::Unready: return -1;
-      case LineRead::EndsRun: Die(rs, 255);
+      case LineRead::Unready: return EntryRead::kNone;
+      case LineRead::EndsRun: return EntryRead::kEndsRun;
     }
   }
+}
+
+std::int16_t NextEnt(RunState& rs) {
+  switch (NextEntry(rs)) {
+    case EntryRead::kEntry: return 0;
+    case EntryRead::kNone: return -1;
+    case EntryRead::kEndsRun: break;
+  }
+  Die(rs, 255);
 }
 
 bool CheckRequired(RunState& rs, bool at_entry) {

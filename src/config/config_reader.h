@@ -28,9 +28,14 @@ bool BeginConfigPass(RunState& rs);
 // sub_type, bd_flag (and host_system for a SUB: entry); -1 at the end of
 // the file or after a line error, whose message it has printed (and then
 // the run is marked failed and rs.ConfigStopped is set). An alias line of
-// this pass without "=" ends the run (Die, status 255). Directories are
-// kept whole and upper case, as read.
+// this pass without "=" ends the run (Die, status 255): for a reading
+// with nothing in work. Directories are kept whole and upper case, as read.
 std::int16_t NextEnt(RunState& rs);
+
+// NextEnt for a pass with a batch in work: the alias line's end of the run
+// comes back (printed), for the pass to mark its batch before it ends.
+enum class [[nodiscard]] EntryRead { kEntry, kNone, kEndsRun };
+EntryRead NextEntry(RunState& rs);
 
 // In a pass's reading (StartConfigPass) the first entry is handed out only
 // when NODE:, LOCAL:, FZONE:, FNET: and FNODE: were set above it: else

@@ -18,9 +18,9 @@ void NamePassedOverArea(RunState& rs, const std::string& what, int errnum, const
   MarkFailed(rs);
 }
 
-void PassOverArea(RunState& rs, const std::string& what, int errnum) {
+Step PassOverArea(RunState& rs, const std::string& what, int errnum) {
   NamePassedOverArea(rs, what, errnum, rs.area, ResolveDir(rs.Path, &rs.folders));
-  throw AreaFailed{};
+  return Step::kPassedOver;
 }
 
 }  // namespace rovane

@@ -8,12 +8,10 @@
 
 #include <string>
 
+#include "core/pass_step.h"
 #include "core/run_state.h"
 
 namespace rovane {
-
-// Thrown once the trouble is named; the pass catches it at the area.
-struct AreaFailed {};
 
 // Whether a failure with `errnum` is the area's own: the system refuses
 // (no permission, or a read-only file system).
@@ -21,11 +19,10 @@ bool IsAreaTrouble(int errnum);
 inline bool IsAreaTrouble(const Error& error) { return error.IsRefused(); }
 
 // Prints "<what>: <reason>; area <area> passed over" as a warning, says on
-// standard error (once per area and reason) what to do, marks the run
-// failed and throws AreaFailed.
-[[noreturn]] void PassOverArea(RunState& rs, const std::string& what, int errnum);
-// The same for `area` in `dir`, one read before the area in work, without
-// the throw.
+// standard error (once per area and reason) what to do and marks the run
+// failed; Step::kPassedOver, for the pass to hand back to the area's loop.
+Step PassOverArea(RunState& rs, const std::string& what, int errnum);
+// The same for `area` in `dir`, one read before the area in work.
 void NamePassedOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area,
                         const std::string& dir);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "config/alias.h"
@@ -29,16 +30,23 @@ struct BodyCursor {
   std::string_view body;
   std::uint32_t length;
   std::size_t pos = 0;
+  // The queue ended inside the leading lines, or inside the text: the
+  // message cannot be converted.
+  bool cut_in_lines = false;
+  bool cut_in_text = false;
   bool QueueEnded() const { return body.size() < length; }
 };
 
 // The bytes up to `stop`, which is taken too. When the queue ended before
-// it, the message cannot be converted. A whole body whose lines run past
-// its end gives what is there.
-std::string TakeUntil(RunState& rs, BodyCursor& c, char stop) {
+// it, the message cannot be converted (`cut_in_lines`). A whole body whose
+// lines run past its end gives what is there.
+std::string TakeUntil(BodyCursor& c, char stop) {
   std::size_t at = c.pos < c.body.size() ? c.body.find(stop, c.pos) : std::string_view::npos;
   if (at == std::string_view::npos) {
-    if (c.QueueEnded()) Die(rs, 255, "Error in s%ld file\n", static_cast<long>(rs.MyNode));
+    if (c.QueueEnded()) {
+      c.cut_in_lines = true;
+      return {};
+    }
     std::string rest = c.pos < c.body.size() ? std::string(c.body.substr(c.pos)) : std::string();
     c.pos = c.body.size();
     return rest;
@@ -111,13 +119,17 @@ void SkipControlLine(BodyCursor& c, std::size_t at_hand) {
 }
 
 // Appends the text bytes, converted, to MBuf until the stated length is
-// consumed. Control lines are dropped whole on the way.
+// consumed, or the queue ends before it (`cut_in_text`). Control lines are
+// dropped whole on the way.
 void CopyText(RunState& rs, BodyCursor& c) {
   const std::size_t at_hand = std::min<std::size_t>(c.length, c.body.size());
   if (at_hand > c.pos) rs.MBuf.reserve(rs.MBuf.size() + (at_hand - c.pos));
   bool line_start = true;
   while (c.pos < c.length) {
-    if (c.pos >= c.body.size()) Die(rs, 255, "Error in file\n");
+    if (c.pos >= c.body.size()) {
+      c.cut_in_text = true;
+      return;
+    }
     if (line_start && AtControlLine(c, at_hand)) {
       SkipControlLine(c, at_hand);
       continue;
@@ -265,15 +277,23 @@ void PrintLine(RunState& rs, const FidoMsgHeader& h, std::int32_t len, bool netm
       static_cast<long>(static_cast<std::int16_t>(h.destNode)));
 }
 
+// The queue ended inside the leading lines: said, nothing converted.
+std::optional<std::int32_t> CutInLines(RunState& rs) {
+  Warn(rs, "Error in s%ld file\n", static_cast<long>(rs.MyNode));
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
+std::optional<std::int32_t> Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
   const bool netmail = IsNetmailEntry(rs);
   BodyCursor c{body, rs.header.length};
 
-  std::string to = netmail ? UpperAscii(TakeUntil(rs, c, '\0')) : std::string("All");
-  std::string subject = Cut(TakeUntil(rs, c, '\0'), kSubjectMax);
-  rs.tname = SenderName(TakeUntil(rs, c, '\r'));
+  std::string to = netmail ? UpperAscii(TakeUntil(c, '\0')) : std::string("All");
+  std::string subject = Cut(TakeUntil(c, '\0'), kSubjectMax);
+  std::string sender = TakeUntil(c, '\r');
+  if (c.cut_in_lines) return CutInLines(rs);
+  rs.tname = SenderName(std::move(sender));
   ++c.pos;  // the LF, not looked at
   const std::string from = Format("N%d U%d", static_cast<std::int16_t>(rs.header.from_system),
                                   static_cast<std::int16_t>(rs.header.from_user));
@@ -283,8 +303,9 @@ std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
   const std::string real(TrimTrailingBlanks(rs.tname));
   const bool named = !alias && rs.REALNAMES_FLAG && !real.empty();
   out.fromUserName = alias ? Cut(*alias, kNameMax) : named ? Cut(real, kNameMax) : from;
-  TakeUntil(rs, c, '\r');  // the date line
+  TakeUntil(c, '\r');  // the date line
   ++c.pos;
+  if (c.cut_in_lines) return CutInLines(rs);
   out.DateTime = Fdate(rs.header.date);
 
   rs.MBuf.clear();
@@ -293,6 +314,10 @@ std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
   }
   const std::size_t start = rs.MBuf.size();
   CopyText(rs, c);
+  if (c.cut_in_text) {
+    Warn(rs, "Error in file\n");
+    return std::nullopt;
+  }
 
   ResetHeader(rs, out);
   if (netmail) {

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/run_state.h"
@@ -39,8 +40,9 @@ namespace rovane {
 // a FidoNet address, prints the listing line and returns the text length.
 // rs.sub_type 0 means the netmail entry.
 //
-// Fatal (status 255): the queue ends inside the leading lines ("Error in
-// s%ld file") or inside the text ("Error in file").
-std::int32_t Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out);
+// Nothing where the queue ends inside the leading lines ("Error in s%ld
+// file") or inside the text ("Error in file"), said: the run ends (status
+// 255).
+std::optional<std::int32_t> Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out);
 
 }  // namespace rovane

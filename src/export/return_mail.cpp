@@ -124,13 +124,10 @@ bool WouldReturn(const NetHeader& header, std::string_view body, const FidoAddre
   rs.FidoNode = own.node;
   rs.Zone = rs.FidoZone;  // as the export pass presets them
   rs.Point = 0;
-  try {
-    FidoMsgHeader h;
-    Fidoize(rs, body, h);
-    return WhyReturned(rs, h) != ReturnWhy::None;
-  } catch (const Fatal&) {
-    return false;  // cut short: the pass stops there, it returns nothing
-  }
+  FidoMsgHeader h;
+  // Cut short: the pass stops there, it returns nothing.
+  if (!Fidoize(rs, body, h)) return false;
+  return WhyReturned(rs, h) != ReturnWhy::None;
 }
 
 }  // namespace rovane

@@ -21,7 +21,7 @@ TEST(AreaTrouble, PassingOverNamesTheReasonAsEveryErrorDoes) {
     std::ostringstream out;
     rs.listing.out = &out;
     rs.area = "ECHO_ONE";
-    EXPECT_THROW(PassOverArea(rs, "Can't open directory fido/echo", c.reason), AreaFailed);
+    EXPECT_EQ(PassOverArea(rs, "Can't open directory fido/echo", c.reason), Step::kPassedOver);
     EXPECT_EQ(out.str(), "Can't open directory fido/echo: " + std::string(c.says) +
                              "; area ECHO_ONE passed over\n");
     EXPECT_TRUE(rs.listing.failed);

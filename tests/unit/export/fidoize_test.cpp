@@ -37,14 +37,14 @@ class FidoizeTest : public ::testing::Test {
   }
 
   // Converts `body` for the netmail entry (sub 0) or sub 12; `length`
-  // defaults to the body's size.
+  // defaults to the body's size. -1 where nothing is converted.
   std::int32_t Run(bool netmail, const std::string& body, std::int64_t length = -1) {
     rs_.sub_type = netmail ? 0 : 12;
     rs_.header.length = static_cast<std::uint32_t>(length < 0 ? body.size() : length);
     rs_.Zone = rs_.FidoZone;
     rs_.Point = 0;
     out_.str("");
-    return Fidoize(rs_, body, h_);
+    return Fidoize(rs_, body, h_).value_or(-1);
   }
 
   RunState rs_;
@@ -332,7 +332,7 @@ TEST_F(FidoizeTest, LengthEndingAtTheFixedLines) {
   EXPECT_EQ(rs_.tname, "JO");
 }
 
-TEST_F(FidoizeTest, QueueEndingInsideTheMessageIsFatal) {
+TEST_F(FidoizeTest, QueueEndingInsideTheMessageEndsTheRun) {
   struct Case {
     const char* what;
     bool netmail;
@@ -351,13 +351,8 @@ TEST_F(FidoizeTest, QueueEndingInsideTheMessageIsFatal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    try {
-      Run(c.netmail, c.body, c.length);
-      ADD_FAILURE() << "no fatal end";
-    } catch (const Fatal& f) {
-      EXPECT_EQ(f.status, 255);
-      EXPECT_EQ(out_.str(), c.message);
-    }
+    EXPECT_EQ(Run(c.netmail, c.body, c.length), -1);
+    EXPECT_EQ(out_.str(), c.message);
   }
 }
 
