@@ -223,9 +223,12 @@ bool IsStagedName(const std::string& name) { return name.rfind(kStagedPrefix, 0)
 
 void StageAhead(MsgDir& d, std::vector<std::string> names) {
   // A few ahead keep the helper busy; each holds a descriptor, out of
-  // the room the batch leaves for anything but its directories.
+  // the room the batch leaves for anything but its directories. Starting
+  // the helper costs about what a few creates do: a small area goes
+  // without.
+  constexpr std::size_t kFewest = 32;
   const std::size_t ahead = std::min<std::size_t>(16, OpenFilesAllowed() / 32);
-  if (!d.handle.IsOpen() || names.size() < 2 || ahead < 2) return;
+  if (!d.handle.IsOpen() || names.size() < kFewest || ahead < 2) return;
   const int dirfd = d.handle.fd();
   d.ahead = std::make_unique<CreateAhead>(
       std::move(names), ahead, [dirfd](const std::string& n) { return CreateHidden(dirfd, n); },
