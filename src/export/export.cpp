@@ -278,13 +278,16 @@ Step ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir, std:
 }
 
 // The staged names of the entry's messages from `from` on, each of which
-// is written (a netmail entry's may go back instead: none there).
+// is written (a netmail entry's may go back instead: none there). At most
+// a batch's worth: the rest are created as they are written, and a large
+// area's list stays small.
 std::vector<std::string> StagedAhead(const RunState& rs, const ExportPass& p,
-                                     const std::vector<std::size_t>& messages, std::size_t from) {
+                                     EntryRange::iterator from, EntryRange::iterator end) {
+  constexpr std::size_t kMostAhead = 1024;
   std::vector<std::string> names;
   if (!Syncing() || IsNetmailEntry(rs)) return names;
-  for (std::size_t k = from; k < messages.size(); ++k) {
-    const std::size_t i = messages[k];
+  for (; from != end && names.size() < kMostAhead; ++from) {
+    const std::size_t i = *from;
     if (p.q.entries[i].consumed() || p.batch.Written(i) || p.q.in_doubt.count(i)) continue;
     names.push_back(StagedName(p.q, i));
   }
@@ -297,15 +300,15 @@ Step ExportEntry(RunState& rs, ExportPass& p) {
   std::uint32_t msgs = 0, bytes = 0;
   MsgDir* dir = nullptr;
   Step step = Step::kDone;
-  const std::vector<std::size_t> messages = EntryMessages(rs, p.q);
-  for (std::size_t k = 0; k < messages.size(); ++k) {
-    const std::size_t i = messages[k];
+  const EntryRange messages = EntryMessages(rs, p.q);
+  for (auto at = messages.begin(); at != messages.end(); ++at) {
+    const std::size_t i = *at;
     if (p.q.entries[i].consumed() || p.batch.Written(i)) continue;
     if (p.returned.entries.count(i)) continue;
     if (!dir) {
       PrintAreaHeading(rs, "From", "To");
       dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(rs.Path, &rs.folders)));
-      StageAhead(*dir, StagedAhead(rs, p, messages, k));
+      StageAhead(*dir, StagedAhead(rs, p, at, messages.end()));
     }
     std::int32_t n = kNotExported;
     step = ExportMessage(rs, p, i, *dir, n);
