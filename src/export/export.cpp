@@ -279,18 +279,38 @@ Step ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir, std:
   return Step::kDone;
 }
 
+// The staged names of the entry's messages from `from` on, each of which
+// is written (a netmail entry's may go back instead: none there). At most
+// a batch's worth: the rest are created as they are written, and a large
+// area's list stays small.
+std::vector<std::string> StagedAhead(const RunState& rs, const ExportPass& p,
+                                     EntryRange::iterator from, EntryRange::iterator end) {
+  constexpr std::size_t kMostAhead = 1024;
+  std::vector<std::string> names;
+  if (!Syncing() || IsNetmailEntry(rs)) return names;
+  for (; from != end && names.size() < kMostAhead; ++from) {
+    const std::size_t i = *from;
+    if (p.q.entries[i].consumed() || p.batch.Written(i) || p.q.in_doubt.count(i)) continue;
+    names.push_back(StagedName(p.q, i));
+  }
+  return names;
+}
+
 // Step::kEnds when the run ends; an area passed over is remembered.
 Step ExportEntry(RunState& rs, ExportPass& p) {
   if (p.passed_over.count(rs.LineCount)) return Step::kDone;
   std::uint32_t msgs = 0, bytes = 0;
   MsgDir* dir = nullptr;
   Step step = Step::kDone;
-  for (std::size_t i : EntryMessages(rs, p.q)) {
+  const EntryRange messages = EntryMessages(rs, p.q);
+  for (auto at = messages.begin(); at != messages.end(); ++at) {
+    const std::size_t i = *at;
     if (p.q.entries[i].consumed() || p.batch.Written(i)) continue;
     if (p.returned.entries.count(i)) continue;
     if (!dir) {
       PrintAreaHeading(rs, "From", "To");
       dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(rs.Path, &rs.folders)));
+      StageAhead(*dir, StagedAhead(rs, p, at, messages.end()));
     }
     std::int32_t n = kNotExported;
     step = ExportMessage(rs, p, i, *dir, n);
@@ -299,6 +319,7 @@ Step ExportEntry(RunState& rs, ExportPass& p) {
     ++msgs;
     bytes += static_cast<std::uint32_t>(n);
   }
+  if (dir) StopStagingAhead(*dir);
   if (step == Step::kEnds) return Step::kEnds;
   // Named; what went out before still counts and is marked with its batch.
   if (step == Step::kPassedOver) p.passed_over.insert(rs.LineCount);
