@@ -8,8 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunState rs = fuzz::QuietRunState();
   std::string text(reinterpret_cast<const char*>(data), size);
   const std::size_t before = text.size();
-  Faddress(rs, text);
+  const FidoAddress a = Faddress(rs, text);
   if (text.size() != before) __builtin_trap();  // separators are overwritten, not removed
-  if (Fname(rs, "JOE").size() > 3 + 4 + 4 * 7) __builtin_trap();
+  if (Fname(rs, a, "JOE").size() > 3 + 4 + 4 * 7) __builtin_trap();
   return 0;
 }

@@ -10,11 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunState rs = fuzz::QuietRunState();
   const std::uint8_t flags = in.Byte();
   rs.sub_type = flags & 1 ? in.Word() : 0;
-  rs.SoftCrIsText = (flags & 2) != 0;
+  ImportedMessage m;
+  m.SoftCrIsText = (flags & 2) != 0;
   rs.LocalNode = static_cast<std::int16_t>(in.Word() % 8);  // small, so marks can match
-  rs.tname = "Some Body";
-  rs.Zone = rs.FidoZone;
-  const std::int32_t n = ProcMess(rs, in.rest());
-  if (n < 0 || static_cast<std::size_t>(n) != rs.MBuf.size()) __builtin_trap();
+  m.tname = "Some Body";
+  m.from.zone = rs.FidoZone;
+  const std::int32_t n = ProcMess(rs, in.rest(), m);
+  if (n < 0 || static_cast<std::size_t>(n) != m.text.size()) __builtin_trap();
   return 0;
 }

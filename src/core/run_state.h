@@ -1,6 +1,7 @@
 // The one run state that every operation of a run shares: the values read
-// from FIDO.NET, the area entry in hand, the fields of the message in work,
-// the traffic statistics, and the run's listing (core/listing.h). Every
+// from FIDO.NET, the area entry in hand, the traffic statistics, and the
+// run's listing (core/listing.h). The message in work is the pass's own
+// (import/imported_message.h, export/fidoize.h). Every
 // pass and service takes it by reference; every test builds a fresh one.
 //
 // Resets at the start of each pass (Import and Export): LocalNode,
@@ -9,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +18,6 @@
 #include "core/listing.h"
 #include "core/run_log.h"
 #include "formats/area_stats.h"
-#include "formats/net_header.h"
 #include "formats/node_list.h"
 #include "platform/format.h"
 #include "platform/fs.h"
@@ -94,21 +93,6 @@ struct RunState {
   bool sub_is_text = false;    // the sub type is a WWIV 5 text, not a number
   std::int16_t host_system = 0;
   std::uint8_t bd_flag = 0;
-
-  // Message in work.
-  NetHeader header;
-  std::string MBuf;  // converted text, either direction
-  std::int32_t MLength = 0;
-  std::string tname;
-  std::int16_t destNode = 0, destNet = 0, ToPoint = 0, DUZOduze = 0;
-  std::int16_t Zone = 0, FNet = 0, FNode = 0, Point = 0;
-  std::uint32_t timep = 0;  // clock reading for the message's header date
-  std::int32_t list_len = 0;
-  // Import: byte 0x8D is a character of the message's set, not a soft CR.
-  bool SoftCrIsText = false;
-  // Character sets that messages named and the library does not know,
-  // each named once per run.
-  std::set<std::string> unknown_charsets;
 
   // Traffic statistics.
   std::vector<AreaStats> Ldata;  // Log_Count is Ldata.size()

@@ -171,21 +171,17 @@ int EndListing(Listing& l, const std::string& program, int status) {
 }  // namespace
 
 void Alloc(RunState& rs) {
-  rs.MBuf.reserve(33000);
   rs.Banner.reserve(161);
   rs.Path.reserve(81);
   rs.MailDir.reserve(81);
   rs.wwivpath.reserve(80);
-  rs.tname.reserve(80);
 }
 
 void Free(RunState& rs) {
-  std::string().swap(rs.MBuf);
   std::string().swap(rs.Banner);
   std::string().swap(rs.Path);
   std::string().swap(rs.MailDir);
   std::string().swap(rs.wwivpath);
-  std::string().swap(rs.tname);
   std::vector<AliasEntry>().swap(rs.Alias);
 }
 

@@ -48,7 +48,6 @@ struct Returned {
 
 struct ExportPass {
   PassQueue q;
-  FidoMsgHeader h;
   std::string body;
   ExportBatch batch;
   Returned returned;
@@ -63,13 +62,15 @@ struct ExportPass {
 // The text length of a message that was not exported.
 constexpr std::int32_t kNotExported = -1;
 
-// The body as a type 3 post has it: a type 26 post's sub type text and
-// its NUL are read past.
-void SkipSubText(RunState& rs, const QueueEntry& e, std::string& body) {
-  if (e.header.msg_type != kMsgNewPost) return;
+// The body as a type 3 post has it, and its header with the length of
+// that body: a type 26 post's sub type text and its NUL are read past.
+NetHeader SkipSubText(const QueueEntry& e, std::string& body) {
+  NetHeader header = e.header;
+  if (e.header.msg_type != kMsgNewPost) return header;
   const std::size_t skip = e.sub_text().size() + 1;
   body.erase(0, std::min(skip, body.size()));
-  rs.header.length -= static_cast<std::uint32_t>(skip);
+  header.length -= static_cast<std::uint32_t>(skip);
+  return header;
 }
 
 void MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
@@ -209,29 +210,27 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   QueueEntry& e = p.q.entries[i];
   PassQueue& q = p.q;
   if (q.in_doubt.count(i)) return Resume(rs, p, i, dir);
-  rs.header = e.header;
   if (Status read = ReadQueueBody(q.file, e, p.body, q.window); !read) {
     Reason(rs, q.work, read.error().reason);
     Die(rs, 255, "Can't read %s\n", JoinPath(q.dir, q.own).c_str());
   }
-  SkipSubText(rs, e, p.body);
-  rs.Zone = rs.FidoZone;
-  rs.Point = 0;
-  const std::int32_t n = Fidoize(rs, p.body, p.h);
+  const NetHeader header = SkipSubText(e, p.body);
+  ExportedMessage m = FidoizeListed(rs, IsNetmailEntry(rs), header, p.body);
+  const auto n = static_cast<std::int32_t>(m.text.size());
   if (IsNetmailEntry(rs)) {
-    if (const ReturnWhy why = WhyReturned(rs, p.h); why != ReturnWhy::None) {
+    if (const ReturnWhy why = WhyReturned(rs, m); why != ReturnWhy::None) {
       return ReturnToSender(rs, p, i, why);
     }
   }
-  if (rs.Zone != rs.FidoZone) {  // to the zone gate; INTL carries the real address
-    p.h.destNode = static_cast<std::uint16_t>(rs.Zone);
-    p.h.destNet = static_cast<std::uint16_t>(rs.FidoZone);
+  if (m.to.zone != rs.FidoZone) {  // to the zone gate; INTL carries the real address
+    m.header.destNode = static_cast<std::uint16_t>(m.to.zone);
+    m.header.destNet = static_cast<std::uint16_t>(rs.FidoZone);
   }
-  p.h.Attribute |= kAttrLocal;  // scanners export only local messages
+  m.header.Attribute |= kAttrLocal;  // scanners export only local messages
   // The same record of the same work file gets the same serial in any run.
   const std::uint32_t serial =
       rs.FTS_FLAG ? SerialOf(rs, q.serials, q.node, i, q.entries.size(), Now()) : 0;
-  const std::string bytes = ComposeStoredMessage(rs, p.h, rs.MBuf, serial);
+  const std::string bytes = ComposeStoredMessage(rs, header, m.header, m.to, m.text, serial);
   // Synced, a message is numbered with its batch once its data is durable.
   ExportBatch::Item item;
   item.entry = i;

@@ -31,10 +31,10 @@ std::string ToWrittenCharset(const RunState& rs, std::string text) {
   return out;
 }
 
-void ConvertExported(RunState& rs, FidoMsgHeader& out, std::size_t name_max,
-                     std::size_t subject_max) {
+void ConvertExported(const RunState& rs, FidoMsgHeader& out, std::string& text,
+                     std::size_t name_max, std::size_t subject_max) {
   if (rs.Charset.empty()) return;
-  rs.MBuf = ToWrittenCharset(rs, std::move(rs.MBuf));
+  text = ToWrittenCharset(rs, std::move(text));
   out.fromUserName = Field(rs, std::move(out.fromUserName), name_max);
   out.toUserName = Field(rs, std::move(out.toUserName), name_max);
   out.subject = Field(rs, std::move(out.subject), subject_max);

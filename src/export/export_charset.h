@@ -20,10 +20,10 @@ const std::string& WrittenCharset(const RunState& rs);
 // `text`, in the board's set, in the written set.
 std::string ToWrittenCharset(const RunState& rs, std::string text);
 
-// rs.MBuf, the subject and both names of `out` in the written set; the
+// `text`, the subject and both names of `out` in the written set; the
 // names cut to `name_max` bytes and the subject to `subject_max`, each
 // before the first character that does not fit whole.
-void ConvertExported(RunState& rs, FidoMsgHeader& out, std::size_t name_max,
-                     std::size_t subject_max);
+void ConvertExported(const RunState& rs, FidoMsgHeader& out, std::string& text,
+                     std::size_t name_max, std::size_t subject_max);
 
 }  // namespace rovane

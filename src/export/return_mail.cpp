@@ -1,13 +1,12 @@
 #include "export/return_mail.h"
 
-#include <sstream>
 #include <utility>
 
 #include "export/fidoize.h"
 #include "formats/date.h"
 #include "formats/net_body.h"
-#include "formats/net_header.h"
 #include "formats/net_file.h"
+#include "formats/net_header.h"
 #include "platform/format.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
@@ -30,9 +29,10 @@ std::string OwnAddressText(const RunState& rs) {
 
 }  // namespace
 
-ReturnWhy WhyReturned(const RunState& rs, const FidoMsgHeader& h) {
+ReturnWhy WhyReturned(const RunState& rs, const ExportedMessage& m) {
+  const FidoMsgHeader& h = m.header;
   if (h.destNet == 0) return ReturnWhy::NoAddress;
-  const bool own = rs.Zone == rs.FidoZone && rs.Point == 0 &&
+  const bool own = m.to.zone == rs.FidoZone && m.to.point == 0 &&
                    static_cast<std::int16_t>(h.destNet) == rs.FidoNet &&
                    static_cast<std::int16_t>(h.destNode) == rs.FidoNode;
   return own ? ReturnWhy::Gateway : ReturnWhy::None;
@@ -115,22 +115,12 @@ bool SendBack(RunState& rs, const std::string& records) {
 
 bool WouldReturn(const NetHeader& header, std::string_view body, const FidoAddress& own) {
   RunState rs;
-  std::ostringstream sink;
-  rs.listing.out = &sink;
-  rs.listing.err = &sink;
-  rs.header = header;
   rs.FidoZone = own.zone;
   rs.FidoNet = own.net;
   rs.FidoNode = own.node;
-  rs.Zone = rs.FidoZone;  // as the export pass presets them
-  rs.Point = 0;
-  try {
-    FidoMsgHeader h;
-    Fidoize(rs, body, h);
-    return WhyReturned(rs, h) != ReturnWhy::None;
-  } catch (const Fatal&) {
-    return false;  // cut short: the pass stops there, it returns nothing
-  }
+  const Fidoized f = Fidoize(rs, true, header, body);
+  // Cut short, it returns nothing: the pass stops there.
+  return f.cut == QueueCut::None && WhyReturned(rs, f.message) != ReturnWhy::None;
 }
 
 }  // namespace rovane

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/run_state.h"
+#include "export/fidoize.h"
 #include "formats/address.h"
 #include "formats/fido_msg_header.h"
 
@@ -32,7 +33,7 @@ enum class ReturnWhy {
 // it goes back. An address text that names no node (neither the
 // addressee's "name OF zone:net/node" nor a FIDONET "To:" line gave one)
 // leaves the header at net 0.
-ReturnWhy WhyReturned(const RunState& rs, const FidoMsgHeader& h);
+ReturnWhy WhyReturned(const RunState& rs, const ExportedMessage& m);
 
 // The addressee and title of a queued email by name, from its body, as a
 // WWIV reader shows them (control bytes as blanks): what the warning and

@@ -56,31 +56,29 @@ Status ReadStoredMessage(RunState& rs, const DirHandle& dir, const std::string& 
 
 bool IsWwiv5Post(const RunState& rs) { return rs.WWIV_Version == 5 && !IsNetmailEntry(rs); }
 
-// The run-state fields of one message, from its header, before conversion.
-void StartMessage(RunState& rs, const FidoMsgHeader& h) {
-  rs.tname = h.toUserName;
-  rs.timep = Now();
-  rs.header = NetHeader{};
-  rs.header.to_system = static_cast<std::uint16_t>(rs.host_system);
-  rs.header.from_system = static_cast<std::uint16_t>(rs.MyNode);
-  rs.header.msg_type = IsWwiv5Post(rs) ? kMsgNewPost : kMsgPostToHost;
-  rs.header.msg_subtype = IsWwiv5Post(rs) ? 0 : rs.sub_type;
-  rs.header.list_len = static_cast<std::uint16_t>(rs.list_len);
-  rs.header.date = rs.timep;
-  rs.destNode = static_cast<std::int16_t>(h.destNode);
-  rs.destNet = static_cast<std::int16_t>(h.destNet);
-  rs.FNode = static_cast<std::int16_t>(h.origNode);
-  rs.FNet = static_cast<std::int16_t>(h.origNet);
-  rs.Zone = rs.FidoZone;
-  rs.Point = rs.ToPoint = rs.DUZOduze = 0;
+// The message in work, from its stored header, before conversion.
+ImportedMessage StartMessage(const RunState& rs, const FidoMsgHeader& h) {
+  ImportedMessage m;
+  m.tname = h.toUserName;
+  m.timep = Now();
+  m.header.to_system = static_cast<std::uint16_t>(rs.host_system);
+  m.header.from_system = static_cast<std::uint16_t>(rs.MyNode);
+  m.header.msg_type = IsWwiv5Post(rs) ? kMsgNewPost : kMsgPostToHost;
+  m.header.msg_subtype = IsWwiv5Post(rs) ? 0 : rs.sub_type;
+  m.header.date = m.timep;
+  m.destNode = static_cast<std::int16_t>(h.destNode);
+  m.destNet = static_cast<std::int16_t>(h.destNet);
+  m.from = {rs.FidoZone, static_cast<std::int16_t>(h.origNet),
+            static_cast<std::int16_t>(h.origNode), 0};
+  return m;
 }
 
 // Echomail is for the gateway whatever its address; netmail only when it
 // is for this node itself (not one of its points). Never what is gated.
-bool IsCandidate(const RunState& rs) {
+bool IsCandidate(const RunState& rs, const ImportedMessage& m) {
   const bool for_us = !IsNetmailEntry(rs) ||
-                      (rs.destNet == rs.FidoNet && rs.destNode == rs.FidoNode && rs.ToPoint == 0);
-  return for_us && rs.DUZOduze != rs.LocalNode;
+                      (m.destNet == rs.FidoNet && m.destNode == rs.FidoNode && m.ToPoint == 0);
+  return for_us && m.DUZOduze != rs.LocalNode;
 }
 
 void AppendWithNul(std::string& out, const std::string& text) {
@@ -89,17 +87,18 @@ void AppendWithNul(std::string& out, const std::string& text) {
 }
 
 // header, [addressee NUL | WWIV 5 sub type NUL], subject NUL, sender
-// CR LF, date CR LF, text, [banner]; rs.header.length already counts all
+// CR LF, date CR LF, text, [banner]; m.header.length already counts all
 // of it.
-void BuildRecord(RunState& rs, const FidoMsgHeader& h, bool with_addressee, ImportScratch& s) {
+void BuildRecord(const RunState& rs, const FidoMsgHeader& h, const ImportedMessage& m,
+                 bool with_addressee, ImportScratch& s) {
   s.record.assign(kNetHeaderSize, '\0');
-  EncodeNetHeader(rs.header, reinterpret_cast<std::uint8_t*>(s.record.data()));
+  EncodeNetHeader(m.header, reinterpret_cast<std::uint8_t*>(s.record.data()));
   if (with_addressee) AppendWithNul(s.record, s.addressee);
   if (IsWwiv5Post(rs)) AppendWithNul(s.record, rs.sub_name);
   AppendWithNul(s.record, h.subject);
   s.record.append(s.sender).append("\r\n");
   s.record.append(h.DateTime).append("\r\n");
-  s.record.append(rs.MBuf);
+  s.record.append(m.text);
   s.record.append(rs.Banner);
 }
 
@@ -163,12 +162,12 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Error& error) {
 
 void EndRun(RunState& rs) { Die(rs, 255); }
 
-std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
-                         std::uint64_t identity, ImportScratch& s) {
-  if (rs.WWIV_Version != 5) return rs.timep;
-  std::uint32_t date = ParseFidoDate(date_text).value_or(rs.timep);
+std::uint32_t HeaderDate(const RunState& rs, const ImportedMessage& m, const std::string& date_text,
+                         const std::string& title, std::uint64_t identity, ImportScratch& s) {
+  if (rs.WWIV_Version != 5) return m.timep;
+  std::uint32_t date = ParseFidoDate(date_text).value_or(m.timep);
   if (IsWwiv5Post(rs)) {
-    return PostKeyDate(s.keys, rs.sub_name, rs.header.from_system, rs.header.from_user, title,
+    return PostKeyDate(s.keys, rs.sub_name, m.header.from_system, m.header.from_user, title,
                        identity, date);
   }
   while (!s.dates.insert(date).second) ++date;
@@ -196,41 +195,41 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
   if (h.fromUserName.starts_with("QMail")) return false;
 
-  StartMessage(rs, h);
+  ImportedMessage m = StartMessage(rs, h);
   const std::string_view text = std::string_view(s.file).substr(kFidoHeaderSize);
-  const MessageCharset set = TextCharset(rs, text);
-  rs.MLength = ProcMess(rs, text);
-  if (!IsCandidate(rs)) return false;
+  const MessageCharset set = TextCharset(rs, text, m);
+  ProcMess(rs, text, m);
+  if (!IsCandidate(rs, m)) return false;
   // The size rule holds for the text as the board gets it.
-  const std::int64_t grown = ConvertImported(rs, set, h, path);
+  const std::int64_t grown = ConvertImported(rs, set, h, m, path, s.named_charsets);
   if (TooBig(rs, static_cast<std::int64_t>(s.file.size()) + grown, path, s)) return false;
   if (IsWwiv5Post(rs)) {
-    if (!s.keys.loaded) LoadPostKeys(rs, s.keys, rs.wwivpath, rs.timep);
+    if (!s.keys.loaded) LoadPostKeys(rs, s.keys, rs.wwivpath, m.timep);
     if (!s.keys.usable) {  // its key could be one the board holds: it waits
       ++s.keys.held;
       return false;
     }
   }
-  rs.header.length = static_cast<std::uint32_t>(rs.MLength);
+  m.header.length = static_cast<std::uint32_t>(m.text.size());
 
-  s.sender = !IsNetmailEntry(rs) ? h.fromUserName : Fname(rs, h.fromUserName);
-  rs.header.length +=
+  s.sender = !IsNetmailEntry(rs) ? h.fromUserName : Fname(rs, m.from, h.fromUserName);
+  m.header.length +=
       static_cast<std::uint32_t>(h.subject.size() + s.sender.size() + h.DateTime.size() + 5);
   s.addressee = h.toUserName;
-  const bool with_addressee = IsNetmailEntry(rs) && ParseName(rs, s.addressee) == 1;
-  rs.header.length += static_cast<std::uint32_t>(rs.Banner.size());
-  if (IsWwiv5Post(rs)) rs.header.length += static_cast<std::uint32_t>(rs.sub_name.size() + 1);
+  const bool with_addressee = IsNetmailEntry(rs) && ParseName(rs, s.addressee, m.header) == 1;
+  m.header.length += static_cast<std::uint32_t>(rs.Banner.size());
+  if (IsWwiv5Post(rs)) m.header.length += static_cast<std::uint32_t>(rs.sub_name.size() + 1);
   const std::uint64_t identity =
-      IsWwiv5Post(rs) ? PostIdentity(text, h.fromUserName, h.DateTime, h.subject, rs.MBuf) : 0;
-  rs.header.date = HeaderDate(rs, h.DateTime, h.subject, identity, s);
-  BuildRecord(rs, h, with_addressee, s);
+      IsWwiv5Post(rs) ? PostIdentity(text, h.fromUserName, h.DateTime, h.subject, m.text) : 0;
+  m.header.date = HeaderDate(rs, m, h.DateTime, h.subject, identity, s);
+  BuildRecord(rs, h, m, with_addressee, s);
 
   BuildMarked(rs, s);
   AppendAndPrepare(rs, packet, dir, name, facts, marker, s, identity);
 
   s.date = h.DateTime;
   s.to = h.toUserName;
-  s.size = rs.MLength;
+  s.size = static_cast<std::int32_t>(m.text.size());
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/run_state.h"
 #include "formats/import_journal.h"
+#include "import/imported_message.h"
 #include "import/packet_file.h"
 #include "import/post_key_table.h"
 #include "platform/dir_handle.h"
@@ -53,6 +54,9 @@ struct ImportScratch {
   std::int32_t size = 0;  // converted text length
   // Messages skipped for their size, each named once.
   std::set<std::string> too_big;
+  // Character sets that messages named and the library does not know,
+  // each named once.
+  std::set<std::string> named_charsets;
   // Header dates of email given out so far (WWIV 5): no two share one.
   std::set<std::uint32_t> dates;
   // The duplicate keys of WWIV 5 posts, loaded at the pass's first one.
@@ -87,12 +91,12 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Error& error);
 // Ends the pass with status 255, what it printed flushed.
 [[noreturn]] void EndRun(RunState& rs);
 
-// The header date of an imported message: the run's clock on WWIV 4; on
+// The header date of the imported message `m`: the run's clock on WWIV 4; on
 // WWIV 5 the stored date text where it reads as one, stepped on by a
 // second while an earlier email of the pass has it, or for a post, while
 // its duplicate key is taken (post_key_table.h); `identity` is what the
 // post is (PostIdentity).
-std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
-                         std::uint64_t identity, ImportScratch& s);
+std::uint32_t HeaderDate(const RunState& rs, const ImportedMessage& m, const std::string& date_text,
+                         const std::string& title, std::uint64_t identity, ImportScratch& s);
 
 }  // namespace rovane

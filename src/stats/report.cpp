@@ -57,9 +57,8 @@ std::string AreaLine(const AreaStats& a, const Columns& c) {
 
 }  // namespace
 
-void FillReportHeader(RunState& rs, std::uint32_t now) {
-  NetHeader& h = rs.header;
-  h = NetHeader{};
+NetHeader ReportHeader(const RunState& rs, std::uint32_t now) {
+  NetHeader h;
   h.to_system = static_cast<std::uint16_t>(rs.CNode);
   h.from_system = static_cast<std::uint16_t>(rs.MyNode);
   h.date = now;
@@ -67,11 +66,12 @@ void FillReportHeader(RunState& rs, std::uint32_t now) {
     h.to_user = kReportUser;
     h.msg_type = kMsgEmailByNumber;
     h.length = static_cast<std::uint32_t>(ReportEmailBody(rs, now).size());
-    return;
+    return h;
   }
   h.msg_type = kMsgReport;
   h.msg_subtype = kReportSubtype;
   h.length = static_cast<std::uint32_t>(kReportHeadSize + kAreaStatsSize * rs.Ldata.size());
+  return h;
 }
 
 std::string EncodeReportBody(const RunState& rs) {
@@ -111,7 +111,7 @@ bool SendReportPacket(RunState& rs, const std::string& datadir, std::uint32_t no
     Warn(rs, "Too many areas for one report, it is not sent\n");
     return false;
   }
-  const std::string record = EncodeNetMessage(rs.header, Body(rs, now));
+  const std::string record = EncodeNetMessage(ReportHeader(rs, now), Body(rs, now));
   const Expected<std::optional<std::string>> name =
       PublishNewFile(datadir, "report", record, PacketNames());
   if (name && *name) return true;

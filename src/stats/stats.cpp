@@ -27,7 +27,6 @@ void WriteStatsFile(RunState& rs, const std::string& datadir) {
 // Sends the report; on success a new period begins with an empty table.
 void SendReport(RunState& rs, const std::string& datadir, std::uint32_t now) {
   SaySummary(rs, "Sending out Log file\n");
-  FillReportHeader(rs, now);
   if (!SendReportPacket(rs, datadir, now)) {
     Warn(rs, "Log file not sent, its counts are kept\n");
     MarkFailed(rs);

@@ -36,7 +36,6 @@ const std::map<std::string, int> kToGo = {
     {"src/core/area_trouble.cpp", kThrow},                // to go: AreaFailed, a returned status
     {"src/export/msgid_serials.cpp", kThrow},             // to go: AreaFailed
     {"src/export/export.cpp", kThrow | kCatch},           // to go: AreaFailed, Fatal swallowed
-    {"src/export/return_mail.cpp", kCatch},               // to go: Fatal swallowed
     {"src/export/node_list_load.cpp", kCatch},            // to go: bad_alloc for the node list
     {"src/import/import.cpp", kThrow | kCatch | kErrno},  // to go: AreaFailed, Fatal; ENOENT
     {"src/import/import_message.cpp", kThrow | kCatch},   // to go: the marker abandoned, rethrown

@@ -27,9 +27,8 @@ Addr Parse(std::string text) {
   rs.FidoZone = 7;
   rs.FidoNet = 700;
   rs.FidoNode = 77;
-  rs.Zone = rs.FNet = rs.FNode = rs.Point = 99;  // left over from before
-  Faddress(rs, text);
-  return {rs.Zone, rs.FNet, rs.FNode, rs.Point};
+  const FidoAddress a = Faddress(rs, text);
+  return {a.zone, a.net, a.node, a.point};
 }
 
 TEST(Faddress, FullAndPartialForms) {
@@ -88,21 +87,14 @@ TEST(Fname, FourFormsByZoneAndPoint) {
   for (const auto& c : cases) {
     RunState rs;
     rs.FidoZone = 1;
-    rs.Zone = c.zone;
-    rs.FNet = 100;
-    rs.FNode = 5;
-    rs.Point = c.point;
-    EXPECT_EQ(Fname(rs, "JOE"), c.want);
+    EXPECT_EQ(Fname(rs, {c.zone, 100, 5, c.point}, "JOE"), c.want);
   }
 }
 
 TEST(Fname, PrintsNumbersSigned) {
   RunState rs;
   rs.FidoZone = 1;
-  rs.Zone = 1;
-  rs.FNet = -1;
-  rs.FNode = static_cast<std::int16_t>(65534);
-  EXPECT_EQ(Fname(rs, "A B"), "A B OF -1/-2");
+  EXPECT_EQ(Fname(rs, {1, -1, static_cast<std::int16_t>(65534), 0}, "A B"), "A B OF -1/-2");
 }
 
 // Which address texts name a node, as the export pass decides whether an

@@ -23,15 +23,16 @@ TEST_P(ParseNameTest, Resolves) {
   const NameCase& c = GetParam();
   RunState rs;
   rs.LocalNode = 1;
-  rs.header.length = 100;
+  NetHeader header;
+  header.length = 100;
   std::string to = c.addressee;
-  EXPECT_EQ(ParseName(rs, to), c.result);
+  EXPECT_EQ(ParseName(rs, to, header), c.result);
   EXPECT_EQ(to, c.rewritten);
-  EXPECT_EQ(rs.header.msg_type, c.msg_type);
-  EXPECT_EQ(rs.header.to_system, c.to_system);
-  EXPECT_EQ(rs.header.to_user, c.to_user);
-  EXPECT_EQ(rs.header.list_len, 0);
-  EXPECT_EQ(rs.header.length, 100 + c.grows);
+  EXPECT_EQ(header.msg_type, c.msg_type);
+  EXPECT_EQ(header.to_system, c.to_system);
+  EXPECT_EQ(header.to_user, c.to_user);
+  EXPECT_EQ(header.list_len, 0);
+  EXPECT_EQ(header.length, 100 + c.grows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,16 +56,17 @@ TEST(ParseNameAlias, ReplacesOnceAndUpperCases) {
   SetAlias(rs, "SYSOP", "n7 u1");
   SetAlias(rs, "JOE", "sysop");
   if (rs.Alias.empty()) GTEST_SKIP() << "alias table not available yet";
+  NetHeader header;
   std::string to = "sysop";
-  EXPECT_EQ(ParseName(rs, to), 2);
-  EXPECT_EQ(rs.header.to_system, 7);
-  EXPECT_EQ(rs.header.to_user, 1);
+  EXPECT_EQ(ParseName(rs, to, header), 2);
+  EXPECT_EQ(header.to_system, 7);
+  EXPECT_EQ(header.to_user, 1);
 
   to = "Joe";  // the replacement is not looked up again
-  rs.header = NetHeader{};
-  EXPECT_EQ(ParseName(rs, to), 1);
+  header = NetHeader{};
+  EXPECT_EQ(ParseName(rs, to, header), 1);
   EXPECT_EQ(to, "SYSOP");
-  EXPECT_EQ(rs.header.to_system, 1);
+  EXPECT_EQ(header.to_system, 1);
 }
 
 }  // namespace

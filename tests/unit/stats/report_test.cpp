@@ -45,7 +45,6 @@ TEST_F(ReportTest, ThreeRecordsGoOutAndANewPeriodBegins) {
   EXPECT_EQ(At32(p, 24), start);
   EXPECT_EQ(p.substr(36, 4), "1.05");
   EXPECT_EQ(p.substr(40), records);
-  EXPECT_EQ(g.rs.header.length, 196u);
 }
 
 TEST_F(ReportTest, OnWwiv5ItIsAReadableEmailToTheCoordinatorsSysop) {

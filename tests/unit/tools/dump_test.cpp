@@ -32,8 +32,7 @@ TEST(Dump, RoutedPostConsumedMarkAndReportAreShown) {
   rs.LocalNode = 1;
   rs.FidoZone = 1;
   rs.Ldata.push_back({"Mail", 0, 1, 2, 3, 40, 50, ""});
-  FillReportHeader(rs, 1000);
-  const std::string report = EncodeNetMessage(rs.header, EncodeReportBody(rs));
+  const std::string report = EncodeNetMessage(ReportHeader(rs, 1000), EncodeReportBody(rs));
   const std::string bytes = routed.substr(0, 24) + "\x08\x00\x09\x00"s + routed.substr(24) +
                             Net(0xFFFF, "gone\r\n") + report;
   std::ostringstream out;
