@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t pick = in.Byte();
   RunState rs = fuzz::QuietRunState();
   rs.Charset = kBoards[pick & 3];
-  rs.sub_type = pick & 4 ? 12 : 0;  // echomail or netmail
+  AreaEntry e;
+  e.sub_type = pick & 4 ? 12 : 0;  // echomail or netmail
   if (pick & 8) rs.FidoCharset = kSets[in.Byte() % kSetCount];
   // The kludge's set: one of the list, or a name the input gives.
   const std::uint8_t which = in.Byte();
@@ -76,11 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   m.tname = h.toUserName;
   m.from.zone = rs.FidoZone;
   const MessageCharset charset = TextCharset(rs, text, m);
-  ProcMess(rs, text, m);
+  ProcMess(rs, e, text, m);
   const FidoMsgHeader before = h;
   const std::string text_before = m.text;
   std::set<std::string> named;
-  const std::int64_t grown = ConvertImported(rs, charset, h, m, "fuzz.msg", named);
+  const std::int64_t grown = ConvertImported(rs, e, charset, h, m, "fuzz.msg", named);
 
   if (h.toUserName.size() > 35 || h.fromUserName.size() > 35 || h.subject.size() > 71) {
     __builtin_trap();

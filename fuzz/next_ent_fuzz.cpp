@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::ScratchFile file(in.rest());
   if (!OpenConfig(rs, file.path())) __builtin_trap();
   try {
-    while (NextEnt(rs) == 0) {
+    while (const std::optional<AreaEntry> e = NextEnt(rs)) {
       // Directories are kept whole; no text can outgrow one line piece.
-      if (rs.area.size() > 39 || rs.Path.size() > 159) __builtin_trap();
+      if (e->area.size() > 39 || e->Path.size() > 159) __builtin_trap();
     }
   } catch (const Fatal&) {
   }

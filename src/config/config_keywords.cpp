@@ -40,15 +40,15 @@ bool IsWwiv5SubName(std::string_view t) {
 // The sub type field: a number; with WWIV: 5 also a short text, kept as
 // written since the board names its subs with it.
 bool SubTypeField(RunState& rs, std::string_view field, std::string_view as_written) {
-  rs.sub_is_text = false;
-  rs.sub_name = std::string(as_written);
+  rs.next_entry.sub_is_text = false;
+  rs.next_entry.sub_name = std::string(as_written);
   if (IsDigits(field)) {
-    rs.sub_type = static_cast<std::uint16_t>(Atoi16(field));
+    rs.next_entry.sub_type = static_cast<std::uint16_t>(Atoi16(field));
     return true;
   }
   if (rs.WWIV_Version != 5 || !IsWwiv5SubName(field)) return false;
-  rs.sub_type = 0;
-  rs.sub_is_text = true;
+  rs.next_entry.sub_type = 0;
+  rs.next_entry.sub_is_text = true;
   return true;
 }
 
@@ -86,23 +86,23 @@ LineResult SubLine(RunState& rs, const KeywordLine& l) {
     LineError(rs);
     return LineResult::Error;
   }
-  rs.host_system = static_cast<std::int16_t>(host_number);
+  rs.next_entry.host_system = static_cast<std::int16_t>(host_number);
   std::int32_t dir = Parse(rs, host, upper);
   if (dir < 0) return LineResult::Error;
   std::int32_t name = Parse(rs, dir, upper);
   if (name < 0) return LineResult::Error;
   std::string_view text(upper);
-  rs.Path = TrimTrailingBlanks(text.substr(static_cast<std::size_t>(dir),
-                                           static_cast<std::size_t>(name - dir)));
+  rs.next_entry.Path = TrimTrailingBlanks(
+      text.substr(static_cast<std::size_t>(dir), static_cast<std::size_t>(name - dir)));
   std::int32_t flag = Parse(rs, name, upper);
   if (flag < 0) return LineResult::Error;
-  rs.area = TrimTrailingBlanks(text.substr(static_cast<std::size_t>(name),
-                                           static_cast<std::size_t>(flag - name)))
-                .substr(0, kAreaNameMax);
-  rs.bd_flag = upper[static_cast<std::size_t>(flag)] == 'Y' ? 1 : 0;
-  if (ImportPass(rs) || rs.bd_flag == 1) return LineResult::Entry;
-  if (!rs.sub_is_text) rs.UnflaggedSubTypes.push_back(rs.sub_type);
-  rs.UnflaggedSubNames.push_back(UpperAscii(rs.sub_name));
+  rs.next_entry.area = TrimTrailingBlanks(text.substr(static_cast<std::size_t>(name),
+                                                      static_cast<std::size_t>(flag - name)))
+                           .substr(0, kAreaNameMax);
+  rs.next_entry.bd_flag = upper[static_cast<std::size_t>(flag)] == 'Y' ? 1 : 0;
+  if (ImportPass(rs) || rs.next_entry.bd_flag == 1) return LineResult::Entry;
+  if (!rs.next_entry.sub_is_text) rs.UnflaggedSubTypes.push_back(rs.next_entry.sub_type);
+  rs.UnflaggedSubNames.push_back(UpperAscii(rs.next_entry.sub_name));
   return LineResult::Next;
 }
 
@@ -113,12 +113,12 @@ LineResult MailLine(RunState& rs, const KeywordLine& l) {
     LineError(rs);
     return LineResult::Error;
   }
-  rs.area = "Mail";
-  rs.Path = rs.MailDir;
-  rs.sub_type = 0;
-  rs.sub_name.clear();
-  rs.sub_is_text = false;
-  rs.bd_flag = 1;
+  rs.next_entry.area = "Mail";
+  rs.next_entry.Path = rs.MailDir;
+  rs.next_entry.sub_type = 0;
+  rs.next_entry.sub_name.clear();
+  rs.next_entry.sub_is_text = false;
+  rs.next_entry.bd_flag = 1;
   rs.MailDir.clear();
   return LineResult::Entry;
 }

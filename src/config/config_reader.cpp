@@ -111,19 +111,19 @@ LineRead ReadConfigLine(RunState& rs, std::string& line) {
   return CheckRequired(rs) ? LineRead::Entry : LineRead::Unready;
 }
 
-std::int16_t NextEnt(RunState& rs) {
+std::optional<AreaEntry> NextEnt(RunState& rs) {
   std::string line;
   for (;;) {
     switch (ReadConfigLine(rs, line)) {
       case LineRead::Next: break;
-      case LineRead::Entry: return 0;
+      case LineRead::Entry: return rs.next_entry;
       case LineRead::End:
         // A file without any area entry: the keywords are named all the same.
         if (rs.config_file.check_required && !rs.ConfigStopped) CheckRequired(rs, false);
         rs.config_file.check_required = false;
-        return -1;
+        return std::nullopt;
       case LineRead::Error:
-      case LineRead::Unready: return -1;
+      case LineRead::Unready: return std::nullopt;
       case LineRead::EndsRun: Die(rs, 255);
     }
   }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "config/config_keywords.h"  // Parse, for the reader's tests
+#include "core/area_entry.h"
 #include "core/run_state.h"
 
 namespace rovane {
@@ -24,13 +26,12 @@ void StartConfigPass(RunState& rs);
 // The same, but false, after saying so, where the file cannot be opened.
 bool BeginConfigPass(RunState& rs);
 
-// 0 when the next area entry of this pass is ready in area, Path,
-// sub_type, bd_flag (and host_system for a SUB: entry); -1 at the end of
-// the file or after a line error, whose message it has printed (and then
-// the run is marked failed and rs.ConfigStopped is set). An alias line of
-// this pass without "=" ends the run (Die, status 255). Directories are
-// kept whole and upper case, as read.
-std::int16_t NextEnt(RunState& rs);
+// The next area entry of this pass; none at the end of the file or after
+// a line error, whose message it has printed (and then the run is marked
+// failed and rs.ConfigStopped is set). An alias line of this pass without
+// "=" ends the run (Die, status 255). Directories are kept whole and upper
+// case, as read.
+std::optional<AreaEntry> NextEnt(RunState& rs);
 
 // In a pass's reading (StartConfigPass) the first entry is handed out only
 // when NODE:, LOCAL:, FZONE:, FNET: and FNODE: were set above it: else

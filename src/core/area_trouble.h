@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/area_entry.h"
 #include "core/run_state.h"
 
 namespace rovane {
@@ -22,8 +23,12 @@ inline bool IsAreaTrouble(const Error& error) { return error.IsRefused(); }
 
 // Prints "<what>: <reason>; area <area> passed over" as a warning, says on
 // standard error (once per area and reason) what to do, marks the run
-// failed and throws AreaFailed.
-[[noreturn]] void PassOverArea(RunState& rs, const std::string& what, int errnum);
+// failed and throws AreaFailed. `e` is the area entry in work.
+[[noreturn]] void PassOverArea(RunState& rs, const AreaEntry& e, const std::string& what,
+                               int errnum);
+// The same for `area`, whose directory is `dir` as found.
+[[noreturn]] void PassOverArea(RunState& rs, const std::string& what, int errnum,
+                               const std::string& area, const std::string& dir);
 // The same for `area` in `dir`, one read before the area in work, without
 // the throw.
 void NamePassedOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area,

@@ -1,8 +1,9 @@
 // The one run state that every operation of a run shares: the values read
-// from FIDO.NET, the area entry in hand, the traffic statistics, and the
-// run's listing (core/listing.h). The message in work is the pass's own
-// (import/imported_message.h, export/fidoize.h). Every
-// pass and service takes it by reference; every test builds a fresh one.
+// from FIDO.NET, the reading of it, the traffic statistics, and the run's
+// listing (core/listing.h). The area entry in work and the message in
+// work are the pass's own (core/area_entry.h, import/imported_message.h,
+// export/fidoize.h). Every pass and service takes it by reference; every
+// test builds a fresh one.
 //
 // Resets at the start of each pass (Import and Export): LocalNode,
 // NumAlias (the Alias table), LineCount, MailDir and Banner. Everything
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/alias_entry.h"
+#include "core/area_entry.h"
 #include "core/listing.h"
 #include "core/run_log.h"
 #include "formats/area_stats.h"
@@ -85,14 +87,11 @@ struct RunState {
   std::vector<std::uint16_t> UnflaggedSubTypes;
   std::vector<std::string> UnflaggedSubNames;
 
-  // Current area entry.
-  std::string area;   // at most 39 characters; "Mail" for netmail
-  std::string Path;   // the area's directory as configured (upper case)
-  std::uint16_t sub_type = 0;  // 0 for the netmail entry and for a text sub type
-  std::string sub_name;        // a SUB: line's sub type field as written ("12", "GENCHAT")
-  bool sub_is_text = false;    // the sub type is a WWIV 5 text, not a number
-  std::int16_t host_system = 0;
-  std::uint8_t bd_flag = 0;
+  // The area entry the reader fills as it reads the lines: a SUB: line
+  // sets all of it, MAIL: all but the host. It carries over from line to
+  // line and from pass to pass; NextEnt hands out a copy, which the pass
+  // holds.
+  AreaEntry next_entry;
 
   // Traffic statistics.
   std::vector<AreaStats> Ldata;  // Log_Count is Ldata.size()
@@ -113,10 +112,6 @@ struct RunState {
 };
 
 inline std::size_t NumAlias(const RunState& rs) { return rs.Alias.size(); }
-
-// The netmail entry (MAIL:) is in hand; a sub type 0 SUB: line counts as
-// one too, a text sub type does not.
-inline bool IsNetmailEntry(const RunState& rs) { return rs.sub_type == 0 && !rs.sub_is_text; }
 
 inline void MarkFailed(RunState& rs) { MarkFailed(rs.listing); }
 

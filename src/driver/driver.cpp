@@ -172,14 +172,12 @@ int EndListing(Listing& l, const std::string& program, int status) {
 
 void Alloc(RunState& rs) {
   rs.Banner.reserve(161);
-  rs.Path.reserve(81);
   rs.MailDir.reserve(81);
   rs.wwivpath.reserve(80);
 }
 
 void Free(RunState& rs) {
   std::string().swap(rs.Banner);
-  std::string().swap(rs.Path);
   std::string().swap(rs.MailDir);
   std::string().swap(rs.wwivpath);
   std::vector<AliasEntry>().swap(rs.Alias);

@@ -45,13 +45,13 @@ std::string OriginLine(const RunState& rs, std::uint16_t from_system, const std:
   return NodeText(rs, *node, from_system) + "\r\n\r\n";
 }
 
-std::string ComposeStoredMessage(const RunState& rs, const NetHeader& queued,
+std::string ComposeStoredMessage(const RunState& rs, bool netmail, const NetHeader& queued,
                                  const FidoMsgHeader& h, const FidoAddress& to,
                                  std::string_view text, std::uint32_t serial) {
   const bool fts = rs.FTS_FLAG != 0;
-  const std::string origin = ToWrittenCharset(
-      rs, fts && !IsNetmailEntry(rs) ? FtsOrigin(rs, queued.from_system, h.toUserName)
-                                     : OriginLine(rs, queued.from_system, h.toUserName));
+  const std::string origin =
+      ToWrittenCharset(rs, fts && !netmail ? FtsOrigin(rs, queued.from_system, h.toUserName)
+                                           : OriginLine(rs, queued.from_system, h.toUserName));
   std::string file;
   file.reserve(kFidoHeaderSize + 200 + text.size() + origin.size());
   std::uint8_t raw[kFidoHeaderSize];

@@ -44,10 +44,10 @@ bool IsUucpAddressee(std::string_view to);
 std::string OriginLine(const RunState& rs, std::uint16_t from_system, const std::string& to);
 
 // The whole file for the converted message queued with the header
-// `queued`: `h` as it stands, the kludge lines for the addressee's
+// `queued` (for the netmail entry, or an echo area's): `h` as it stands, the kludge lines for the addressee's
 // address `to` (its zone and point), and `text`. `serial` is the MSGID's,
 // used with FTS: Y only.
-std::string ComposeStoredMessage(const RunState& rs, const NetHeader& queued,
+std::string ComposeStoredMessage(const RunState& rs, bool netmail, const NetHeader& queued,
                                  const FidoMsgHeader& h, const FidoAddress& to,
                                  std::string_view text, std::uint32_t serial);
 

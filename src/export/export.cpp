@@ -178,10 +178,10 @@ std::int32_t ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, ReturnWh
 // A message a stopped run staged, its record durable, not marked: found
 // under its staged name, it is numbered with this batch as it is; gone,
 // it was numbered, and is only marked.
-std::int32_t Resume(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
+std::int32_t Resume(RunState& rs, const AreaEntry& e, ExportPass& p, std::size_t i, MsgDir& dir) {
   // Only a whole listing tells a staged name gone.
   if (!dir.handle.IsOpen() || dir.open_errno != 0) {
-    PassOverArea(rs, "Can't open directory " + dir.dir, dir.open_errno);
+    PassOverArea(rs, e, "Can't open directory " + dir.dir, dir.open_errno);
   }
   const std::string staged = StagedName(p.q, i);
   if (!dir.staged.count(staged)) {
@@ -206,18 +206,19 @@ std::int32_t Resume(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
 // kNotExported. The message is marked consumed with its batch, once its
 // stored message is durable; one that the queue ends inside is left as it
 // is, since the board may still be writing it.
-std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
+std::int32_t ExportMessage(RunState& rs, const AreaEntry& entry, ExportPass& p, std::size_t i,
+                           MsgDir& dir) {
   QueueEntry& e = p.q.entries[i];
   PassQueue& q = p.q;
-  if (q.in_doubt.count(i)) return Resume(rs, p, i, dir);
+  if (q.in_doubt.count(i)) return Resume(rs, entry, p, i, dir);
   if (Status read = ReadQueueBody(q.file, e, p.body, q.window); !read) {
     Reason(rs, q.work, read.error().reason);
     Die(rs, 255, "Can't read %s\n", JoinPath(q.dir, q.own).c_str());
   }
   const NetHeader header = SkipSubText(e, p.body);
-  ExportedMessage m = FidoizeListed(rs, IsNetmailEntry(rs), header, p.body);
+  ExportedMessage m = FidoizeListed(rs, IsNetmailEntry(entry), header, p.body);
   const auto n = static_cast<std::int32_t>(m.text.size());
-  if (IsNetmailEntry(rs)) {
+  if (IsNetmailEntry(entry)) {
     if (const ReturnWhy why = WhyReturned(rs, m); why != ReturnWhy::None) {
       return ReturnToSender(rs, p, i, why);
     }
@@ -230,7 +231,8 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   // The same record of the same work file gets the same serial in any run.
   const std::uint32_t serial =
       rs.FTS_FLAG ? SerialOf(rs, q.serials, q.node, i, q.entries.size(), Now()) : 0;
-  const std::string bytes = ComposeStoredMessage(rs, header, m.header, m.to, m.text, serial);
+  const std::string bytes =
+      ComposeStoredMessage(rs, IsNetmailEntry(entry), header, m.header, m.to, m.text, serial);
   // Synced, a message is numbered with its batch once its data is durable.
   ExportBatch::Item item;
   item.entry = i;
@@ -243,19 +245,20 @@ std::int32_t ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& d
   return n;
 }
 
-void ExportEntry(RunState& rs, ExportPass& p) {
+void ExportEntry(RunState& rs, const AreaEntry& e, ExportPass& p) {
   if (p.passed_over.count(rs.LineCount)) return;
   std::uint32_t msgs = 0, bytes = 0;
   MsgDir* dir = nullptr;
   try {
-    for (std::size_t i : EntryMessages(rs, p.q)) {
+    for (std::size_t i : EntryMessages(e, p.q)) {
       if (p.q.entries[i].consumed() || p.batch.Written(i)) continue;
       if (p.returned.entries.count(i)) continue;
       if (!dir) {
-        PrintAreaHeading(rs, "From", "To");
-        dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(rs.Path, &rs.folders)));
+        PrintAreaHeading(rs, e, "From", "To");
+        dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(e.Path, &rs.folders)));
+        dir->area = e.area;
       }
-      const std::int32_t n = ExportMessage(rs, p, i, *dir);
+      const std::int32_t n = ExportMessage(rs, e, p, i, *dir);
       if (n == kNotExported) continue;
       ++msgs;
       bytes += static_cast<std::uint32_t>(n);
@@ -266,7 +269,7 @@ void ExportEntry(RunState& rs, ExportPass& p) {
   }
   if (!dir) return;
   PrintAreaFooter(rs, msgs, bytes);
-  if (msgs > 0) Add_Log(rs, msgs, bytes, Direction::Out);
+  if (msgs > 0) Add_Log(rs, e, msgs, bytes, Direction::Out);
 }
 
 // The queue of this entry's MyNode in hand. Only the first reading of
@@ -289,10 +292,10 @@ bool ReadEntries(RunState& rs, ExportPass& p, bool first_reading) {
   StartConfigPass(rs);
   // The reader hands out no entry when a required keyword is missing: the
   // queue is then not touched.
-  while (NextEnt(rs) == 0) {
-    if (rs.bd_flag != 1) continue;
+  while (const std::optional<AreaEntry> e = NextEnt(rs)) {
+    if (e->bd_flag != 1) continue;
     if (!UseQueue(rs, p, first_reading)) continue;
-    ExportEntry(rs, p);
+    ExportEntry(rs, *e, p);
   }
   CloseConfig(rs);
   MarkWritten(rs, p, true, true);

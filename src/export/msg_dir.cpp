@@ -97,8 +97,8 @@ namespace {
 
 // Fatal, unless the directory refuses this process: then its area is
 // passed over and the message stays queued.
-[[noreturn]] void CantWrite(RunState& rs, const std::string& path, int err) {
-  if (IsAreaTrouble(err)) PassOverArea(rs, "Can't write to " + path, err);
+[[noreturn]] void CantWrite(RunState& rs, const MsgDir& d, const std::string& path, int err) {
+  if (IsAreaTrouble(err)) PassOverArea(rs, "Can't write to " + path, err, d.area, d.dir);
   Reason(rs, path, err);
   Die(rs, 255, "Can't write to %s\n", path.c_str());
 }
@@ -115,7 +115,7 @@ void FillHidden(RunState& rs, MsgDir& d, int fd, const std::string& hidden,
   if (Status closed = CloseFd(fd); ok && !closed) ok = closed;
   if (!ok) {
     (void)UnlinkAt(d.handle.fd(), hidden);
-    CantWrite(rs, Name(d, d.last + 1), ok.error().reason);
+    CantWrite(rs, d, Name(d, d.last + 1), ok.error().reason);
   }
 }
 
@@ -126,7 +126,7 @@ Written WriteHidden(RunState& rs, MsgDir& d, const std::string& hidden, const st
   const int dirfd = d.handle.fd();
   Expected<int> fd = CreateAt(dirfd, hidden);
   if (!fd && fd.error().reason == EEXIST && UnlinkAt(dirfd, hidden)) fd = CreateAt(dirfd, hidden);
-  if (!fd) CantWrite(rs, Name(d, d.last + 1), fd.error().reason);
+  if (!fd) CantWrite(rs, d, Name(d, d.last + 1), fd.error().reason);
   FillHidden(rs, d, *fd, hidden, bytes);
   return {-1, hidden};
 }
@@ -141,7 +141,8 @@ Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
 // it is closed once it has its name. Where the file system has no such
 // files, under the one temporary name.
 Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
-  if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
+  if (!d.handle.IsOpen())
+    PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno, d.area, d.dir);
   if (d.unnamed) {
     const Expected<int> fd = CreateUnnamedAt(d.handle.fd());
     if (fd) {
@@ -149,11 +150,11 @@ Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
       if (ok) ok = SyncDataUnlessBatched(*fd);
       if (!ok) {
         CloseUnchecked(*fd);
-        CantWrite(rs, Name(d, d.last + 1), ok.error().reason);
+        CantWrite(rs, d, Name(d, d.last + 1), ok.error().reason);
       }
       return {*fd, {}};
     }
-    if (fd.error().reason != EOPNOTSUPP) CantWrite(rs, Name(d, d.last + 1), fd.error().reason);
+    if (fd.error().reason != EOPNOTSUPP) CantWrite(rs, d, Name(d, d.last + 1), fd.error().reason);
     d.unnamed = false;
   }
   return WriteTemporary(rs, d, bytes);
@@ -188,7 +189,7 @@ void Finish(RunState& rs, const MsgDir& d, Written& w) {
   if (Status removed = UnlinkAt(d.handle.fd(), FileName(d, d.last)); !removed) {
     NotTakenBack(rs, d, removed.error().reason);
   }
-  CantWrite(rs, Name(d, d.last), closed.error().reason);
+  CantWrite(rs, d, Name(d, d.last), closed.error().reason);
 }
 
 bool TakenSinceScan(const MsgDir& d) {
@@ -203,7 +204,8 @@ bool IsStagedName(const std::string& name) { return name.rfind(kStagedPrefix, 0)
 
 Unnumbered WriteStaged(RunState& rs, MsgDir& d, const std::string& staged,
                        const std::string& bytes) {
-  if (!d.handle.IsOpen()) PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno);
+  if (!d.handle.IsOpen())
+    PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno, d.area, d.dir);
   return WriteHidden(rs, d, staged, bytes);
 }
 
@@ -253,7 +255,7 @@ std::string WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) 
       w = WriteTemporary(rs, d, bytes);
       continue;
     }
-    CantWrite(rs, Name(d, d.last), err);
+    CantWrite(rs, d, Name(d, d.last), err);
   }
 }
 

@@ -34,6 +34,7 @@
 namespace rovane {
 
 struct MsgDir {
+  std::string area;       // the area entry's name, for what is said of its trouble
   std::string dir;        // the directory as found on disk
   DirHandle handle;       // open on it; every message is written relative to it
   int open_errno = 0;     // why it could not be opened

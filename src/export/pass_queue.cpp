@@ -448,9 +448,9 @@ bool Refresh(RunState& rs, PassQueue& q) {
 
 void RoundDone(PassQueue& q) { q.round_from = q.entries.size(); }
 
-std::vector<std::size_t> EntryMessages(const RunState& rs, const PassQueue& q) {
+std::vector<std::size_t> EntryMessages(const AreaEntry& e, const PassQueue& q) {
   std::vector<std::size_t> out;
-  for (const Route& r : EntryRoutes(AreaKeyOf(rs))) {
+  for (const Route& r : EntryRoutes(AreaKeyOf(e))) {
     const PassQueue::Places& all = Indexed(q, r);
     std::vector<std::size_t> both;
     std::merge(out.begin(), out.end(), std::lower_bound(all.begin(), all.end(), q.round_from),

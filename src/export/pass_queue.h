@@ -109,9 +109,9 @@ bool Refresh(RunState& rs, PassQueue& q);
 // Every entry indexed so far has been offered to every area entry.
 void RoundDone(PassQueue& q);
 
-// The messages of the current area entry that this round offers, in
-// queue order, consumed ones included.
-std::vector<std::size_t> EntryMessages(const RunState& rs, const PassQueue& q);
+// The messages of the area entry `e` that this round offers, in queue
+// order, consumed ones included.
+std::vector<std::size_t> EntryMessages(const AreaEntry& e, const PassQueue& q);
 
 // The hidden name, in its area directory, of the staged stored message of
 // entry `i`; in the data directory, of the returned packet whose first

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "config/config_reader.h"
 #include "core/area_heading.h"
@@ -36,10 +37,10 @@ void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
 
 // The area entry's directory, listed, with its marker; nothing when it
 // cannot be listed (named).
-std::unique_ptr<AreaInWork> OpenArea(RunState& rs, ImportScratch& s) {
+std::unique_ptr<AreaInWork> OpenArea(RunState& rs, const AreaEntry& e, ImportScratch& s) {
   auto area = std::make_unique<AreaInWork>();
-  area->area = rs.area;
-  const std::string path = ResolveDir(rs.Path, &rs.folders);
+  area->area = e.area;
+  const std::string path = ResolveDir(e.Path, &rs.folders);
   // One listing serves the messages and the marker's clean-up.
   if (Status listed = area->dir.OpenAndList(path, area->listing); !listed) {
     NameMissingDirectory(rs, path, listed.error().reason);
@@ -58,11 +59,11 @@ bool BatchFull(const ImportScratch& s) {
          (s.areas.size() > 1 && s.batch.size() >= GatheredPerBatch(s.in_batches));
 }
 
-// All messages of the current area entry, its listing and its counts. Its
+// All messages of the area entry `e`, its listing and its counts. Its
 // messages join the batch in work, which is marked once it is full (of
 // messages, or of areas) and at the end of the pass.
-void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
-  std::unique_ptr<AreaInWork> opened = OpenArea(rs, s);
+void ImportEntry(RunState& rs, const AreaEntry& e, Packet& packet, ImportScratch& s) {
+  std::unique_ptr<AreaInWork> opened = OpenArea(rs, e, s);
   if (!opened) return;
   AreaInWork& area = *opened;
   s.areas.push_back(std::move(opened));
@@ -76,8 +77,8 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
     }
     try {
       for (const std::string& name : StoredMessageNames(area.listing)) {
-        if (!ImportStoredMessage(rs, packet, area.dir, name, *area.marker, s)) continue;
-        if (msgs == 0) PrintAreaHeading(rs, "To", "From");
+        if (!ImportStoredMessage(rs, e, packet, area.dir, name, *area.marker, s)) continue;
+        if (msgs == 0) PrintAreaHeading(rs, e, "To", "From");
         PrintImportLine(rs, s.date, s.size, s.to, s.sender);
         ++msgs;
         bytes += static_cast<std::uint32_t>(s.size);
@@ -105,7 +106,7 @@ void ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   }
   if (msgs == 0) return;
   PrintAreaFooter(rs, msgs, bytes);
-  Add_Log(rs, msgs, bytes, Direction::In);
+  Add_Log(rs, e, msgs, bytes, Direction::In);
 }
 
 // The marker's spares go at the end of the pass; one that cannot is said.
@@ -118,7 +119,7 @@ void RemoveSpares(RunState& rs, SparePool& spares) {
 }
 
 void ImportEntries(RunState& rs, Packet& packet, ImportScratch& scratch) {
-  while (NextEnt(rs) == 0) ImportEntry(rs, packet, scratch);
+  while (const std::optional<AreaEntry> e = NextEnt(rs)) ImportEntry(rs, *e, packet, scratch);
   MarkBatch(rs, packet, scratch, false);
   // Stopped at a line (not at the end of a file without entries): the
   // areas below it wait.

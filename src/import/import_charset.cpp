@@ -55,8 +55,8 @@ MessageCharset TextCharset(const RunState& rs, std::string_view text, ImportedMe
   return c;
 }
 
-std::int64_t ConvertImported(RunState& rs, const MessageCharset& charset, FidoMsgHeader& h,
-                             ImportedMessage& m, const std::string& path,
+std::int64_t ConvertImported(RunState& rs, const AreaEntry& e, const MessageCharset& charset,
+                             FidoMsgHeader& h, ImportedMessage& m, const std::string& path,
                              std::set<std::string>& named) {
   const std::string& set = charset.set;
   if (rs.Charset.empty() || set.empty()) return 0;
@@ -67,7 +67,7 @@ std::int64_t ConvertImported(RunState& rs, const MessageCharset& charset, FidoMs
     return 0;
   }
   if (set == rs.Charset) return 0;
-  const std::string to_line = IsNetmailEntry(rs) ? std::string() : "To: " + m.tname + "\r\n\r\n";
+  const std::string to_line = IsNetmailEntry(e) ? std::string() : "To: " + m.tname + "\r\n\r\n";
   const std::size_t skip = std::string_view(m.text).starts_with(to_line) ? to_line.size() : 0;
   const std::int64_t before = static_cast<std::int64_t>(m.text.size() - skip);
 

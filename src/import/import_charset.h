@@ -31,15 +31,15 @@ struct MessageCharset {
 // Sets m.SoftCrIsText for the conversion that follows.
 MessageCharset TextCharset(const RunState& rs, std::string_view text, ImportedMessage& m);
 
-// For a message to be imported, once ProcMess has left its text in
+// For a message of the entry `e` to be imported, once ProcMess has left its text in
 // m.text: m.text (its "To:" line rebuilt from the converted addressee),
 // m.tname and the names and subject of `h` in the board's set, each name
 // cut to 35 bytes and the subject to 71 on whole characters; `charset` is
 // TextCharset's for its text. `path` names the message where an unknown
 // set is named; `named` holds the sets named so far, each named once.
 // Returns how many bytes the text grew by (less than 0 when it shrank).
-std::int64_t ConvertImported(RunState& rs, const MessageCharset& charset, FidoMsgHeader& h,
-                             ImportedMessage& m, const std::string& path,
+std::int64_t ConvertImported(RunState& rs, const AreaEntry& e, const MessageCharset& charset,
+                             FidoMsgHeader& h, ImportedMessage& m, const std::string& path,
                              std::set<std::string>& named);
 
 }  // namespace rovane

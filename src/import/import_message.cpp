@@ -20,8 +20,8 @@ namespace rovane {
 namespace {
 
 // In echomail areas 1.msg is a scanner's high-water record, not a message.
-bool IsHighWaterRecord(const RunState& rs, const std::string& name) {
-  return !IsNetmailEntry(rs) && EqualNoCase(name, "1.msg");
+bool IsHighWaterRecord(const AreaEntry& e, const std::string& name) {
+  return !IsNetmailEntry(e) && EqualNoCase(name, "1.msg");
 }
 
 // A message too big to import is skipped on every run; it is named once.
@@ -54,17 +54,19 @@ Status ReadStoredMessage(RunState& rs, const DirHandle& dir, const std::string& 
   return ReadFromStart(*fd, static_cast<std::size_t>(st.st_size), s.file);
 }
 
-bool IsWwiv5Post(const RunState& rs) { return rs.WWIV_Version == 5 && !IsNetmailEntry(rs); }
+bool IsWwiv5Post(const RunState& rs, const AreaEntry& e) {
+  return rs.WWIV_Version == 5 && !IsNetmailEntry(e);
+}
 
 // The message in work, from its stored header, before conversion.
-ImportedMessage StartMessage(const RunState& rs, const FidoMsgHeader& h) {
+ImportedMessage StartMessage(const RunState& rs, const AreaEntry& e, const FidoMsgHeader& h) {
   ImportedMessage m;
   m.tname = h.toUserName;
   m.timep = Now();
-  m.header.to_system = static_cast<std::uint16_t>(rs.host_system);
+  m.header.to_system = static_cast<std::uint16_t>(e.host_system);
   m.header.from_system = static_cast<std::uint16_t>(rs.MyNode);
-  m.header.msg_type = IsWwiv5Post(rs) ? kMsgNewPost : kMsgPostToHost;
-  m.header.msg_subtype = IsWwiv5Post(rs) ? 0 : rs.sub_type;
+  m.header.msg_type = IsWwiv5Post(rs, e) ? kMsgNewPost : kMsgPostToHost;
+  m.header.msg_subtype = IsWwiv5Post(rs, e) ? 0 : e.sub_type;
   m.header.date = m.timep;
   m.destNode = static_cast<std::int16_t>(h.destNode);
   m.destNet = static_cast<std::int16_t>(h.destNet);
@@ -75,8 +77,8 @@ ImportedMessage StartMessage(const RunState& rs, const FidoMsgHeader& h) {
 
 // Echomail is for the gateway whatever its address; netmail only when it
 // is for this node itself (not one of its points). Never what is gated.
-bool IsCandidate(const RunState& rs, const ImportedMessage& m) {
-  const bool for_us = !IsNetmailEntry(rs) ||
+bool IsCandidate(const RunState& rs, const AreaEntry& e, const ImportedMessage& m) {
+  const bool for_us = !IsNetmailEntry(e) ||
                       (m.destNet == rs.FidoNet && m.destNode == rs.FidoNode && m.ToPoint == 0);
   return for_us && m.DUZOduze != rs.LocalNode;
 }
@@ -89,12 +91,12 @@ void AppendWithNul(std::string& out, const std::string& text) {
 // header, [addressee NUL | WWIV 5 sub type NUL], subject NUL, sender
 // CR LF, date CR LF, text, [banner]; m.header.length already counts all
 // of it.
-void BuildRecord(const RunState& rs, const FidoMsgHeader& h, const ImportedMessage& m,
-                 bool with_addressee, ImportScratch& s) {
+void BuildRecord(const RunState& rs, const AreaEntry& e, const FidoMsgHeader& h,
+                 const ImportedMessage& m, bool with_addressee, ImportScratch& s) {
   s.record.assign(kNetHeaderSize, '\0');
   EncodeNetHeader(m.header, reinterpret_cast<std::uint8_t*>(s.record.data()));
   if (with_addressee) AppendWithNul(s.record, s.addressee);
-  if (IsWwiv5Post(rs)) AppendWithNul(s.record, rs.sub_name);
+  if (IsWwiv5Post(rs, e)) AppendWithNul(s.record, e.sub_name);
   AppendWithNul(s.record, h.subject);
   s.record.append(s.sender).append("\r\n");
   s.record.append(h.DateTime).append("\r\n");
@@ -113,22 +115,22 @@ void BuildMarked(const RunState& rs, ImportScratch& s) {
 
 // The directory or the message refuses this process: the area is passed
 // over, as long as the packet holds no record of a message left unmarked.
-void PassOverIfRefused(RunState& rs, const Packet& packet, const std::string& path,
-                       const Error& error) {
+void PassOverIfRefused(RunState& rs, const AreaEntry& e, const Packet& packet,
+                       const std::string& path, const Error& error) {
   if (!IsAreaTrouble(error.reason) || !packet.whole) return;
-  PassOverArea(rs, "Error marking " + path + " as gated: " + error.step, error.reason);
+  PassOverArea(rs, e, "Error marking " + path + " as gated: " + error.step, error.reason);
 }
 
 // The marked copy is written before the record goes out, so that once the
 // batch's records are synced only renames are left to mark its messages:
 // a run stopped in between imports at most that batch twice. The copy is
 // swapped in whole, so the stored message is never half done.
-void AppendAndPrepare(RunState& rs, Packet& packet, const DirHandle& dir, const std::string& name,
-                      const FileFacts& facts, FileReplacer& marker, ImportScratch& s,
-                      std::uint64_t identity) {
+void AppendAndPrepare(RunState& rs, const AreaEntry& e, Packet& packet, const DirHandle& dir,
+                      const std::string& name, const FileFacts& facts, FileReplacer& marker,
+                      ImportScratch& s, std::uint64_t identity) {
   const std::string path = dir.PathOf(name);
   if (Status prepared = marker.Prepare(path, s.marked, facts); !prepared) {
-    PassOverIfRefused(rs, packet, path, prepared.error());
+    PassOverIfRefused(rs, e, packet, path, prepared.error());
     SayMarkFailed(rs, path, prepared.error());
     EndRun(rs);
   }
@@ -162,28 +164,29 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Error& error) {
 
 void EndRun(RunState& rs) { Die(rs, 255); }
 
-std::uint32_t HeaderDate(const RunState& rs, const ImportedMessage& m, const std::string& date_text,
-                         const std::string& title, std::uint64_t identity, ImportScratch& s) {
+std::uint32_t HeaderDate(const RunState& rs, const AreaEntry& e, const ImportedMessage& m,
+                         const std::string& date_text, const std::string& title,
+                         std::uint64_t identity, ImportScratch& s) {
   if (rs.WWIV_Version != 5) return m.timep;
   std::uint32_t date = ParseFidoDate(date_text).value_or(m.timep);
-  if (IsWwiv5Post(rs)) {
-    return PostKeyDate(s.keys, rs.sub_name, m.header.from_system, m.header.from_user, title,
+  if (IsWwiv5Post(rs, e)) {
+    return PostKeyDate(s.keys, e.sub_name, m.header.from_system, m.header.from_user, title,
                        identity, date);
   }
   while (!s.dates.insert(date).second) ++date;
   return date;
 }
 
-bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
+bool ImportStoredMessage(RunState& rs, const AreaEntry& e, Packet& packet, const DirHandle& dir,
                          const std::string& name, FileReplacer& marker, ImportScratch& s) {
-  if (IsHighWaterRecord(rs, name)) return false;
+  if (IsHighWaterRecord(e, name)) return false;
   const std::string path = dir.PathOf(name);
   if (s.claimed.count(path) != 0) return false;  // its record is out already
   FileFacts facts;
   bool too_big = false;
   if (Status read = ReadStoredMessage(rs, dir, name, path, s, facts, too_big); !read) {
     const int reason = read.error().reason;
-    if (IsAreaTrouble(reason)) PassOverArea(rs, "Error opening file " + path, reason);
+    if (IsAreaTrouble(reason)) PassOverArea(rs, e, "Error opening file " + path, reason);
     Reason(rs, path, reason);
     Die(rs, 255, "Error opening file %s\n", path.c_str());
   }
@@ -195,15 +198,15 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
   if (h.fromUserName.starts_with("QMail")) return false;
 
-  ImportedMessage m = StartMessage(rs, h);
+  ImportedMessage m = StartMessage(rs, e, h);
   const std::string_view text = std::string_view(s.file).substr(kFidoHeaderSize);
   const MessageCharset set = TextCharset(rs, text, m);
-  ProcMess(rs, text, m);
-  if (!IsCandidate(rs, m)) return false;
+  ProcMess(rs, e, text, m);
+  if (!IsCandidate(rs, e, m)) return false;
   // The size rule holds for the text as the board gets it.
-  const std::int64_t grown = ConvertImported(rs, set, h, m, path, s.named_charsets);
+  const std::int64_t grown = ConvertImported(rs, e, set, h, m, path, s.named_charsets);
   if (TooBig(rs, static_cast<std::int64_t>(s.file.size()) + grown, path, s)) return false;
-  if (IsWwiv5Post(rs)) {
+  if (IsWwiv5Post(rs, e)) {
     if (!s.keys.loaded) LoadPostKeys(rs, s.keys, rs.wwivpath, m.timep);
     if (!s.keys.usable) {  // its key could be one the board holds: it waits
       ++s.keys.held;
@@ -212,20 +215,20 @@ bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   }
   m.header.length = static_cast<std::uint32_t>(m.text.size());
 
-  s.sender = !IsNetmailEntry(rs) ? h.fromUserName : Fname(rs, m.from, h.fromUserName);
+  s.sender = !IsNetmailEntry(e) ? h.fromUserName : Fname(rs, m.from, h.fromUserName);
   m.header.length +=
       static_cast<std::uint32_t>(h.subject.size() + s.sender.size() + h.DateTime.size() + 5);
   s.addressee = h.toUserName;
-  const bool with_addressee = IsNetmailEntry(rs) && ParseName(rs, s.addressee, m.header) == 1;
+  const bool with_addressee = IsNetmailEntry(e) && ParseName(rs, s.addressee, m.header) == 1;
   m.header.length += static_cast<std::uint32_t>(rs.Banner.size());
-  if (IsWwiv5Post(rs)) m.header.length += static_cast<std::uint32_t>(rs.sub_name.size() + 1);
+  if (IsWwiv5Post(rs, e)) m.header.length += static_cast<std::uint32_t>(e.sub_name.size() + 1);
   const std::uint64_t identity =
-      IsWwiv5Post(rs) ? PostIdentity(text, h.fromUserName, h.DateTime, h.subject, m.text) : 0;
-  m.header.date = HeaderDate(rs, m, h.DateTime, h.subject, identity, s);
-  BuildRecord(rs, h, m, with_addressee, s);
+      IsWwiv5Post(rs, e) ? PostIdentity(text, h.fromUserName, h.DateTime, h.subject, m.text) : 0;
+  m.header.date = HeaderDate(rs, e, m, h.DateTime, h.subject, identity, s);
+  BuildRecord(rs, e, h, m, with_addressee, s);
 
   BuildMarked(rs, s);
-  AppendAndPrepare(rs, packet, dir, name, facts, marker, s, identity);
+  AppendAndPrepare(rs, e, packet, dir, name, facts, marker, s, identity);
 
   s.date = h.DateTime;
   s.to = h.toUserName;

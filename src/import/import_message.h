@@ -75,14 +75,15 @@ struct ImportScratch {
   std::set<std::string> claimed;
 };
 
-// Imports the stored message `name` of the open area directory `dir` when
-// it is meant for the gateway and not gated yet; true when it was.
+// Imports the stored message `name` of the open area directory `dir` of
+// the entry `e` when it is meant for the gateway and not gated yet; true
+// when it was.
 // `marker` rewrites the stored messages of `dir`. Its record is in the
 // packet and its marked copy prepared when this returns, both part of the
 // batch in `s`; any failure on the way leaves the packet as it was before
 // the record and is fatal, unless the message or its directory refuses
 // this process: then AreaFailed (core/area_trouble.h) passes the area over.
-bool ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
+bool ImportStoredMessage(RunState& rs, const AreaEntry& e, Packet& packet, const DirHandle& dir,
                          const std::string& name, FileReplacer& marker, ImportScratch& s);
 
 // "Error marking <path> as gated: <step>", and the system's reason.
@@ -96,7 +97,8 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Error& error);
 // second while an earlier email of the pass has it, or for a post, while
 // its duplicate key is taken (post_key_table.h); `identity` is what the
 // post is (PostIdentity).
-std::uint32_t HeaderDate(const RunState& rs, const ImportedMessage& m, const std::string& date_text,
-                         const std::string& title, std::uint64_t identity, ImportScratch& s);
+std::uint32_t HeaderDate(const RunState& rs, const AreaEntry& e, const ImportedMessage& m,
+                         const std::string& date_text, const std::string& title,
+                         std::uint64_t identity, ImportScratch& s);
 
 }  // namespace rovane

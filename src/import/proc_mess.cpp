@@ -137,10 +137,11 @@ std::int16_t ReadLine(std::string_view text, std::size_t& pos, std::string& line
   return l.end;
 }
 
-std::int32_t ProcMess(const RunState& rs, std::string_view text, ImportedMessage& m) {
+std::int32_t ProcMess(const RunState& rs, const AreaEntry& e, std::string_view text,
+                      ImportedMessage& m) {
   std::string& out = m.text;
   out.clear();
-  if (!IsNetmailEntry(rs)) out.append("To: ").append(m.tname).append("\r\n\r\n");
+  if (!IsNetmailEntry(e)) out.append("To: ").append(m.tname).append("\r\n\r\n");
   std::string spill;
   std::size_t pos = 0;
   std::int16_t r;

@@ -90,26 +90,27 @@ std::string SettingValue(const RunState& rs, const ConfigKeyword& k, const std::
   return AliasValue(rs, k, line, upper);
 }
 
-std::string EntryValue(const RunState& rs) {
-  if (IsNetmailEntry(rs) && rs.area == "Mail" && rs.sub_name.empty()) {
-    return "MAIL: " + Visible(rs.Path);
+std::string EntryValue(const AreaEntry& e) {
+  if (IsNetmailEntry(e) && e.area == "Mail" && e.sub_name.empty()) {
+    return "MAIL: " + Visible(e.Path);
   }
-  return Format("SUB: sub type %s, host %d, directory %s, area %s, %s",
-                Visible(rs.sub_name).c_str(), rs.host_system, Visible(rs.Path).c_str(),
-                Visible(rs.area).c_str(), rs.bd_flag == 1 ? "exported" : "import only");
+  return Format("SUB: sub type %s, host %d, directory %s, area %s, %s", Visible(e.sub_name).c_str(),
+                e.host_system, Visible(e.Path).c_str(), Visible(e.area).c_str(),
+                e.bd_flag == 1 ? "exported" : "import only");
 }
 
 ConfigEntry TakeEntry(const RunState& rs, std::int32_t line) {
+  const AreaEntry& a = rs.next_entry;
   ConfigEntry e;
   e.line = line;
-  e.area = rs.area;
-  e.path = rs.Path;
-  e.sub_type = rs.sub_type;
-  e.sub_name = rs.sub_name;
-  e.sub_is_text = rs.sub_is_text;
-  e.netmail = IsNetmailEntry(rs);
-  e.exported = rs.bd_flag == 1;
-  e.host = rs.host_system;
+  e.area = a.area;
+  e.path = a.Path;
+  e.sub_type = a.sub_type;
+  e.sub_name = a.sub_name;
+  e.sub_is_text = a.sub_is_text;
+  e.netmail = IsNetmailEntry(a);
+  e.exported = a.bd_flag == 1;
+  e.host = a.host_system;
   e.my_node = rs.MyNode;
   e.fido_zone = rs.FidoZone;
   e.fido_net = rs.FidoNet;
@@ -122,7 +123,7 @@ ConfigEntry TakeEntry(const RunState& rs, std::int32_t line) {
 void TakeEntryLine(const RunState& rs, const std::string& said, bool unready, PassView& v,
                    ConfigLine& l) {
   l.kind = LineKind::Entry;
-  l.value = EntryValue(rs);
+  l.value = EntryValue(rs.next_entry);
   v.entries.push_back(TakeEntry(rs, l.number));
   if (!unready) return;
   v.required_said = said;
@@ -137,7 +138,7 @@ void TakeOtherLine(const RunState& rs, ConfigLine& l, const std::string& piece) 
   if (!k) return;
   if (k->name == "SUB:") {
     l.kind = LineKind::Passed;
-    l.value = EntryValue(rs);
+    l.value = EntryValue(rs.next_entry);
     return;
   }
   const bool other_pass = (k->name == "IN_ALIAS:" && rs.export_flag == 1) ||

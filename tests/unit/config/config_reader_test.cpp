@@ -53,7 +53,7 @@ TEST_F(ConfigTest, TextModeAndPieces) {
 
 TEST_F(ConfigTest, MissingFileCannotBeOpened) {
   EXPECT_FALSE(OpenConfig(rs_, dir_ / "FIDO.NET"));
-  EXPECT_EQ(NextEnt(rs_), -1);
+  EXPECT_FALSE(NextEnt(rs_));
   EXPECT_EQ(out_.str(), "");
 }
 
@@ -227,7 +227,7 @@ TEST_F(ConfigTest, ARefusedLineIsToldWithThePathTheLineAndWhatWasExpected) {
     for (std::uint8_t pass : {kImport, kExport}) {
       rs.export_flag = pass;
       StartConfigPass(rs);
-      while (NextEnt(rs) == 0) {
+      while (NextEnt(rs)) {
       }
       CloseConfig(rs);
     }
@@ -271,7 +271,7 @@ TEST_F(ConfigTest, AMissingRequiredKeywordIsToldWithWhereAndWhatToDo) {
     test::WriteFile(dir_ / "FIDO.NET", c.text);
     rs.wwivpath = dir;
     StartConfigPass(rs);
-    EXPECT_EQ(NextEnt(rs), -1);
+    EXPECT_FALSE(NextEnt(rs));
     CloseConfig(rs);
     EXPECT_EQ(err.str(), c.told);
     EXPECT_TRUE(rs.ConfigStopped);
@@ -285,9 +285,9 @@ TEST_F(ConfigTest, Wwiv5SubTypesAreTextsKeptAsWritten) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0], (Entry{"A2", "D2", 12, 1, 1}));
   EXPECT_EQ(entries[1], (Entry{"A1", "D1", 0, 1, 1}));
-  EXPECT_TRUE(rs_.sub_is_text);
-  EXPECT_EQ(rs_.sub_name, "GenChat");
-  EXPECT_FALSE(IsNetmailEntry(rs_));
+  EXPECT_TRUE(rs_.next_entry.sub_is_text);
+  EXPECT_EQ(rs_.next_entry.sub_name, "GenChat");
+  EXPECT_FALSE(IsNetmailEntry(rs_.next_entry));
   EXPECT_EQ(rs_.WWIV_Version, 5);
   // Longer than 7, or with other characters: a line error even on WWIV 5.
   for (const std::string bad : {"GENCHAT8", "GEN-CH"}) {
@@ -304,7 +304,7 @@ TEST_F(ConfigTest, RequiredKeywordsAboveTheFirstEntry) {
   test::WriteFile(dir_ / "FIDO.NET", "NODE: 2\nFNET: 100\nMAIL: M\nLOCAL: 1\n");
   ASSERT_TRUE(OpenConfig(rs_, dir_ / "FIDO.NET"));
   rs_.LineCount = 0;
-  ASSERT_EQ(NextEnt(rs_), 0);
+  ASSERT_TRUE(NextEnt(rs_));
   out_.str("");
   EXPECT_FALSE(CheckRequired(rs_));
   EXPECT_EQ(out_.str(),
@@ -332,15 +332,33 @@ TEST_F(ConfigTest, PassesChooseEntries) {
   // entry keeps the host of the last SUB: line above it.
   EXPECT_EQ(Walk(text, kExport),
             (std::vector<Entry>{{"A2", "D2", 3, 4, 1}, {"Mail", "M", 0, 6, 1}}));
-  EXPECT_EQ(rs_.area, "A4\tY");
-  EXPECT_EQ(rs_.Path, "D4");
-  EXPECT_EQ(rs_.sub_type, 7);
-  EXPECT_EQ(rs_.bd_flag, 0);
+  EXPECT_EQ(rs_.next_entry.area, "A4\tY");
+  EXPECT_EQ(rs_.next_entry.Path, "D4");
+  EXPECT_EQ(rs_.next_entry.sub_type, 7);
+  EXPECT_EQ(rs_.next_entry.bd_flag, 0);
   EXPECT_EQ(out_.str(), "");
 }
 
+// An entry handed out is the pass's: reading on does not change it.
+TEST_F(ConfigTest, AnEntryHandedOutStaysAsItWasWhileTheReaderReadsOn) {
+  test::WriteFile(dir_ / "FIDO.NET", "SUB: 3 4 D2 A2 Y\nMAIL: m\n");
+  ASSERT_TRUE(OpenConfig(rs_, dir_ / "FIDO.NET"));
+  const std::optional<AreaEntry> sub = NextEnt(rs_);
+  const std::optional<AreaEntry> mail = NextEnt(rs_);
+  ASSERT_TRUE(sub && mail);
+  EXPECT_FALSE(NextEnt(rs_));
+  EXPECT_EQ(sub->area, "A2");
+  EXPECT_EQ(sub->Path, "D2");
+  EXPECT_EQ(sub->sub_type, 3);
+  EXPECT_FALSE(IsNetmailEntry(*sub));
+  EXPECT_EQ(mail->area, "Mail");
+  EXPECT_EQ(mail->host_system, 4);  // MAIL: sets no host
+  EXPECT_TRUE(IsNetmailEntry(*mail));
+  CloseConfig(rs_);
+}
+
 TEST_F(ConfigTest, MailLineTakesTheRestWhole) {
-  rs_.host_system = 42;
+  rs_.next_entry.host_system = 42;
   EXPECT_EQ(Walk("mail: c:\\my mail  \n", kExport),
             (std::vector<Entry>{{"Mail", "C:\\MY MAIL  ", 0, 42, 1}}));
   EXPECT_EQ(rs_.MailDir, "");

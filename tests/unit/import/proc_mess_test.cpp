@@ -94,10 +94,11 @@ TEST_P(ProcMessText, Converts) {
   const TextCase& c = GetParam();
   RunState rs;
   ImportedMessage m;
-  rs.sub_type = c.sub_type;
+  AreaEntry e;
+  e.sub_type = c.sub_type;
   m.tname = "All";
   rs.LocalNode = 7;
-  EXPECT_EQ(ProcMess(rs, c.text, m), static_cast<std::int32_t>(c.want.size()));
+  EXPECT_EQ(ProcMess(rs, e, c.text, m), static_cast<std::int32_t>(c.want.size()));
   EXPECT_EQ(m.text, c.want);
 }
 
@@ -145,6 +146,7 @@ TEST_P(ProcMessKludges, SetAddresses) {
   const KludgeCase& c = GetParam();
   RunState rs;
   ImportedMessage m;
+  AreaEntry e;
   rs.FidoZone = 1;
   rs.FidoNet = 100;
   rs.FidoNode = 1;
@@ -154,7 +156,7 @@ TEST_P(ProcMessKludges, SetAddresses) {
   m.from.node = 5;
   m.destNet = 100;
   m.destNode = 1;
-  ProcMess(rs, c.text, m);
+  ProcMess(rs, e, c.text, m);
   EXPECT_EQ(m.from.point, c.point);
   EXPECT_EQ(m.ToPoint, c.to_point);
   EXPECT_EQ(m.destNet, c.dest_net);
@@ -193,10 +195,11 @@ TEST(ProcMessTest, SoftCrKeptWhereItIsALetter) {
   // eight-byte steps and at a piece's end; LF still goes.
   RunState rs;
   ImportedMessage m;
+  AreaEntry e;
   rs.LocalNode = 7;
   m.SoftCrIsText = true;
   const std::string text = "A\x8D" "B\n\x8D\r" + std::string(717, 'x') + "\x8D" "\x8D" "y\r";
-  ProcMess(rs, text, m);
+  ProcMess(rs, e, text, m);
   EXPECT_EQ(m.text,
             "A\x8D"
             "B\x8D\r\n" +
@@ -208,10 +211,11 @@ TEST(ProcMessTest, SoftCrKeptWhereItIsALetter) {
 TEST(ProcMessTest, OwnGateMarkStopsAtOnce) {
   RunState rs;
   ImportedMessage m;
+  AreaEntry e;
   rs.LocalNode = 42;
-  rs.sub_type = 3;
+  e.sub_type = 3;
   m.tname = "All";
-  EXPECT_EQ(ProcMess(rs, "Hi\r" + kA + "DUZODUZE: 42\r" + kA + "FMPT 5\rMore\r", m), 0);
+  EXPECT_EQ(ProcMess(rs, e, "Hi\r" + kA + "DUZODUZE: 42\r" + kA + "FMPT 5\rMore\r", m), 0);
   EXPECT_EQ(m.DUZOduze, 42);
   EXPECT_EQ(m.from.point, 0);  // nothing after the mark was read
 }
@@ -223,9 +227,10 @@ TEST(ProcMessTest, ShortCrLinesExpandPastOldBufferWhole) {
   text.append(27800, '\r');
   RunState rs;
   ImportedMessage m;
-  rs.sub_type = 1;
+  AreaEntry e;
+  e.sub_type = 1;
   m.tname = "All";
-  const std::int32_t n = ProcMess(rs, text, m);
+  const std::int32_t n = ProcMess(rs, e, text, m);
   const std::string head = "To: All\r\n\r\n";
   EXPECT_EQ(n, static_cast<std::int32_t>(head.size() + 1 + 2 * 27800));
   EXPECT_GT(n, 33000);

@@ -88,8 +88,8 @@ TEST_F(ReportTest, OnWwiv5ItIsAReadableEmailToTheCoordinatorsSysop) {
 TEST_F(ReportTest, TextSubTypeIsKeptAfterTheNameAndShownAsText) {
   Gateway g;
   LoadStatistics(g.rs, g.data(), kMonday);
-  g.rs.sub_is_text = true;
-  g.rs.sub_name = "GENCHAT";
+  g.entry.sub_is_text = true;
+  g.entry.sub_name = "GENCHAT";
   g.Count("CHAT", 0, 1, 2, 30, Direction::In);
   SaveStatistics(g.rs, g.data(), kMonday);
   const std::string rec = Rec(std::string("CHAT\0GENCHAT", 12), 0, 1, 2, 0, 30, 0);
