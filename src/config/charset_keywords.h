@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/config_reading.h"
 #include "core/run_state.h"
 
 namespace rovane {
@@ -15,6 +16,7 @@ namespace rovane {
 // upper-cased, into `set` (RunState::Charset or FidoCharset). False for a
 // value without a set, or with one the library does not know or whose
 // texts can hold a NUL byte, which is named.
-bool TakeCharset(RunState& rs, std::string_view upper_value, std::string RunState::*set);
+bool TakeCharset(RunState& rs, const ConfigReading& r, std::string_view upper_value,
+                 std::string RunState::*set);
 
 }  // namespace rovane

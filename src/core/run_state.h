@@ -1,13 +1,14 @@
 // The one run state that every operation of a run shares: the values read
-// from FIDO.NET, the reading of it, the traffic statistics, and the run's
-// listing (core/listing.h). The area entry in work and the message in
+// from FIDO.NET, the traffic statistics, and the run's listing
+// (core/listing.h). The reading of FIDO.NET is the reader's own
+// (config/config_reading.h). The area entry in work and the message in
 // work are the pass's own (core/area_entry.h, import/imported_message.h,
 // export/fidoize.h). Every pass and service takes it by reference; every
 // test builds a fresh one.
 //
 // Resets at the start of each pass (Import and Export): LocalNode,
-// NumAlias (the Alias table), LineCount, MailDir and Banner. Everything
-// else carries over from the first pass into the second.
+// NumAlias (the Alias table) and Banner. Everything else carries over
+// from the first pass into the second.
 #pragma once
 
 #include <cstdint>
@@ -26,21 +27,6 @@
 #include "platform/result.h"
 
 namespace rovane {
-
-// FIDO.NET as the configuration reader sees it: read whole at open, with
-// the text-mode rules applied (CR dropped, byte 26 ends the file).
-struct ConfigFile {
-  bool open = false;
-  std::string text;
-  std::size_t pos = 0;
-  // A pass's reading (StartConfigPass), not a bare OpenConfig: the reader
-  // still checks the required keywords, at the first entry or at the end
-  // of a file without one.
-  bool check_required = false;
-  // A pass's reading warns of a line it reads only in part (a number
-  // followed by other text); --check, which names those lines itself, not.
-  bool warn_lenient = false;
-};
 
 struct RunState {
   // Configuration values (FIDO.NET).
@@ -68,30 +54,6 @@ struct RunState {
   // configuration reader hands it to the platform (platform/sync.h) after
   // each line it reads, before the pass does any work.
   std::uint8_t SYNC_FLAG = 1;
-
-  // Configuration reading state.
-  std::uint8_t export_flag = 0;  // 0 import pass, 1 export pass
-  ConfigFile config_file;
-  std::string ConfigPath;  // FIDO.NET as the pass found it, for the messages that name it
-  std::int32_t LineCount = 0;
-  std::string MailDir;
-  // This pass's reading of FIDO.NET stopped early (a line error or a
-  // required keyword missing): the export pass then keeps its queue.
-  bool ConfigStopped = false;
-  std::int32_t ConfigStopLine = 0;  // where it stopped; 0: at the end of the file
-  std::uint8_t ConfigSeen = 0;  // which required keywords this pass has read (config reader)
-  // The subs of the SUB: lines this pass reads past (the export pass, not
-  // flagged Y), as a type 3 post names them (the number; text subs not)
-  // and as a type 26 post does (the field in upper case): what goes with
-  // the queue for that reason is told from what no line names.
-  std::vector<std::uint16_t> UnflaggedSubTypes;
-  std::vector<std::string> UnflaggedSubNames;
-
-  // The area entry the reader fills as it reads the lines: a SUB: line
-  // sets all of it, MAIL: all but the host. It carries over from line to
-  // line and from pass to pass; NextEnt hands out a copy, which the pass
-  // holds.
-  AreaEntry next_entry;
 
   // Traffic statistics.
   std::vector<AreaStats> Ldata;  // Log_Count is Ldata.size()

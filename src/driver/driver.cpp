@@ -53,9 +53,12 @@ void RunPasses(RunState& rs, Mode mode, const std::vector<std::string>& args) {
   const bool import_first = mode != Mode::ExportImport;
   const bool do_import = mode != Mode::ExportOnly;
   const bool do_export = mode != Mode::ImportOnly;
-  if (import_first && do_import) Import(rs, args);
-  if (do_export) Export(rs, args);
-  if (!import_first && do_import) Import(rs, args);
+  // One reading of FIDO.NET for both passes: the entry its lines fill
+  // carries over from the one to the other, as it always has.
+  ConfigReading reading;
+  if (import_first && do_import) Import(rs, reading, args);
+  if (do_export) Export(rs, reading, args);
+  if (!import_first && do_import) Import(rs, reading, args);
 }
 
 // The log of this run, opened before the banner so that it holds the whole
@@ -172,13 +175,11 @@ int EndListing(Listing& l, const std::string& program, int status) {
 
 void Alloc(RunState& rs) {
   rs.Banner.reserve(161);
-  rs.MailDir.reserve(81);
   rs.wwivpath.reserve(80);
 }
 
 void Free(RunState& rs) {
   std::string().swap(rs.Banner);
-  std::string().swap(rs.MailDir);
   std::string().swap(rs.wwivpath);
   std::vector<AliasEntry>().swap(rs.Alias);
 }

@@ -245,8 +245,8 @@ std::int32_t ExportMessage(RunState& rs, const AreaEntry& entry, ExportPass& p, 
   return n;
 }
 
-void ExportEntry(RunState& rs, const AreaEntry& e, ExportPass& p) {
-  if (p.passed_over.count(rs.LineCount)) return;
+void ExportEntry(RunState& rs, const ConfigReading& reading, const AreaEntry& e, ExportPass& p) {
+  if (p.passed_over.count(reading.LineCount)) return;
   std::uint32_t msgs = 0, bytes = 0;
   MsgDir* dir = nullptr;
   try {
@@ -265,7 +265,7 @@ void ExportEntry(RunState& rs, const AreaEntry& e, ExportPass& p) {
     }
   } catch (const AreaFailed&) {
     // Named; what went out before still counts and is marked with its batch.
-    p.passed_over.insert(rs.LineCount);
+    p.passed_over.insert(reading.LineCount);
   }
   if (!dir) return;
   PrintAreaFooter(rs, msgs, bytes);
@@ -288,19 +288,19 @@ bool UseQueue(RunState& rs, ExportPass& p, bool first_reading) {
 // One reading of FIDO.NET, each entry taking its messages from what this
 // round offers. False when the reading stopped early (a line error, a
 // required keyword missing): the queue is then kept.
-bool ReadEntries(RunState& rs, ExportPass& p, bool first_reading) {
-  StartConfigPass(rs);
+bool ReadEntries(RunState& rs, ConfigReading& reading, ExportPass& p, bool first_reading) {
+  StartConfigPass(rs, reading);
   // The reader hands out no entry when a required keyword is missing: the
   // queue is then not touched.
-  while (const std::optional<AreaEntry> e = NextEnt(rs)) {
+  while (const std::optional<AreaEntry> e = NextEnt(rs, reading)) {
     if (e->bd_flag != 1) continue;
     if (!UseQueue(rs, p, first_reading)) continue;
-    ExportEntry(rs, *e, p);
+    ExportEntry(rs, reading, *e, p);
   }
-  CloseConfig(rs);
+  CloseConfig(reading);
   MarkWritten(rs, p, true, true);
   RoundDone(p.q);
-  return !rs.ConfigStopped;
+  return !reading.ConfigStopped;
 }
 
 // What a reading of FIDO.NET that stopped early leaves of the queue.
@@ -315,9 +315,9 @@ std::string QueueFate(const RunState& rs, const PassQueue& q) {
 // the work file is deleted only when all of it was offered and whole. A
 // work file that an earlier run left is finished first, then the queue
 // the board has written since is taken.
-void RunPass(RunState& rs, ExportPass& p) {
-  bool read_whole = ReadEntries(rs, p, true);
-  if (!read_whole) TellPassStopped(rs, QueueFate(rs, p.q));
+void RunPass(RunState& rs, ConfigReading& reading, ExportPass& p) {
+  bool read_whole = ReadEntries(rs, reading, p, true);
+  if (!read_whole) TellPassStopped(rs, reading, QueueFate(rs, p.q));
   for (int round = 1;; ++round) {
     if (!read_whole) return Keep(rs, p);
     if (!p.q.taken) {  // no entry: the queue goes all the same
@@ -327,7 +327,7 @@ void RunPass(RunState& rs, ExportPass& p) {
     if (!p.q.file.IsOpen()) return;
     if (Refresh(rs, p.q)) {
       if (round > kMaxRounds) return Keep(rs, p);
-      read_whole = ReadEntries(rs, p, false);
+      read_whole = ReadEntries(rs, reading, p, false);
       continue;
     }
     if (p.q.scan.cut) {
@@ -349,21 +349,21 @@ void RunPass(RunState& rs, ExportPass& p) {
     const bool leftover = p.q.leftover;
     Unexported deleted = p.unexported;
     const std::vector<std::size_t> unmarked = TakeNamed(p.q, p.batch);
-    CountUnexported(rs, p.q, deleted);
+    CountUnexported(reading, p.q, deleted);
     if (!FinishQueue(rs, p.q, unmarked)) return;
     p.unexported = deleted;
     if (!leftover) return;
     TakeQueue(rs, p.q, p.q.node);
     if (!p.q.file.IsOpen()) return;
     round = 0;
-    read_whole = ReadEntries(rs, p, false);
+    read_whole = ReadEntries(rs, reading, p, false);
   }
 }
 
 }  // namespace
 
-void Export(RunState& rs, const std::vector<std::string>& args) {
-  rs.export_flag = 1;
+void Export(RunState& rs, ConfigReading& reading, const std::vector<std::string>& args) {
+  reading.export_flag = 1;
   SaySummary(rs, "Exporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   LoadNodeList(rs);
@@ -373,7 +373,7 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
   RemoveStaleHiddenFiles(rs.wwivpath, kReturnKind);
   ExportPass p;
   try {
-    RunPass(rs, p);
+    RunPass(rs, reading, p);
   } catch (...) {
     // What was written before the failure is marked before the run ends.
     // The emails gathered to go back are not sent: unmarked, they go back

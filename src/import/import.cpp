@@ -118,24 +118,24 @@ void RemoveSpares(RunState& rs, SparePool& spares) {
   }
 }
 
-void ImportEntries(RunState& rs, Packet& packet, ImportScratch& scratch) {
-  while (const std::optional<AreaEntry> e = NextEnt(rs)) ImportEntry(rs, *e, packet, scratch);
+void ImportEntries(RunState& rs, ConfigReading& r, Packet& packet, ImportScratch& scratch) {
+  while (const std::optional<AreaEntry> e = NextEnt(rs, r)) ImportEntry(rs, *e, packet, scratch);
   MarkBatch(rs, packet, scratch, false);
   // Stopped at a line (not at the end of a file without entries): the
   // areas below it wait.
-  if (rs.ConfigStopped && rs.ConfigStopLine > 0) {
+  if (r.ConfigStopped && r.ConfigStopLine > 0) {
     TellPassStopped(
-        rs,
+        rs, r,
         "the areas from there on are not imported in this run; their mail waits for the next run");
   }
 }
 
 }  // namespace
 
-void Import(RunState& rs, const std::vector<std::string>& args) {
+void Import(RunState& rs, ConfigReading& r, const std::vector<std::string>& args) {
   SaySummary(rs, "\n\nImporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
-  rs.export_flag = 0;
+  r.export_flag = 0;
   // What a stopped run wrote reaches the board before anything new, its
   // messages marked, and the keys of its posts are kept.
   ImportScratch scratch;
@@ -143,32 +143,32 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
     SavePostKeys(rs, scratch.keys);
     return;
   }
-  StartConfigPass(rs);
+  StartConfigPass(rs, r);
 
   Packet packet;
   if (!OpenNewPacket(rs, rs.wwivpath, packet)) {
     // Nothing can be imported safely: no packet data, nothing marked.
     SavePostKeys(rs, scratch.keys);
-    CloseConfig(rs);
+    CloseConfig(r);
     MarkFailed(rs);
     return;
   }
   // The keys of the packet's posts are kept before the board can see it.
   try {
-    ImportEntries(rs, packet, scratch);
+    ImportEntries(rs, r, packet, scratch);
   } catch (...) {
     // Its records are whole and their messages marked: they go out, once
     // their keys are kept.
     const bool kept = SavePostKeys(rs, scratch.keys);
     PublishPacket(rs, packet, kept);
-    CloseConfig(rs);
+    CloseConfig(r);
     throw;
   }
   const bool kept = SavePostKeys(rs, scratch.keys);
   SayPostsHeld(rs, scratch.keys);
   PublishPacket(rs, packet, kept);
   RemoveSpares(rs, scratch.spares);
-  CloseConfig(rs);
+  CloseConfig(r);
 }
 
 }  // namespace rovane

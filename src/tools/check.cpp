@@ -59,8 +59,9 @@ int RunCheck(RunState& rs, const std::string& datapath) {
   const std::string datadir = ResolveDir(datapath);
   PrintStart(r, datapath, datadir);
 
-  const PassView imp = WalkPass(rs, datadir, 0);
-  const PassView exp = WalkPass(rs, datadir, 1);
+  ConfigReading reading;  // one for both passes, as a run reads
+  const PassView imp = WalkPass(rs, reading, datadir, 0);
+  const PassView exp = WalkPass(rs, reading, datadir, 1);
   if (!imp.opened) {
     *r.out << "FIDO.NET " << imp.config << ":\n";
     Problem(r, imp.open_said.substr(0, imp.open_said.find('\n')));

@@ -99,8 +99,8 @@ std::string EntryValue(const AreaEntry& e) {
                 e.bd_flag == 1 ? "exported" : "import only");
 }
 
-ConfigEntry TakeEntry(const RunState& rs, std::int32_t line) {
-  const AreaEntry& a = rs.next_entry;
+ConfigEntry TakeEntry(const RunState& rs, const ConfigReading& r, std::int32_t line) {
+  const AreaEntry& a = r.next_entry;
   ConfigEntry e;
   e.line = line;
   e.area = a.area;
@@ -120,11 +120,11 @@ ConfigEntry TakeEntry(const RunState& rs, std::int32_t line) {
 
 // An entry the reader handed out; at the first, a pass that lacks a
 // required keyword stops (`unready`: the reader has named them).
-void TakeEntryLine(const RunState& rs, const std::string& said, bool unready, PassView& v,
-                   ConfigLine& l) {
+void TakeEntryLine(const RunState& rs, const ConfigReading& r, const std::string& said,
+                   bool unready, PassView& v, ConfigLine& l) {
   l.kind = LineKind::Entry;
-  l.value = EntryValue(rs.next_entry);
-  v.entries.push_back(TakeEntry(rs, l.number));
+  l.value = EntryValue(r.next_entry);
+  v.entries.push_back(TakeEntry(rs, r, l.number));
   if (!unready) return;
   v.required_said = said;
   if (v.stops_at == 0) v.stops_at = l.number;
@@ -132,17 +132,18 @@ void TakeEntryLine(const RunState& rs, const std::string& said, bool unready, Pa
 
 // A line the reader took without an entry: a keyword of this pass, a SUB:
 // line the export pass passes over, or one it ignores.
-void TakeOtherLine(const RunState& rs, ConfigLine& l, const std::string& piece) {
+void TakeOtherLine(const RunState& rs, const ConfigReading& r, ConfigLine& l,
+                   const std::string& piece) {
   const std::string upper = UpperAscii(piece);
   const ConfigKeyword* k = KeywordOf(upper);
   if (!k) return;
   if (k->name == "SUB:") {
     l.kind = LineKind::Passed;
-    l.value = EntryValue(rs.next_entry);
+    l.value = EntryValue(r.next_entry);
     return;
   }
-  const bool other_pass = (k->name == "IN_ALIAS:" && rs.export_flag == 1) ||
-                          (k->name == "OUT_ALIAS:" && rs.export_flag == 0);
+  const bool other_pass = (k->name == "IN_ALIAS:" && r.export_flag == 1) ||
+                          (k->name == "OUT_ALIAS:" && r.export_flag == 0);
   if (other_pass) return;
   l.kind = LineKind::Setting;
   l.value = SettingValue(rs, *k, piece, upper);
@@ -150,12 +151,13 @@ void TakeOtherLine(const RunState& rs, ConfigLine& l, const std::string& piece) 
 
 // Has the reader read and apply the next line, which is the file's line
 // `number`; false at the end of the file.
-bool ReadOneLine(RunState& rs, std::ostringstream& said, PassView& v, std::int32_t number) {
+bool ReadOneLine(RunState& rs, ConfigReading& r, std::ostringstream& said, PassView& v,
+                 std::int32_t number) {
   ConfigLine l;
   l.number = number;
   said.str("");
   std::string piece;
-  LineRead got = ReadConfigLine(rs, piece);
+  LineRead got = ReadConfigLine(rs, r, piece);
   if (got == LineRead::End) return false;
   if (got == LineRead::EndsRun) {
     l.fatal = true;  // an alias line without "=": a run ends here
@@ -167,9 +169,9 @@ bool ReadOneLine(RunState& rs, std::ostringstream& said, PassView& v, std::int32
     l.said = said.str();
     if (v.stops_at == 0) v.stops_at = number;
   } else if (got == LineRead::Entry || got == LineRead::Unready) {
-    TakeEntryLine(rs, said.str(), got == LineRead::Unready, v, l);
+    TakeEntryLine(rs, r, said.str(), got == LineRead::Unready, v, l);
   } else {
-    TakeOtherLine(rs, l, piece);
+    TakeOtherLine(rs, r, l, piece);
   }
   v.lines.push_back(std::move(l));
   return true;
@@ -177,26 +179,27 @@ bool ReadOneLine(RunState& rs, std::ostringstream& said, PassView& v, std::int32
 
 }  // namespace
 
-PassView WalkPass(RunState& rs, const std::string& datadir, std::uint8_t export_flag) {
+PassView WalkPass(RunState& rs, ConfigReading& r, const std::string& datadir,
+                  std::uint8_t export_flag) {
   PassView v;
   std::ostringstream said, reasons;
   std::ostream* out = rs.listing.out;
   std::ostream* err = rs.listing.err;
   rs.listing.out = &said;
   rs.listing.err = &reasons;
-  rs.export_flag = export_flag;
+  r.export_flag = export_flag;
   rs.wwivpath = datadir;
   v.config = DataFile(datadir, "FIDO.NET");
-  if (BeginConfigPass(rs)) {
-    rs.config_file.warn_lenient = false;  // the check names such lines as problems
+  if (BeginConfigPass(rs, r)) {
+    r.config_file.warn_lenient = false;  // the check names such lines as problems
     v.opened = true;
-    for (std::int32_t number = 1; ReadOneLine(rs, said, v, number); ++number) {
+    for (std::int32_t number = 1; ReadOneLine(rs, r, said, v, number); ++number) {
     }
   } else {
     v.open_said = said.str();
   }
-  if (v.opened) v.log = LogSettingsOf(rs.config_file.text);
-  CloseConfig(rs);
+  if (v.opened) v.log = LogSettingsOf(r.config_file.text);
+  CloseConfig(r);
   v.aliases = rs.Alias;
   rs.listing.out = out;
   rs.listing.err = err;

@@ -147,8 +147,9 @@ TEST_F(ImportRun, AMarkLostAfterItsPacketWentOutIsMadeAgainNotImportedAgain) {
     std::ostringstream out, err;
     rs.listing.out = &out;
     rs.listing.err = &err;
+    ConfigReading reading;
     fault::FailNth(fault::Op::Sync, 2);  // the temporaries' sync, then the directory's
-    EXPECT_THROW(Import(rs, {"rovane", dir_ / "data"}), Fatal);
+    EXPECT_THROW(Import(rs, reading, {"rovane", dir_ / "data"}), Fatal);
     fault::Reset();
     EXPECT_NE(out.str().find("Error marking " + (dir_ / "fido/netmail/2.msg")), std::string::npos)
         << out.str();

@@ -52,8 +52,8 @@ TEST_F(ConfigTest, TextModeAndPieces) {
 }
 
 TEST_F(ConfigTest, MissingFileCannotBeOpened) {
-  EXPECT_FALSE(OpenConfig(rs_, dir_ / "FIDO.NET"));
-  EXPECT_FALSE(NextEnt(rs_));
+  EXPECT_FALSE(OpenConfig(reading_, dir_ / "FIDO.NET"));
+  EXPECT_FALSE(NextEnt(rs_, reading_));
   EXPECT_EQ(out_.str(), "");
 }
 
@@ -219,17 +219,18 @@ TEST_F(ConfigTest, ARefusedLineIsToldWithThePathTheLineAndWhatWasExpected) {
   for (const Case& c : cases) {
     std::ostringstream err;
     RunState rs;
+    ConfigReading reading;
     rs.listing.out = &out_;
     rs.listing.err = &err;
     out_.str("");
     test::WriteFile(dir_ / "FIDO.NET", kRequired + c.line + "\nMAIL: M\n");
     rs.wwivpath = dir_.path();
     for (std::uint8_t pass : {kImport, kExport}) {
-      rs.export_flag = pass;
-      StartConfigPass(rs);
-      while (NextEnt(rs)) {
+      reading.export_flag = pass;
+      StartConfigPass(rs, reading);
+      while (NextEnt(rs, reading)) {
       }
-      CloseConfig(rs);
+      CloseConfig(reading);
     }
     if (c.fault.empty()) {
       EXPECT_EQ(err.str(), "") << c.line;
@@ -243,7 +244,7 @@ TEST_F(ConfigTest, ARefusedLineIsToldWithThePathTheLineAndWhatWasExpected) {
     EXPECT_EQ(err.str(), "rovane: " + (dir_ / "FIDO.NET") + " line 6: " + c.fault +
                              " (run rovane --check " + dir_.path() + ")\n")
         << c.line;
-    EXPECT_EQ(rs.ConfigStopLine, 6) << c.line;
+    EXPECT_EQ(reading.ConfigStopLine, 6) << c.line;
   }
 }
 
@@ -266,16 +267,17 @@ TEST_F(ConfigTest, AMissingRequiredKeywordIsToldWithWhereAndWhatToDo) {
   for (const Case& c : cases) {
     std::ostringstream err;
     RunState rs;
+    ConfigReading reading;
     rs.listing.out = &out_;
     rs.listing.err = &err;
     test::WriteFile(dir_ / "FIDO.NET", c.text);
     rs.wwivpath = dir;
-    StartConfigPass(rs);
-    EXPECT_FALSE(NextEnt(rs));
-    CloseConfig(rs);
+    StartConfigPass(rs, reading);
+    EXPECT_FALSE(NextEnt(rs, reading));
+    CloseConfig(reading);
     EXPECT_EQ(err.str(), c.told);
-    EXPECT_TRUE(rs.ConfigStopped);
-    EXPECT_EQ(rs.ConfigStopLine, c.stop_line);
+    EXPECT_TRUE(reading.ConfigStopped);
+    EXPECT_EQ(reading.ConfigStopLine, c.stop_line);
   }
 }
 
@@ -285,9 +287,9 @@ TEST_F(ConfigTest, Wwiv5SubTypesAreTextsKeptAsWritten) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0], (Entry{"A2", "D2", 12, 1, 1}));
   EXPECT_EQ(entries[1], (Entry{"A1", "D1", 0, 1, 1}));
-  EXPECT_TRUE(rs_.next_entry.sub_is_text);
-  EXPECT_EQ(rs_.next_entry.sub_name, "GenChat");
-  EXPECT_FALSE(IsNetmailEntry(rs_.next_entry));
+  EXPECT_TRUE(reading_.next_entry.sub_is_text);
+  EXPECT_EQ(reading_.next_entry.sub_name, "GenChat");
+  EXPECT_FALSE(IsNetmailEntry(reading_.next_entry));
   EXPECT_EQ(rs_.WWIV_Version, 5);
   // Longer than 7, or with other characters: a line error even on WWIV 5.
   for (const std::string bad : {"GENCHAT8", "GEN-CH"}) {
@@ -300,18 +302,18 @@ TEST_F(ConfigTest, Wwiv5SubTypesAreTextsKeptAsWritten) {
 TEST_F(ConfigTest, RequiredKeywordsAboveTheFirstEntry) {
   const std::string all = "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 5\n";
   Walk(all + "MAIL: M\n", kImport);  // leaves the reader at the entry
-  rs_.ConfigSeen = 0;
+  reading_.ConfigSeen = 0;
   test::WriteFile(dir_ / "FIDO.NET", "NODE: 2\nFNET: 100\nMAIL: M\nLOCAL: 1\n");
-  ASSERT_TRUE(OpenConfig(rs_, dir_ / "FIDO.NET"));
-  rs_.LineCount = 0;
-  ASSERT_TRUE(NextEnt(rs_));
+  ASSERT_TRUE(OpenConfig(reading_, dir_ / "FIDO.NET"));
+  reading_.LineCount = 0;
+  ASSERT_TRUE(NextEnt(rs_, reading_));
   out_.str("");
-  EXPECT_FALSE(CheckRequired(rs_));
+  EXPECT_FALSE(CheckRequired(rs_, reading_));
   EXPECT_EQ(out_.str(),
             "Error in FIDO.NET file: no LOCAL: line above the first area entry (Line 3)\n"
             "Error in FIDO.NET file: no FZONE: line above the first area entry (Line 3)\n"
             "Error in FIDO.NET file: no FNODE: line above the first area entry (Line 3)\n");
-  EXPECT_TRUE(rs_.ConfigStopped);
+  EXPECT_TRUE(reading_.ConfigStopped);
   EXPECT_TRUE(rs_.listing.failed);
 }
 
@@ -332,21 +334,21 @@ TEST_F(ConfigTest, PassesChooseEntries) {
   // entry keeps the host of the last SUB: line above it.
   EXPECT_EQ(Walk(text, kExport),
             (std::vector<Entry>{{"A2", "D2", 3, 4, 1}, {"Mail", "M", 0, 6, 1}}));
-  EXPECT_EQ(rs_.next_entry.area, "A4\tY");
-  EXPECT_EQ(rs_.next_entry.Path, "D4");
-  EXPECT_EQ(rs_.next_entry.sub_type, 7);
-  EXPECT_EQ(rs_.next_entry.bd_flag, 0);
+  EXPECT_EQ(reading_.next_entry.area, "A4\tY");
+  EXPECT_EQ(reading_.next_entry.Path, "D4");
+  EXPECT_EQ(reading_.next_entry.sub_type, 7);
+  EXPECT_EQ(reading_.next_entry.bd_flag, 0);
   EXPECT_EQ(out_.str(), "");
 }
 
 // An entry handed out is the pass's: reading on does not change it.
 TEST_F(ConfigTest, AnEntryHandedOutStaysAsItWasWhileTheReaderReadsOn) {
   test::WriteFile(dir_ / "FIDO.NET", "SUB: 3 4 D2 A2 Y\nMAIL: m\n");
-  ASSERT_TRUE(OpenConfig(rs_, dir_ / "FIDO.NET"));
-  const std::optional<AreaEntry> sub = NextEnt(rs_);
-  const std::optional<AreaEntry> mail = NextEnt(rs_);
+  ASSERT_TRUE(OpenConfig(reading_, dir_ / "FIDO.NET"));
+  const std::optional<AreaEntry> sub = NextEnt(rs_, reading_);
+  const std::optional<AreaEntry> mail = NextEnt(rs_, reading_);
   ASSERT_TRUE(sub && mail);
-  EXPECT_FALSE(NextEnt(rs_));
+  EXPECT_FALSE(NextEnt(rs_, reading_));
   EXPECT_EQ(sub->area, "A2");
   EXPECT_EQ(sub->Path, "D2");
   EXPECT_EQ(sub->sub_type, 3);
@@ -354,14 +356,33 @@ TEST_F(ConfigTest, AnEntryHandedOutStaysAsItWasWhileTheReaderReadsOn) {
   EXPECT_EQ(mail->area, "Mail");
   EXPECT_EQ(mail->host_system, 4);  // MAIL: sets no host
   EXPECT_TRUE(IsNetmailEntry(*mail));
-  CloseConfig(rs_);
+  CloseConfig(reading_);
+}
+
+// The reading is the reader's own, not the run state's: two readings of
+// one file with one run state each keep their place and their count.
+TEST_F(ConfigTest, TwoReadingsKeepTheirOwnPlace) {
+  test::WriteFile(dir_ / "FIDO.NET", "; one\nSUB: 3 4 D2 A2 Y\nMAIL: m\n");
+  ConfigReading other;
+  ASSERT_TRUE(OpenConfig(reading_, dir_ / "FIDO.NET"));
+  ASSERT_TRUE(OpenConfig(other, dir_ / "FIDO.NET"));
+  ASSERT_TRUE(NextEnt(rs_, reading_));
+  const std::optional<AreaEntry> mail = NextEnt(rs_, reading_);
+  const std::optional<AreaEntry> first = NextEnt(rs_, other);
+  ASSERT_TRUE(mail && first);
+  EXPECT_EQ(mail->area, "Mail");
+  EXPECT_EQ(first->area, "A2");
+  EXPECT_EQ(reading_.LineCount, 3);
+  EXPECT_EQ(other.LineCount, 2);
+  CloseConfig(reading_);
+  CloseConfig(other);
 }
 
 TEST_F(ConfigTest, MailLineTakesTheRestWhole) {
-  rs_.next_entry.host_system = 42;
+  reading_.next_entry.host_system = 42;
   EXPECT_EQ(Walk("mail: c:\\my mail  \n", kExport),
             (std::vector<Entry>{{"Mail", "C:\\MY MAIL  ", 0, 42, 1}}));
-  EXPECT_EQ(rs_.MailDir, "");
+  EXPECT_EQ(reading_.MailDir, "");
 }
 
 TEST_F(ConfigTest, AliasLinesOfEachPass) {
@@ -516,8 +537,8 @@ TEST_F(ConfigTest, ParseFindsTheNextField) {
   };
   for (const Case& c : cases) {
     out_.str("");
-    rs_.LineCount = 7;
-    EXPECT_EQ(Parse(rs_, c.pos, c.line), c.next) << c.line << " from " << c.pos;
+    reading_.LineCount = 7;
+    EXPECT_EQ(Parse(rs_, reading_, c.pos, c.line), c.next) << c.line << " from " << c.pos;
     EXPECT_EQ(out_.str(), c.next < 0 ? "Error in FIDO.NET file Line 7\n" : "") << c.line;
   }
 }
