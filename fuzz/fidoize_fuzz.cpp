@@ -1,6 +1,7 @@
 // Fidoize over any queued body. The first bytes choose netmail or a post,
 // the sender, and whether the stated length runs past the bytes at hand
-// (a queue cut short, which it says, which is the expected outcome, not a crash).
+// (a queue cut short: nothing converted, which is the expected outcome,
+// not a crash).
 #include "config/alias.h"
 #include "export/fidoize.h"
 #include "fuzz_support.h"
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rs.REALNAMES_FLAG = flags >> 7;  // the sender line's name, unless the alias wins
   const std::string_view body = in.rest();
   header.length = static_cast<std::uint32_t>(body.size()) + (flags & 4 ? (flags >> 3) : 0);
+  // Nothing comes back where the queue ends inside the message.
   const Fidoized f = Fidoize(rs, sub_type == 0, header, body);
   if (f.cut == QueueCut::None && f.message.header.toUserName.size() > 35) __builtin_trap();
   return 0;

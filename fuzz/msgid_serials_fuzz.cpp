@@ -8,9 +8,10 @@
 // apart (a range above it would have its serials handed out again); one
 // that it refuses gives no serial at all (the export waits).
 #include <algorithm>
+#include <optional>
 #include <vector>
 
-#include "core/area_trouble.h"
+#include "core/pass_step.h"
 #include "core/run_state.h"
 #include "export/msgid_serials.h"
 #include "fuzz_support.h"
@@ -20,14 +21,24 @@ namespace {
 
 constexpr std::int16_t kNode = 7;
 
-std::vector<std::uint32_t> Serials(std::size_t records, std::uint32_t now, bool fresh_queue) {
+// The serials of the records; nothing where one is refused (a file
+// refused, or one without room left: the area is passed over).
+std::optional<std::vector<std::uint32_t>> Serials(std::size_t records, std::uint32_t now,
+                                                  bool fresh_queue) {
   using namespace rovane;
   RunState rs = fuzz::QuietRunState();
   rs.wwivpath = "data";
   MsgIdSerials s;
-  if (fresh_queue) ForgetRanges(rs, s, kNode);
+  // The file can always be written here.
+  if (fresh_queue && ForgetRanges(rs, s, kNode) == Step::kEnds) __builtin_trap();
   std::vector<std::uint32_t> out;
-  for (std::size_t i = 0; i < records; ++i) out.push_back(SerialOf(rs, s, kNode, i, records, now));
+  for (std::size_t i = 0; i < records; ++i) {
+    std::uint32_t serial = 0;
+    const Step got = SerialOf(rs, s, kNode, i, records, now, serial);
+    if (got == Step::kEnds) __builtin_trap();
+    if (got == Step::kPassedOver) return std::nullopt;
+    out.push_back(serial);
+  }
   return out;
 }
 
@@ -64,27 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ScratchSite site;
   site.Write(std::string("data/") + kMsgIdFileName, in.rest());
   const bool plausible = Plausible(in.rest());
-  std::vector<std::uint32_t> first;
-  try {
-    first = Serials(records, now, false);
-  } catch (const AreaFailed&) {
-    // No serial given: only from a file refused, or one without room left.
-    return 0;
-  } catch (const Fatal&) {
-    __builtin_trap();  // the file can always be written here
-  }
+  // No serial given: only from a file refused, or one without room left.
+  const std::optional<std::vector<std::uint32_t>> first = Serials(records, now, false);
+  if (!first) return 0;
   if (!plausible) __builtin_trap();  // serials from a file that was refused
-  try {
-    if (!AllDifferent(first)) __builtin_trap();
-    if (Serials(records, now, false) != first) __builtin_trap();  // the same records again
-    std::vector<std::uint32_t> both = first;
-    const std::vector<std::uint32_t> fresh = Serials(records, now, true);
-    both.insert(both.end(), fresh.begin(), fresh.end());
-    if (!AllDifferent(both)) __builtin_trap();
-  } catch (const AreaFailed&) {
-    // The fresh queue found no room left below ffffffff: it waits.
-  } catch (const Fatal&) {
-    __builtin_trap();
-  }
+  if (!AllDifferent(*first)) __builtin_trap();
+  // The same records again; then a fresh queue, unless it finds no room
+  // left below ffffffff: it waits.
+  const std::optional<std::vector<std::uint32_t>> again = Serials(records, now, false);
+  if (!again) return 0;
+  if (*again != *first) __builtin_trap();
+  std::vector<std::uint32_t> both = *first;
+  const std::optional<std::vector<std::uint32_t>> fresh = Serials(records, now, true);
+  if (!fresh) return 0;
+  both.insert(both.end(), fresh->begin(), fresh->end());
+  if (!AllDifferent(both)) __builtin_trap();
   return 0;
 }

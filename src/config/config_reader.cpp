@@ -112,22 +112,32 @@ LineRead ReadConfigLine(RunState& rs, ConfigReading& r, std::string& line) {
   return CheckRequired(rs, r) ? LineRead::Entry : LineRead::Unready;
 }
 
-std::optional<AreaEntry> NextEnt(RunState& rs, ConfigReading& r) {
+EntryRead NextEntry(RunState& rs, ConfigReading& r, AreaEntry& entry) {
   std::string line;
   for (;;) {
     switch (ReadConfigLine(rs, r, line)) {
       case LineRead::Next: break;
-      case LineRead::Entry: return r.next_entry;
+      case LineRead::Entry: entry = r.next_entry; return EntryRead::kEntry;
       case LineRead::End:
         // A file without any area entry: the keywords are named all the same.
         if (r.config_file.check_required && !r.ConfigStopped) CheckRequired(rs, r, false);
         r.config_file.check_required = false;
-        return std::nullopt;
+        return EntryRead::kNone;
       case LineRead::Error:
-      case LineRead::Unready: return std::nullopt;
-      case LineRead::EndsRun: Die(rs, 255);
+      case LineRead::Unready: return EntryRead::kNone;
+      case LineRead::EndsRun: return EntryRead::kEndsRun;
     }
   }
+}
+
+std::optional<AreaEntry> NextEnt(RunState& rs, ConfigReading& r) {
+  AreaEntry entry;
+  switch (NextEntry(rs, r, entry)) {
+    case EntryRead::kEntry: return entry;
+    case EntryRead::kNone: return std::nullopt;
+    case EntryRead::kEndsRun: break;
+  }
+  Die(rs, 255);
 }
 
 bool CheckRequired(RunState& rs, ConfigReading& r, bool at_entry) {

@@ -32,9 +32,15 @@ bool BeginConfigPass(RunState& rs, ConfigReading& r);
 // The next area entry of this pass; none at the end of the file or after
 // a line error, whose message it has printed (and then the run is marked
 // failed and r.ConfigStopped is set). An alias line of this pass without
-// "=" ends the run (Die, status 255). Directories are kept whole and upper
-// case, as read.
+// "=" ends the run (Die, status 255): for a reading with nothing in work.
+// Directories are kept whole and upper case, as read.
 std::optional<AreaEntry> NextEnt(RunState& rs, ConfigReading& r);
+
+// NextEnt for a pass with a batch in work: the alias line's end of the run
+// comes back (printed), for the pass to mark its batch before it ends.
+// On kEntry the entry is in `entry`.
+enum class [[nodiscard]] EntryRead{kEntry, kNone, kEndsRun};
+EntryRead NextEntry(RunState& rs, ConfigReading& r, AreaEntry& entry);
 
 // In a pass's reading (StartConfigPass) the first entry is handed out only
 // when NODE:, LOCAL:, FZONE:, FNET: and FNODE: were set above it: else

@@ -18,14 +18,14 @@ void NamePassedOverArea(RunState& rs, const std::string& what, int errnum, const
   MarkFailed(rs);
 }
 
-void PassOverArea(RunState& rs, const AreaEntry& e, const std::string& what, int errnum) {
-  PassOverArea(rs, what, errnum, e.area, ResolveDir(e.Path, &rs.folders));
+Step PassOverArea(RunState& rs, const AreaEntry& e, const std::string& what, int errnum) {
+  return PassOverArea(rs, what, errnum, e.area, ResolveDir(e.Path, &rs.folders));
 }
 
-void PassOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area,
+Step PassOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area,
                   const std::string& dir) {
   NamePassedOverArea(rs, what, errnum, area, dir);
-  throw AreaFailed{};
+  return Step::kPassedOver;
 }
 
 }  // namespace rovane

@@ -9,12 +9,10 @@
 #include <string>
 
 #include "core/area_entry.h"
+#include "core/pass_step.h"
 #include "core/run_state.h"
 
 namespace rovane {
-
-// Thrown once the trouble is named; the pass catches it at the area.
-struct AreaFailed {};
 
 // Whether a failure with `errnum` is the area's own: the system refuses
 // (no permission, or a read-only file system).
@@ -22,15 +20,15 @@ bool IsAreaTrouble(int errnum);
 inline bool IsAreaTrouble(const Error& error) { return error.IsRefused(); }
 
 // Prints "<what>: <reason>; area <area> passed over" as a warning, says on
-// standard error (once per area and reason) what to do, marks the run
-// failed and throws AreaFailed. `e` is the area entry in work.
-[[noreturn]] void PassOverArea(RunState& rs, const AreaEntry& e, const std::string& what,
-                               int errnum);
+// standard error (once per area and reason) what to do and marks the run
+// failed; Step::kPassedOver, for the pass to hand back to the area's loop.
+// `e` is the area entry in work.
+Step PassOverArea(RunState& rs, const AreaEntry& e, const std::string& what, int errnum);
 // The same for `area`, whose directory is `dir` as found.
-[[noreturn]] void PassOverArea(RunState& rs, const std::string& what, int errnum,
-                               const std::string& area, const std::string& dir);
+Step PassOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area,
+                  const std::string& dir);
 // The same for `area` in `dir`, one read before the area in work, without
-// the throw.
+// the step.
 void NamePassedOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area,
                         const std::string& dir);
 

@@ -9,7 +9,6 @@
 
 #include "config/config_reader.h"
 #include "core/area_heading.h"
-#include "core/area_trouble.h"
 #include "export/compose.h"
 #include "export/export_batch.h"
 #include "export/fidoize.h"
@@ -73,11 +72,13 @@ NetHeader SkipSubText(const QueueEntry& e, std::string& body) {
   return header;
 }
 
-void MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
+Step MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
   if (Status marked = MarkConsumed(q.file, e); !marked) {
     Reason(rs, q.work, marked.error().reason);
-    Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
+    Warn(rs, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
+    return Step::kEnds;
   }
+  return Step::kDone;
 }
 
 // What the listing says of an email that cannot go back.
@@ -125,15 +126,21 @@ void StageReturned(RunState& rs, ExportPass& p, const Returned& r) {
 // The emails gathered go back in one packet; only once it is published
 // are their queued emails marked consumed (synced, with the batch's
 // marks).
-void SendBackReturned(RunState& rs, ExportPass& p) {
-  if (p.returned.items.empty()) return;
+Step SendBackReturned(RunState& rs, ExportPass& p) {
+  if (p.returned.items.empty()) return Step::kDone;
   const Returned r = std::exchange(p.returned, {});
-  if (Syncing()) return StageReturned(rs, p, r);
+  if (Syncing()) {
+    StageReturned(rs, p, r);
+    return Step::kDone;
+  }
   if (!SendBack(rs, r.records)) {
     for (const Returned::Item& it : r.items) Held(rs, p, it);
-    return;
+    return Step::kDone;
   }
-  for (const Returned::Item& it : r.items) MarkDone(rs, p.q, p.q.entries[it.entry]);
+  for (const Returned::Item& it : r.items) {
+    if (MarkDone(rs, p.q, p.q.entries[it.entry]) == Step::kEnds) return Step::kEnds;
+  }
+  return Step::kDone;
 }
 
 // Every message written since the last marks is marked: the stored
@@ -142,20 +149,21 @@ void SendBackReturned(RunState& rs, ExportPass& p) {
 // for the end of the reading: one packet, not one per message. At the
 // end of a reading the batch stops once its names are durable: if the
 // queue goes next, it goes without their marks.
-void MarkWritten(RunState& rs, ExportPass& p, bool reading_done, bool leave_named = false) {
-  if (reading_done || Syncing()) SendBackReturned(rs, p);
-  MarkBatch(rs, p.q, p.batch, leave_named);
+Step MarkWritten(RunState& rs, ExportPass& p, bool reading_done, bool leave_named = false) {
+  if ((reading_done || Syncing()) && SendBackReturned(rs, p) == Step::kEnds) return Step::kEnds;
+  return MarkBatch(rs, p.q, p.batch, leave_named);
 }
 
 // The queue is kept for the next run, every message written marked first.
-void Keep(RunState& rs, ExportPass& p) {
-  MarkBatch(rs, p.q, p.batch);
+Step Keep(RunState& rs, ExportPass& p) {
+  if (MarkBatch(rs, p.q, p.batch) == Step::kEnds) return Step::kEnds;
   KeepQueue(rs, p.q);
+  return Step::kDone;
 }
 
 // An email without a FidoNet address goes back to its sender, in the
 // packet of the emails the batch returns.
-std::int32_t ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, ReturnWhy why) {
+Step ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, ReturnWhy why) {
   const QueueEntry& e = p.q.entries[i];
   Returned::Item it;
   it.entry = i;
@@ -165,31 +173,32 @@ std::int32_t ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, ReturnWh
   it.user = static_cast<std::int16_t>(e.header.from_user);
   if (p.returned.items.empty() && !CanSendBack(rs)) {
     Held(rs, p, it);
-    return kNotExported;
+    return Step::kDone;
   }
   p.returned.records += ReturnedEmail(rs, e.header, parts, Now(), why);
   p.returned.entries.insert(i);
   Warn(rs, "  %s: returned to its sender N%d U%d\n", it.note.c_str(), it.node, it.user);
   p.returned.items.push_back(std::move(it));
-  if (p.returned.items.size() >= kSyncBatch) SendBackReturned(rs, p);
-  return kNotExported;
+  if (p.returned.items.size() >= kSyncBatch) return SendBackReturned(rs, p);
+  return Step::kDone;
 }
 
 // A message a stopped run staged, its record durable, not marked: found
 // under its staged name, it is numbered with this batch as it is; gone,
 // it was numbered, and is only marked.
-std::int32_t Resume(RunState& rs, const AreaEntry& e, ExportPass& p, std::size_t i, MsgDir& dir) {
+Step Resume(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
   // Only a whole listing tells a staged name gone.
-  if (!dir.handle.IsOpen() || dir.open_errno != 0) {
-    PassOverArea(rs, e, "Can't open directory " + dir.dir, dir.open_errno);
+  if (!dir.handle.IsOpen() || dir.unlisted.kind != ErrorKind::None) {
+    return PassOverUnlisted(rs, dir);
   }
   const std::string staged = StagedName(p.q, i);
   if (!dir.staged.count(staged)) {
     if (Status marked = MarkExported(p.q, {i}); !marked) {
       Reason(rs, marked.error());
-      Die(rs, 255, "Can't write to %s\n", JoinPath(p.q.dir, p.q.own).c_str());
+      Warn(rs, "Can't write to %s\n", JoinPath(p.q.dir, p.q.own).c_str());
+      return Step::kEnds;
     }
-    return kNotExported;
+    return Step::kDone;
   }
   ExportBatch::Item item;
   item.entry = i;
@@ -198,26 +207,48 @@ std::int32_t Resume(RunState& rs, const AreaEntry& e, ExportPass& p, std::size_t
   item.recorded = true;
   p.batch.items.push_back(std::move(item));
   p.batch.written.insert(i);
-  if (p.batch.Full()) MarkWritten(rs, p, false);
-  return kNotExported;
+  if (p.batch.Full()) return MarkWritten(rs, p, false);
+  return Step::kDone;
 }
 
-// Converts and writes one queued message; returns its text length, or
+// The stored message of queued message `i` written into `dir`: staged,
+// synced, to be numbered with its batch once its data is durable; else
+// numbered at once.
+Step WriteItem(RunState& rs, const PassQueue& q, std::size_t i, MsgDir& dir,
+               const std::string& bytes, ExportBatch::Item& item) {
+  if (!dir.handle.IsOpen()) return PassOverUnlisted(rs, dir);
+  if (Syncing()) {
+    Expected<Unnumbered> written = WriteStaged(dir, StagedName(q, i), bytes);
+    if (!written) return SayCantWrite(rs, dir, written.error());
+    item.written = std::move(*written);
+  } else {
+    Expected<std::string> name = WriteNextMessage(rs, dir, bytes);
+    if (!name) return SayCantWrite(rs, dir, name.error());
+    item.name = std::move(*name);
+  }
+  return Step::kDone;
+}
+
+// Converts and writes one queued message; `n` gets its text length, or
 // kNotExported. The message is marked consumed with its batch, once its
 // stored message is durable; one that the queue ends inside is left as it
 // is, since the board may still be writing it.
-std::int32_t ExportMessage(RunState& rs, const AreaEntry& entry, ExportPass& p, std::size_t i,
-                           MsgDir& dir) {
+Step ExportMessage(RunState& rs, const AreaEntry& entry, ExportPass& p, std::size_t i, MsgDir& dir,
+                   std::int32_t& n) {
+  n = kNotExported;
   QueueEntry& e = p.q.entries[i];
   PassQueue& q = p.q;
-  if (q.in_doubt.count(i)) return Resume(rs, entry, p, i, dir);
+  if (q.in_doubt.count(i)) return Resume(rs, p, i, dir);
   if (Status read = ReadQueueBody(q.file, e, p.body, q.window); !read) {
     Reason(rs, q.work, read.error().reason);
-    Die(rs, 255, "Can't read %s\n", JoinPath(q.dir, q.own).c_str());
+    Warn(rs, "Can't read %s\n", JoinPath(q.dir, q.own).c_str());
+    return Step::kEnds;
   }
   const NetHeader header = SkipSubText(e, p.body);
-  ExportedMessage m = FidoizeListed(rs, IsNetmailEntry(entry), header, p.body);
-  const auto n = static_cast<std::int32_t>(m.text.size());
+  std::optional<ExportedMessage> converted =
+      FidoizeListed(rs, IsNetmailEntry(entry), header, p.body);
+  if (!converted) return Step::kEnds;
+  ExportedMessage& m = *converted;
   if (IsNetmailEntry(entry)) {
     if (const ReturnWhy why = WhyReturned(rs, m); why != ReturnWhy::None) {
       return ReturnToSender(rs, p, i, why);
@@ -229,78 +260,92 @@ std::int32_t ExportMessage(RunState& rs, const AreaEntry& entry, ExportPass& p, 
   }
   m.header.Attribute |= kAttrLocal;  // scanners export only local messages
   // The same record of the same work file gets the same serial in any run.
-  const std::uint32_t serial =
-      rs.FTS_FLAG ? SerialOf(rs, q.serials, q.node, i, q.entries.size(), Now()) : 0;
+  std::uint32_t serial = 0;
+  if (rs.FTS_FLAG) {
+    if (Step got = SerialOf(rs, q.serials, q.node, i, q.entries.size(), Now(), serial);
+        got != Step::kDone) {
+      return got;
+    }
+  }
   const std::string bytes =
       ComposeStoredMessage(rs, IsNetmailEntry(entry), header, m.header, m.to, m.text, serial);
-  // Synced, a message is numbered with its batch once its data is durable.
   ExportBatch::Item item;
   item.entry = i;
   item.dir = &dir;
-  if (Syncing()) item.written = WriteStaged(rs, dir, StagedName(q, i), bytes);
-  else item.name = WriteNextMessage(rs, dir, bytes);
+  if (Step written = WriteItem(rs, q, i, dir, bytes, item); written != Step::kDone) return written;
   p.batch.items.push_back(std::move(item));
   p.batch.written.insert(i);
-  if (p.batch.Full()) MarkWritten(rs, p, false);
-  return n;
+  n = static_cast<std::int32_t>(m.text.size());
+  if (p.batch.Full()) return MarkWritten(rs, p, false);
+  return Step::kDone;
 }
 
-void ExportEntry(RunState& rs, const ConfigReading& reading, const AreaEntry& e, ExportPass& p) {
-  if (p.passed_over.count(reading.LineCount)) return;
+// Step::kEnds when the run ends; an area passed over is remembered.
+Step ExportEntry(RunState& rs, const ConfigReading& reading, const AreaEntry& e, ExportPass& p) {
+  if (p.passed_over.count(reading.LineCount)) return Step::kDone;
   std::uint32_t msgs = 0, bytes = 0;
   MsgDir* dir = nullptr;
-  try {
-    for (std::size_t i : EntryMessages(e, p.q)) {
-      if (p.q.entries[i].consumed() || p.batch.Written(i)) continue;
-      if (p.returned.entries.count(i)) continue;
-      if (!dir) {
-        PrintAreaHeading(rs, e, "From", "To");
-        dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(e.Path, &rs.folders)));
-        dir->area = e.area;
-      }
-      const std::int32_t n = ExportMessage(rs, e, p, i, *dir);
-      if (n == kNotExported) continue;
-      ++msgs;
-      bytes += static_cast<std::uint32_t>(n);
+  Step step = Step::kDone;
+  for (std::size_t i : EntryMessages(e, p.q)) {
+    if (p.q.entries[i].consumed() || p.batch.Written(i)) continue;
+    if (p.returned.entries.count(i)) continue;
+    if (!dir) {
+      PrintAreaHeading(rs, e, "From", "To");
+      dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(e.Path, &rs.folders)));
+      dir->area = e.area;
     }
-  } catch (const AreaFailed&) {
-    // Named; what went out before still counts and is marked with its batch.
-    p.passed_over.insert(reading.LineCount);
+    std::int32_t n = kNotExported;
+    step = ExportMessage(rs, e, p, i, *dir, n);
+    if (step != Step::kDone) break;
+    if (n == kNotExported) continue;
+    ++msgs;
+    bytes += static_cast<std::uint32_t>(n);
   }
-  if (!dir) return;
+  if (step == Step::kEnds) return Step::kEnds;
+  // Named; what went out before still counts and is marked with its batch.
+  if (step == Step::kPassedOver) p.passed_over.insert(reading.LineCount);
+  if (!dir) return Step::kDone;
   PrintAreaFooter(rs, msgs, bytes);
   if (msgs > 0) Add_Log(rs, e, msgs, bytes, Direction::Out);
+  return Step::kDone;
 }
 
-// The queue of this entry's MyNode in hand. Only the first reading of
-// FIDO.NET switches queues at a NODE: line between entries (the one left
-// is kept); later readings offer the queue in hand to its own entries.
-bool UseQueue(RunState& rs, ExportPass& p, bool first_reading) {
+// The queue of this entry's MyNode in hand (`use`). Only the first reading
+// of FIDO.NET switches queues at a NODE: line between entries (the one
+// left is kept); later readings offer the queue in hand to its own entries.
+Step UseQueue(RunState& rs, ExportPass& p, bool first_reading, bool& use) {
   PassQueue& q = p.q;
-  if (q.taken && q.node == rs.MyNode) return true;
-  if (!first_reading) return false;
-  MarkWritten(rs, p, true);
+  use = q.taken && q.node == rs.MyNode;
+  if (use || !first_reading) return Step::kDone;
+  if (MarkWritten(rs, p, true) == Step::kEnds) return Step::kEnds;
   KeepQueue(rs, q);
-  TakeQueue(rs, q, rs.MyNode);
-  return true;
+  use = true;
+  return TakeQueue(rs, q, rs.MyNode);
 }
 
 // One reading of FIDO.NET, each entry taking its messages from what this
-// round offers. False when the reading stopped early (a line error, a
-// required keyword missing): the queue is then kept.
-bool ReadEntries(RunState& rs, ConfigReading& reading, ExportPass& p, bool first_reading) {
-  StartConfigPass(rs, reading);
+// round offers. `whole` false when the reading stopped early (a line
+// error, a required keyword missing): the queue is then kept.
+Step ReadEntries(RunState& rs, ConfigReading& reading, ExportPass& p, bool first_reading,
+                 bool& whole) {
+  whole = false;
+  if (!BeginConfigPass(rs, reading)) return Step::kEnds;
   // The reader hands out no entry when a required keyword is missing: the
   // queue is then not touched.
-  while (const std::optional<AreaEntry> e = NextEnt(rs, reading)) {
-    if (e->bd_flag != 1) continue;
-    if (!UseQueue(rs, p, first_reading)) continue;
-    ExportEntry(rs, reading, *e, p);
+  EntryRead read = EntryRead::kNone;
+  AreaEntry e;
+  while ((read = NextEntry(rs, reading, e)) == EntryRead::kEntry) {
+    if (e.bd_flag != 1) continue;
+    bool use = false;
+    if (UseQueue(rs, p, first_reading, use) == Step::kEnds) return Step::kEnds;
+    if (use && ExportEntry(rs, reading, e, p) == Step::kEnds) return Step::kEnds;
   }
+  if (read == EntryRead::kEndsRun) return Step::kEnds;
   CloseConfig(reading);
-  MarkWritten(rs, p, true, true);
+  if (MarkWritten(rs, p, true, true) == Step::kEnds) return Step::kEnds;
   RoundDone(p.q);
-  return !reading.ConfigStopped;
+  whole = !reading.ConfigStopped;
+  return Step::kDone;
 }
 
 // What a reading of FIDO.NET that stopped early leaves of the queue.
@@ -315,19 +360,22 @@ std::string QueueFate(const RunState& rs, const PassQueue& q) {
 // the work file is deleted only when all of it was offered and whole. A
 // work file that an earlier run left is finished first, then the queue
 // the board has written since is taken.
-void RunPass(RunState& rs, ConfigReading& reading, ExportPass& p) {
-  bool read_whole = ReadEntries(rs, reading, p, true);
+Step RunPass(RunState& rs, ConfigReading& reading, ExportPass& p) {
+  bool read_whole = false;
+  if (ReadEntries(rs, reading, p, true, read_whole) == Step::kEnds) return Step::kEnds;
   if (!read_whole) TellPassStopped(rs, reading, QueueFate(rs, p.q));
   for (int round = 1;; ++round) {
     if (!read_whole) return Keep(rs, p);
     if (!p.q.taken) {  // no entry: the queue goes all the same
-      TakeQueue(rs, p.q, rs.MyNode);
+      if (TakeQueue(rs, p.q, rs.MyNode) == Step::kEnds) return Step::kEnds;
       RoundDone(p.q);
     }
-    if (!p.q.file.IsOpen()) return;
-    if (Refresh(rs, p.q)) {
+    if (!p.q.file.IsOpen()) return Step::kDone;
+    bool more = false;
+    if (Refresh(rs, p.q, more) == Step::kEnds) return Step::kEnds;
+    if (more) {
       if (round > kMaxRounds) return Keep(rs, p);
-      read_whole = ReadEntries(rs, reading, p, false);
+      if (ReadEntries(rs, reading, p, false, read_whole) == Step::kEnds) return Step::kEnds;
       continue;
     }
     if (p.q.scan.cut) {
@@ -350,13 +398,13 @@ void RunPass(RunState& rs, ConfigReading& reading, ExportPass& p) {
     Unexported deleted = p.unexported;
     const std::vector<std::size_t> unmarked = TakeNamed(p.q, p.batch);
     CountUnexported(reading, p.q, deleted);
-    if (!FinishQueue(rs, p.q, unmarked)) return;
+    if (!FinishQueue(rs, p.q, unmarked)) return Step::kDone;
     p.unexported = deleted;
-    if (!leftover) return;
-    TakeQueue(rs, p.q, p.q.node);
-    if (!p.q.file.IsOpen()) return;
+    if (!leftover) return Step::kDone;
+    if (TakeQueue(rs, p.q, p.q.node) == Step::kEnds) return Step::kEnds;
+    if (!p.q.file.IsOpen()) return Step::kDone;
     round = 0;
-    read_whole = ReadEntries(rs, reading, p, false);
+    if (ReadEntries(rs, reading, p, false, read_whole) == Step::kEnds) return Step::kEnds;
   }
 }
 
@@ -372,18 +420,14 @@ void Export(RunState& rs, ConfigReading& reading, const std::vector<std::string>
   // email it answers is still unconsumed and goes back again.
   RemoveStaleHiddenFiles(rs.wwivpath, kReturnKind);
   ExportPass p;
-  try {
-    RunPass(rs, reading, p);
-  } catch (...) {
+  if (RunPass(rs, reading, p) == Step::kEnds) {
     // What was written before the failure is marked before the run ends.
     // The emails gathered to go back are not sent: unmarked, they go back
-    // with the next run.
-    try {
-      MarkBatch(rs, p.q, p.batch);
-    } catch (const Fatal&) {
-    }
+    // with the next run. A failure to mark is named already, and ends the
+    // run as it was ending.
+    (void)MarkBatch(rs, p.q, p.batch);
     KeepQueue(rs, p.q);
-    throw;
+    Die(rs, 255);
   }
   PrintUnexported(rs, p.unexported);
   std::vector<NodeEntry>().swap(rs.Nodes);

@@ -53,13 +53,15 @@ void RemoveUnrecorded(PassQueue& q, std::vector<ExportBatch::Item>& items,
   if (!answers.staged.empty()) (void)RemoveFile(JoinPath(q.dir, answers.staged));
 }
 
-[[noreturn]] void Fail(RunState& rs, ExportBatch& b, const std::string& said,
-                       const std::string& why, int errnum) {
+// "Can't write to <said>", the reason said for `why`: the run ends.
+Step Fail(RunState& rs, ExportBatch& b, const std::string& said, const std::string& why,
+          int errnum) {
   // Both texts are used before the drop: they may be a dropped directory's.
   Reason(rs, why, errnum);
   const std::string line = "Can't write to " + said + "\n";
   DropMarkedDirs(b);
-  Die(rs, 255, "%s", line.c_str());
+  Warn(rs, "%s", line.c_str());
+  return Step::kEnds;
 }
 
 // What a failing record or mark is said on: the marks log, or the queue.
@@ -88,20 +90,35 @@ Status Record(PassQueue& q, std::vector<ExportBatch::Item>& items, ExportBatch::
   return StageRecords(q, records);
 }
 
-// Step 5 for the returned packet: under the first free packet name.
-// Where none is free it stays hidden, its emails out of this run, and the
-// queue under its work name: the next run publishes it. False then.
-bool PublishAnswers(RunState& rs, PassQueue& q, ExportBatch& b, ExportBatch::Answers& answers) {
+// Step 5 for the returned packet: under the first free packet name
+// (`answered`). Where none is free it stays hidden, its emails out of this
+// run, and the queue under its work name: the next run publishes it.
+Step PublishAnswers(RunState& rs, PassQueue& q, ExportBatch& b, ExportBatch::Answers& answers,
+                    bool& answered) {
   const Expected<std::optional<std::string>> name =
       PublishUnderFreeName(JoinPath(q.dir, answers.staged), q.dir, PacketNames());
-  if (!name) Fail(rs, b, q.dir, WhyOf(name.error(), q.dir), name.error().reason);
-  if (*name) return true;
+  if (!name) return Fail(rs, b, q.dir, WhyOf(name.error(), q.dir), name.error().reason);
+  answered = name->has_value();
+  if (answered) return Step::kDone;
   Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
   for (const std::string& note : answers.notes) Warn(rs, "%s", note.c_str());
   MarkFailed(rs);
   q.answers_left = true;
   for (std::size_t i : answers.entries) q.entries[i].header.msg_type = kMsgConsumed;
-  return false;
+  return Step::kDone;
+}
+
+// Step 5: each staged message numbered, by a rename that never replaces.
+Step NumberAll(RunState& rs, ExportBatch& b, std::vector<ExportBatch::Item>& items) {
+  for (ExportBatch::Item& it : items) {
+    if (!it.name.empty()) continue;  // numbered already
+    const Expected<std::string> name = NumberWritten(rs, *it.dir, it.written);
+    if (!name) {
+      return Fail(rs, b, MessagePath(*it.dir, it.dir->last), it.dir->dir, name.error().reason);
+    }
+    it.name = *name;
+  }
+  return Step::kDone;
 }
 
 }  // namespace
@@ -113,9 +130,9 @@ bool ExportBatch::Full() const {
   return items.size() >= ExportSyncBatch() || dirs.size() >= open_room;
 }
 
-void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
+Step MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
   const bool answering = !b.answers.entries.empty();
-  if (b.items.empty() && !answering && (leave_named || b.named.empty())) return;
+  if (b.items.empty() && !answering && (leave_named || b.named.empty())) return Step::kDone;
   // Only those left named by the call before: their names are durable.
   const bool names_durable = b.items.empty() && !answering;
   std::vector<ExportBatch::Item> items = std::exchange(b.named, {});
@@ -136,37 +153,34 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
       // Said as the first message's number-to-be, in its directory.
       const MsgDir* d = items.empty() ? nullptr : items.front().dir;
       const std::string said = d ? MessagePath(*d, d->last + 1) : queue;
-      Fail(rs, b, said, WhyOf(synced.error(), d ? d->dir : q.dir), synced.error().reason);
+      return Fail(rs, b, said, WhyOf(synced.error(), d ? d->dir : q.dir), synced.error().reason);
     }
     if (Status recorded = Record(q, items, answers); !recorded) {
       const Error& e = recorded.error();
-      Fail(rs, b, Said(q, e), WhyOf(e, q.marks.path), e.reason);
+      return Fail(rs, b, Said(q, e), WhyOf(e, q.marks.path), e.reason);
     }
   }
   // From here on nothing is removed: the next run numbers what is staged.
-  for (ExportBatch::Item& it : items) {
-    if (!it.name.empty()) continue;  // numbered already
-    const Expected<std::string> name = NumberWritten(rs, *it.dir, it.written);
-    if (!name) Fail(rs, b, MessagePath(*it.dir, it.dir->last), it.dir->dir, name.error().reason);
-    it.name = *name;
-  }
-  const bool answered = answering && PublishAnswers(rs, q, b, answers);
+  if (NumberAll(rs, b, items) == Step::kEnds) return Step::kEnds;
+  bool answered = false;
+  if (answering && PublishAnswers(rs, q, b, answers, answered) == Step::kEnds) return Step::kEnds;
   if (Status synced = names_durable ? Status() : SyncStored(b, q, answered); !synced) {
     const ExportBatch::Item* it = items.empty() ? nullptr : &items.front();
     const std::string said = it ? it->dir->handle.PathOf(it->name) : q.dir;
-    Fail(rs, b, said, WhyOf(synced.error(), it ? it->dir->dir : q.dir), synced.error().reason);
+    return Fail(rs, b, said, WhyOf(synced.error(), it ? it->dir->dir : q.dir),
+                synced.error().reason);
   }
   if (leave_named && Syncing() && !answering) {
     for (const ExportBatch::Item& it : items) b.written.insert(it.entry);
     b.named = std::move(items);
-    return;  // their directories stay open with them
+    return Step::kDone;  // their directories stay open with them
   }
   std::vector<std::size_t> done;
   done.reserve(items.size() + answers.entries.size());
   for (const ExportBatch::Item& it : items) done.push_back(it.entry);
   if (answered) done.insert(done.end(), answers.entries.begin(), answers.entries.end());
   if (Status marked = MarkExported(q, done); !marked) {
-    Fail(rs, b, Said(q, marked.error()), marked.error().file, marked.error().reason);
+    return Fail(rs, b, Said(q, marked.error()), marked.error().file, marked.error().reason);
   }
   DropMarkedDirs(b);
   // Where a file system is synced whole, the next batch's first sync (or
@@ -174,8 +188,10 @@ void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
   if (const Status synced = Syncing() && !FileSystemSyncs() ? q.file.Sync() : Status(); !synced) {
     q.marks_unsynced = true;
     Reason(rs, q.work, synced.error().reason);
-    Die(rs, 255, "Can't write to %s\n", queue.c_str());
+    Warn(rs, "Can't write to %s\n", queue.c_str());
+    return Step::kEnds;
   }
+  return Step::kDone;
 }
 
 std::vector<std::size_t> TakeNamed(PassQueue& q, ExportBatch& b) {

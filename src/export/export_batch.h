@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pass_step.h"
 #include "core/run_state.h"
 #include "export/msg_dir.h"
 #include "export/pass_queue.h"
@@ -55,12 +56,12 @@ struct ExportBatch {
 };
 
 // Numbers and marks every message of the batch, as above, those left
-// named by the call before first. A failure is fatal (255): staged files
-// whose records cannot be on the disk are removed again; the rest stay
-// for the next run to number or mark. With `leave_named` (and syncing
-// on) the batch stops once its names are durable: it becomes `named`, for
-// TakeNamed or the next call.
-void MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named = false);
+// named by the call before first. A failure ends the run (Step::kEnds,
+// 255, said): staged files whose records cannot be on the disk are
+// removed again; the rest stay for the next run to number or mark. With
+// `leave_named` (and syncing on) the batch stops once its names are
+// durable: it becomes `named`, for TakeNamed or the next call.
+Step MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named = false);
 
 // The queue is about to go: the named messages are done without their
 // marks on the disk. Marks them consumed in `q`'s index only; their

@@ -350,13 +350,16 @@ Fidoized Fidoize(const RunState& rs, bool netmail, const NetHeader& header, std:
   return r;
 }
 
-ExportedMessage FidoizeListed(RunState& rs, bool netmail, const NetHeader& header,
-                              std::string_view body) {
+std::optional<ExportedMessage> FidoizeListed(RunState& rs, bool netmail, const NetHeader& header,
+                                             std::string_view body) {
   Fidoized r = Fidoize(rs, netmail, header, body);
-  if (r.cut == QueueCut::InLeadingLines) {
-    Die(rs, 255, "Error in s%ld file\n", static_cast<long>(rs.MyNode));
+  switch (r.cut) {
+    case QueueCut::InLeadingLines:
+      Warn(rs, "Error in s%ld file\n", static_cast<long>(rs.MyNode));
+      return std::nullopt;
+    case QueueCut::InText: Warn(rs, "Error in file\n"); return std::nullopt;
+    case QueueCut::None: break;
   }
-  if (r.cut == QueueCut::InText) Die(rs, 255, "Error in file\n");
   PrintLine(rs, r.message.header, static_cast<std::int32_t>(r.message.text.size()), netmail);
   return std::move(r.message);
 }

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,10 +65,10 @@ struct Fidoized {
 // address, the alias table, REALNAMES and the character sets from `rs`.
 Fidoized Fidoize(const RunState& rs, bool netmail, const NetHeader& header, std::string_view body);
 
-// Fidoize as the export pass has it: the listing line printed. Fatal
-// (status 255) when the queue ends inside the leading lines ("Error in
-// s%ld file") or inside the text ("Error in file").
-ExportedMessage FidoizeListed(RunState& rs, bool netmail, const NetHeader& header,
-                              std::string_view body);
+// Fidoize as the export pass has it: the listing line printed. Nothing
+// where the queue ends inside the leading lines ("Error in s%ld file") or
+// inside the text ("Error in file"), said: the run ends (status 255).
+std::optional<ExportedMessage> FidoizeListed(RunState& rs, bool netmail, const NetHeader& header,
+                                             std::string_view body);
 
 }  // namespace rovane

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <utility>
 
@@ -12,9 +11,9 @@
 #include "formats/fido_msg_header.h"
 #include "formats/stored_names.h"
 #include "platform/ascii.h"
-#include "platform/raw_io.h"
 #include "platform/fs.h"
 #include "platform/publish.h"
+#include "platform/raw_io.h"
 #include "platform/run_names.h"
 #include "platform/sync.h"
 
@@ -63,9 +62,7 @@ MsgDir ScanMsgDir(const std::string& dir, bool remove_stale) {
   std::int32_t highest = 0;
   bool any = false, all_upper = true;
   std::vector<NameEntry> names;
-  if (Status listed = d.handle.OpenAndList(dir, names); !listed) {
-    d.open_errno = listed.error().reason;
-  }
+  if (Status listed = d.handle.OpenAndList(dir, names); !listed) d.unlisted = listed.error();
   for (const NameEntry& e : names) {
     if (!IsStoredMessageName(e.name) || !e.file) continue;
     highest = std::max(highest, LeadingNumber(e.name));
@@ -95,54 +92,51 @@ MsgDir ScanMsgDir(const std::string& dir, bool remove_stale) {
 
 namespace {
 
-// Fatal, unless the directory refuses this process: then its area is
-// passed over and the message stays queued.
-[[noreturn]] void CantWrite(RunState& rs, const MsgDir& d, const std::string& path, int err) {
-  if (IsAreaTrouble(err)) PassOverArea(rs, "Can't write to " + path, err, d.area, d.dir);
-  Reason(rs, path, err);
-  Die(rs, 255, "Can't write to %s\n", path.c_str());
-}
-
 using Written = Unnumbered;
+
+// A failure to write the message that would be number `n` of `d`.
+Error WriteError(const MsgDir& d, std::int32_t n, const Error& e) {
+  return ErrorOf(Name(d, n), e.reason);
+}
 
 // The message, whole, into the new hidden file `fd` named `hidden`: one
 // write, one close. On a failure the file goes again and the message is
 // not written.
-void FillHidden(RunState& rs, MsgDir& d, int fd, const std::string& hidden,
-                const std::string& bytes) {
+Status FillHidden(MsgDir& d, int fd, const std::string& hidden, const std::string& bytes) {
   Status ok = WriteAll(fd, bytes.data(), bytes.size());
   if (ok) ok = SyncDataUnlessBatched(fd);
   if (Status closed = CloseFd(fd); ok && !closed) ok = closed;
   if (!ok) {
+    // A hidden file left is no message to a scanner: its name is written
+    // over when next used.
     (void)UnlinkAt(d.handle.fd(), hidden);
-    CantWrite(rs, d, Name(d, d.last + 1), ok.error().reason);
+    return WriteError(d, d.last + 1, ok.error());
   }
+  return {};
 }
 
 // The message, whole, under the hidden name `hidden`, one of this run's
 // (what an earlier message left under it goes first): one create, one
 // write, one close.
-Written WriteHidden(RunState& rs, MsgDir& d, const std::string& hidden, const std::string& bytes) {
+Expected<Written> WriteHidden(MsgDir& d, const std::string& hidden, const std::string& bytes) {
   const int dirfd = d.handle.fd();
   Expected<int> fd = CreateAt(dirfd, hidden);
-  if (!fd && fd.error().reason == EEXIST && UnlinkAt(dirfd, hidden)) fd = CreateAt(dirfd, hidden);
-  if (!fd) CantWrite(rs, d, Name(d, d.last + 1), fd.error().reason);
-  FillHidden(rs, d, *fd, hidden, bytes);
-  return {-1, hidden};
+  if (!fd && fd.error().IsNameTaken() && UnlinkAt(dirfd, hidden)) fd = CreateAt(dirfd, hidden);
+  if (!fd) return WriteError(d, d.last + 1, fd.error());
+  if (Status filled = FillHidden(d, *fd, hidden, bytes); !filled) return filled.error();
+  return Written{-1, hidden};
 }
 
 // The message, whole, under this run's one temporary name.
-Written WriteTemporary(RunState& rs, MsgDir& d, const std::string& bytes) {
+Expected<Written> WriteTemporary(MsgDir& d, const std::string& bytes) {
   if (d.temporary.empty()) d.temporary = HiddenRunName(kTempKind);  // made once, when needed
-  return WriteHidden(rs, d, d.temporary, bytes);
+  return WriteHidden(d, d.temporary, bytes);
 }
 
 // The message, whole, in a file of no name yet: one create, one write;
-// it is closed once it has its name. Where the file system has no such
+// it is closed once it has its number. Where the file system has no such
 // files, under the one temporary name.
-Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
-  if (!d.handle.IsOpen())
-    PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno, d.area, d.dir);
+Expected<Written> WriteMessage(MsgDir& d, const std::string& bytes) {
   if (d.unnamed) {
     const Expected<int> fd = CreateUnnamedAt(d.handle.fd());
     if (fd) {
@@ -150,14 +144,14 @@ Written WriteMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
       if (ok) ok = SyncDataUnlessBatched(*fd);
       if (!ok) {
         CloseUnchecked(*fd);
-        CantWrite(rs, d, Name(d, d.last + 1), ok.error().reason);
+        return WriteError(d, d.last + 1, ok.error());
       }
-      return {*fd, {}};
+      return Written{*fd, {}};
     }
-    if (fd.error().reason != EOPNOTSUPP) CantWrite(rs, d, Name(d, d.last + 1), fd.error().reason);
+    if (!fd.error().IsUnsupported()) return WriteError(d, d.last + 1, fd.error());
     d.unnamed = false;
   }
-  return WriteTemporary(rs, d, bytes);
+  return WriteTemporary(d, bytes);
 }
 
 Expected<Published> PublishAs(const MsgDir& d, const Written& w, const std::string& name) {
@@ -177,23 +171,42 @@ void NotTakenBack(RunState& rs, const MsgDir& d, int err) {
 
 void Drop(const MsgDir& d, Written& w) {
   if (w.fd >= 0) CloseUnchecked(std::exchange(w.fd, -1));
+  // A hidden file left is no message to a scanner: its name is written
+  // over when next used.
   else (void)UnlinkAt(d.handle.fd(), w.hidden);
-}
-
-// The unnamed file is closed once it has its number; a close that fails
-// takes the number back, since what it says may not all be in the file.
-void Finish(RunState& rs, const MsgDir& d, Written& w) {
-  if (w.fd < 0) return;
-  const Status closed = CloseFd(std::exchange(w.fd, -1));
-  if (closed) return;
-  if (Status removed = UnlinkAt(d.handle.fd(), FileName(d, d.last)); !removed) {
-    NotTakenBack(rs, d, removed.error().reason);
-  }
-  CantWrite(rs, d, Name(d, d.last), closed.error().reason);
 }
 
 bool TakenSinceScan(const MsgDir& d) {
   return !d.taken.empty() && d.taken.contains(LowerAscii(FileName(d, d.last)));
+}
+
+// The file of no name is closed once it has its number; a close that
+// fails takes the number back, since what it says may not all be in it.
+Status CloseNumbered(RunState& rs, const MsgDir& d, Written& w) {
+  if (w.fd < 0) return {};
+  Status closed = CloseFd(std::exchange(w.fd, -1));
+  if (closed) return {};
+  if (Status removed = UnlinkAt(d.handle.fd(), FileName(d, d.last)); !removed) {
+    NotTakenBack(rs, d, removed.error().reason);
+  }
+  return closed;
+}
+
+// `w` under the next number that is free, by a link or rename that never
+// replaces: its name, or the error, `d.last` at the number it failed on
+// (an OverflowError past the last number).
+Expected<std::string> TakeNumber(RunState& rs, MsgDir& d, Written& w) {
+  while (d.last < INT32_MAX) {
+    ++d.last;
+    if (TakenSinceScan(d)) continue;
+    const Expected<Published> p = PublishAs(d, w, FileName(d, d.last));
+    if (p && *p == Published::Taken) continue;  // taken since the scan: step over it
+    if (!p) return p.error();
+    if (Status closed = CloseNumbered(rs, d, w); !closed) return closed.error();
+    w.hidden.clear();
+    return FileName(d, d.last);
+  }
+  return OverflowError(d.dir);
 }
 
 }  // namespace
@@ -202,61 +215,42 @@ std::string MessagePath(const MsgDir& d, std::int32_t n) { return Name(d, n); }
 
 bool IsStagedName(const std::string& name) { return name.rfind(kStagedPrefix, 0) == 0; }
 
-Unnumbered WriteStaged(RunState& rs, MsgDir& d, const std::string& staged,
-                       const std::string& bytes) {
-  if (!d.handle.IsOpen())
-    PassOverArea(rs, "Can't open directory " + d.dir, d.open_errno, d.area, d.dir);
-  return WriteHidden(rs, d, staged, bytes);
+Expected<Unnumbered> WriteStaged(MsgDir& d, const std::string& staged, const std::string& bytes) {
+  return WriteHidden(d, staged, bytes);
 }
 
 Expected<std::string> NumberWritten(RunState& rs, MsgDir& d, Unnumbered& w) {
-  while (d.last < INT32_MAX) {
-    ++d.last;
-    if (TakenSinceScan(d)) continue;
-    const Expected<Published> p = PublishAs(d, w, FileName(d, d.last));
-    if (p && *p == Published::Taken) continue;
-    if (!p) return p.error();
-    // A close that fails takes the number back: what the file says may
-    // not all be in it.
-    if (w.fd >= 0) {
-      if (Status closed = CloseFd(std::exchange(w.fd, -1)); !closed) {
-        if (Status removed = UnlinkAt(d.handle.fd(), FileName(d, d.last)); !removed) {
-          NotTakenBack(rs, d, removed.error().reason);
-        }
-        return closed.error();
-      }
-    }
-    w.hidden.clear();
-    return FileName(d, d.last);
-  }
-  return ErrorOf(d.dir, EOVERFLOW);
+  return TakeNumber(rs, d, w);
 }
 
-std::string WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
-  Written w = WriteMessage(rs, d, bytes);
+Expected<std::string> WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
+  Expected<Written> w = WriteMessage(d, bytes);
   for (;;) {
-    if (d.last == INT32_MAX) {
-      Drop(d, w);
-      Die(rs, 255, "Can't write to %s\n", Name(d, d.last).c_str());
-    }
-    ++d.last;
-    if (TakenSinceScan(d)) continue;
-    const Expected<Published> p = PublishAs(d, w, FileName(d, d.last));
-    if (p && *p == Published::Done) {
-      Finish(rs, d, w);
-      return FileName(d, d.last);
-    }
-    if (p) continue;  // taken since the scan: step over it
-    const int err = p.error().reason;
-    Drop(d, w);
-    if (err == EOPNOTSUPP && d.unnamed) {  // unnamed files cannot be named here
-      --d.last;
-      d.unnamed = false;
-      w = WriteTemporary(rs, d, bytes);
-      continue;
-    }
-    CantWrite(rs, d, Name(d, d.last), err);
+    if (!w) return w.error();
+    Expected<std::string> name = TakeNumber(rs, d, *w);
+    if (name) return name;
+    const Error& e = name.error();
+    // A close that failed has taken its number back already.
+    if (w->fd >= 0 || !w->hidden.empty()) Drop(d, *w);
+    if (e.IsOverflow()) return Error(Name(d, d.last), 0);  // no reason of the system's
+    if (!e.IsUnsupported() || !d.unnamed) return ErrorOf(Name(d, d.last), e.reason);
+    --d.last;  // unnamed files cannot be named here
+    d.unnamed = false;
+    w = WriteTemporary(d, bytes);
   }
+}
+
+Step SayCantWrite(RunState& rs, const MsgDir& d, const Error& error) {
+  if (IsAreaTrouble(error.reason)) {
+    return PassOverArea(rs, "Can't write to " + error.file, error.reason, d.area, d.dir);
+  }
+  Reason(rs, error.file, error.reason);
+  Warn(rs, "Can't write to %s\n", error.file.c_str());
+  return Step::kEnds;
+}
+
+Step PassOverUnlisted(RunState& rs, const MsgDir& d) {
+  return PassOverArea(rs, "Can't open directory " + d.dir, d.unlisted.reason, d.area, d.dir);
 }
 
 }  // namespace rovane

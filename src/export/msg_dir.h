@@ -28,6 +28,7 @@
 #include <set>
 #include <string>
 
+#include "core/pass_step.h"
 #include "core/run_state.h"
 #include "platform/dir_handle.h"
 
@@ -37,7 +38,7 @@ struct MsgDir {
   std::string area;       // the area entry's name, for what is said of its trouble
   std::string dir;        // the directory as found on disk
   DirHandle handle;       // open on it; every message is written relative to it
-  int open_errno = 0;     // why it could not be opened
+  Error unlisted;         // why it could not be opened or listed whole (none: it was)
   std::string suffix;     // "msg", "MSG", ...
   std::int32_t last = 1;  // the number after which new messages go
   std::set<std::string> taken;  // lower-case names above `last` that are no file
@@ -52,16 +53,23 @@ struct MsgDir {
 // (`remove_stale` false: the directory is left as it is).
 MsgDir ScanMsgDir(const std::string& dir, bool remove_stale = true);
 
-// Writes `bytes` as the next numbered stored message; its name in the
-// directory comes back. Its data is synced before it is closed only where
-// no sync of the whole file system follows (platform/sync.h); its name is
-// durable once the directory or the file system is synced. On any failure
-// the temporary is removed and nothing is published. A directory that
-// could not be opened, or that refuses this process, passes its area over
-// (AreaFailed, core/area_trouble.h); any other failure ends the run:
-// "Can't write to %s" with the name, status 255, the system's reason on
-// the error stream.
-std::string WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes);
+// Writes `bytes` as the next numbered stored message of `d`, whose
+// directory is open; its name in the directory comes back. Its data is
+// synced before it is closed only where no sync of the whole file system
+// follows (platform/sync.h); its name is durable once the directory or
+// the file system is synced. On any failure the temporary is removed and
+// nothing is published; the error names the message it was to be, for
+// SayCantWrite.
+Expected<std::string> WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes);
+
+// "Can't write to <the error's file>", the system's reason on the error
+// stream: where the directory refuses this process its area is passed
+// over (Step::kPassedOver, core/area_trouble.h) and the message stays
+// queued; any other failure ends the run (Step::kEnds, status 255).
+Step SayCantWrite(RunState& rs, const MsgDir& d, const Error& error);
+// A directory that could not be opened or listed whole passes its area
+// over: "Can't open directory <dir>".
+Step PassOverUnlisted(RunState& rs, const MsgDir& d);
 
 // A stored message written whole but not numbered yet: a file of no name
 // (its descriptor still open), or, where the file system has no such
@@ -79,8 +87,7 @@ struct Unnumbered {
 // could take. NumberWritten gives the name, or an error (`w` then stays
 // under its staged name); a number it could not take back is said
 // (status 1 at least).
-Unnumbered WriteStaged(RunState& rs, MsgDir& d, const std::string& staged,
-                       const std::string& bytes);
+Expected<Unnumbered> WriteStaged(MsgDir& d, const std::string& staged, const std::string& bytes);
 Expected<std::string> NumberWritten(RunState& rs, MsgDir& d, Unnumbered& w);
 // Whether `name` is a staged message's hidden name.
 bool IsStagedName(const std::string& name);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/area_trouble.h"
 #include "platform/file.h"
 #include "platform/fs.h"
 
@@ -32,11 +31,14 @@ void Load(RunState& rs, MsgIdSerials& s) {
   if (!s.usable) s.file = MsgIdFile{};
 }
 
-void Write(RunState& rs, const MsgIdSerials& s) {
+// The file replaced whole and durably; Step::kEnds, said, where it cannot be.
+Step Write(RunState& rs, const MsgIdSerials& s) {
   if (Status replaced = ReplaceFile(s.path, EncodeMsgIdFile(s.file)); !replaced) {
     Reason(rs, s.path, replaced.error().reason);
-    Die(rs, 255, "Can't write to %s (%s)\n", s.path.c_str(), replaced.error().step.c_str());
+    Warn(rs, "Can't write to %s (%s)\n", s.path.c_str(), replaced.error().step.c_str());
+    return Step::kEnds;
   }
+  return Step::kDone;
 }
 
 // The first serial of `count` more: above the last one reserved, or the
@@ -69,14 +71,15 @@ bool SerialsUsable(RunState& rs, MsgIdSerials& s) {
   return false;
 }
 
-std::uint32_t SerialOf(RunState& rs, MsgIdSerials& s, std::int16_t node, std::size_t index,
-                       std::size_t indexed, std::uint32_t now) {
-  if (!SerialsUsable(rs, s)) throw AreaFailed{};
+Step SerialOf(RunState& rs, MsgIdSerials& s, std::int16_t node, std::size_t index,
+              std::size_t indexed, std::uint32_t now, std::uint32_t& serial) {
+  if (!SerialsUsable(rs, s)) return Step::kPassedOver;
   std::uint32_t covered = 0;
   for (const SerialRange& r : s.file.ranges) {
     if (r.node != node) continue;
     if (index >= r.first && index - r.first < r.count) {
-      return r.base + static_cast<std::uint32_t>(index - r.first);
+      serial = r.base + static_cast<std::uint32_t>(index - r.first);
+      return Step::kDone;
     }
     covered = std::max(covered, r.first + r.count);
   }
@@ -93,24 +96,25 @@ std::uint32_t SerialOf(RunState& rs, MsgIdSerials& s, std::int16_t node, std::si
     MarkFailed(rs);
     s.usable = false;  // and said: the rest of the pass waits too
     s.said = true;
-    throw AreaFailed{};
+    return Step::kPassedOver;
   }
   s.file.last = r.base + (r.count - 1);
   s.file.ranges.push_back(r);
   s.known = true;
-  Write(rs, s);
-  return r.base + static_cast<std::uint32_t>(index - r.first);
+  if (Write(rs, s) == Step::kEnds) return Step::kEnds;
+  serial = r.base + static_cast<std::uint32_t>(index - r.first);
+  return Step::kDone;
 }
 
-void ForgetRanges(RunState& rs, MsgIdSerials& s, std::int16_t node) {
+Step ForgetRanges(RunState& rs, MsgIdSerials& s, std::int16_t node) {
   Load(rs, s);
-  if (!s.usable) return;
+  if (!s.usable) return Step::kDone;
   auto& ranges = s.file.ranges;
   const auto gone = std::remove_if(ranges.begin(), ranges.end(),
                                    [&](const SerialRange& r) { return r.node == node; });
-  if (gone == ranges.end()) return;
+  if (gone == ranges.end()) return Step::kDone;
   ranges.erase(gone, ranges.end());
-  Write(rs, s);
+  return Write(rs, s);
 }
 
 }  // namespace rovane

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/pass_step.h"
 #include "core/run_state.h"
 #include "formats/msgid_file.h"
 
@@ -46,16 +47,18 @@ struct MsgIdSerials {
 bool SerialsUsable(RunState& rs, MsgIdSerials& s);
 
 // The serial of record `index` of the work file of `node`'s queue, which
-// holds `indexed` records now. Where no serial can be given (the file
-// cannot be trusted, or no serial is left below ffffffff) that is said
-// (status 1) and AreaFailed thrown: the message waits in its queue.
-// Fatal (255): a reservation cannot be written.
-std::uint32_t SerialOf(RunState& rs, MsgIdSerials& s, std::int16_t node, std::size_t index,
-                       std::size_t indexed, std::uint32_t now);
+// holds `indexed` records now, into `serial`. Where no serial can be
+// given (the file cannot be trusted, or no serial is left below ffffffff)
+// that is said (status 1) and the area passed over (Step::kPassedOver):
+// the message waits in its queue. Step::kEnds (255, said): a reservation
+// cannot be written.
+Step SerialOf(RunState& rs, MsgIdSerials& s, std::int16_t node, std::size_t index,
+              std::size_t indexed, std::uint32_t now, std::uint32_t& serial);
 
 // The queue of `node` is about to become its work file: the ranges of an
 // earlier work file of that node are dropped, durably (not from a file
-// that cannot be trusted). Fatal (255): the file cannot be written.
-void ForgetRanges(RunState& rs, MsgIdSerials& s, std::int16_t node);
+// that cannot be trusted). Step::kEnds (255, said): the file cannot be
+// written.
+Step ForgetRanges(RunState& rs, MsgIdSerials& s, std::int16_t node);
 
 }  // namespace rovane

@@ -1,11 +1,13 @@
 #include "export/node_list_load.h"
 
-#include <new>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "formats/node_list.h"
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/memory.h"
 
 namespace rovane {
 
@@ -17,24 +19,20 @@ void LoadNodeList(RunState& rs) {
     Reason(rs, opened.error());
     Die(rs, 255, "Can't find %s\n", path.c_str());
   }
-  try {
-    std::string bytes;
-    const Expected<std::int64_t> size = f.Size();
-    if (!size) {
-      Reason(rs, size.error());
-      Die(rs, 255, "Can't read %s\n", path.c_str());
-    }
-    bytes.resize(static_cast<std::size_t>(*size));
-    if (const Expected<std::size_t> got = f.Read(bytes.data(), bytes.size());
-        !got || *got != bytes.size()) {
-      Reason(rs, got.error());  // nothing for a file that is shorter now
-      Die(rs, 255, "Can't read %s\n", path.c_str());
-    }
-    rs.Nodes = DecodeNodeList(bytes);
-    SortNodeList(rs.Nodes);  // looked up once per message
-  } catch (const std::bad_alloc&) {
-    Die(rs, 255, "Error, can't allocate memory for BBSDATA.NET\n");
+  const Expected<std::int64_t> size = f.Size();
+  if (!size) {
+    Reason(rs, size.error());
+    Die(rs, 255, "Can't read %s\n", path.c_str());
   }
+  const auto n = static_cast<std::size_t>(*size);
+  const std::unique_ptr<char[]> bytes = AllocateOrNothing(n);
+  if (!bytes) Die(rs, 255, "Error, can't allocate memory for BBSDATA.NET\n");
+  if (const Expected<std::size_t> got = f.Read(bytes.get(), n); !got || *got != n) {
+    Reason(rs, got.error());  // nothing for a file that is shorter now
+    Die(rs, 255, "Can't read %s\n", path.c_str());
+  }
+  rs.Nodes = DecodeNodeList(std::string_view(bytes.get(), n));
+  SortNodeList(rs.Nodes);  // looked up once per message
   Say(rs, "%d Entrys\n", static_cast<int>(rs.Nodes.size()));
 }
 

@@ -1,7 +1,6 @@
 #include "export/pass_queue.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <iterator>
 #include <optional>
 
@@ -46,9 +45,11 @@ const PassQueue::Places& Indexed(const PassQueue& q, const Route& r) {
   return none;
 }
 
-[[noreturn]] void CantRead(RunState& rs, const PassQueue& q, const Error& error) {
+// "Can't read" the queue: the run ends.
+Step CantRead(RunState& rs, const PassQueue& q, const Error& error) {
   Reason(rs, q.work, error.reason);
-  Die(rs, 255, "Can't read %s\n", OwnPath(q).c_str());
+  Warn(rs, "Can't read %s\n", OwnPath(q).c_str());
+  return Step::kEnds;
 }
 
 // The work file back under the queue's own name, unless something has
@@ -120,14 +121,15 @@ struct AnswerSet {
 
 // The marks of the log read back for a work file an earlier run left: what
 // they name is consumed, as if marked in the work file. What its staged
-// records name without a mark is in doubt; its returned packets come back.
-std::vector<AnswerSet> LoadMarks(RunState& rs, PassQueue& q) {
+// records name without a mark is in doubt; its returned packets come back
+// in `sets`. Step::kEnds, said, where the log cannot be read.
+Step LoadMarks(RunState& rs, PassQueue& q, std::vector<AnswerSet>& sets) {
   const Expected<std::vector<LogRecord>> records = ReadMarksLog(q.marks);
   if (!records) {
     Reason(rs, records.error());
-    Die(rs, 255, "Can't read %s\n", q.marks.path.c_str());
+    Warn(rs, "Can't read %s\n", q.marks.path.c_str());
+    return Step::kEnds;
   }
-  std::vector<AnswerSet> sets;
   std::set<std::size_t> staged;
   bool in_set = false;  // the record before was one of a returned packet's
   for (const LogRecord& r : *records) {
@@ -150,7 +152,7 @@ std::vector<AnswerSet> LoadMarks(RunState& rs, PassQueue& q) {
   for (std::size_t i : staged) {
     if (!q.entries[i].consumed()) q.in_doubt.insert(i);
   }
-  return sets;
+  return Step::kDone;
 }
 
 // Whether every email of `set` is marked.
@@ -162,14 +164,13 @@ bool AllMarked(const PassQueue& q, const AnswerSet& set) {
 }
 
 // Whether the data directory has the hidden file `name`: only a file that
-// is certainly not there counts as gone (fatal otherwise).
-bool HiddenThere(RunState& rs, const PassQueue& q, const std::string& name) {
+// is certainly not there counts as gone (the error otherwise).
+Expected<bool> HiddenThere(const PassQueue& q, const std::string& name) {
   File f;
   const Status opened = f.Open(JoinPath(q.dir, name), OpenMode::ReadNoLink);
   if (opened) return true;
-  if (opened.error().reason == ENOENT) return false;
-  Reason(rs, opened.error());
-  Die(rs, 255, "Can't read %s\n", JoinPath(q.dir, name).c_str());
+  if (opened.error().IsMissing()) return false;
+  return opened.error();
 }
 
 // The returned packets of a work file left whose emails are not all
@@ -177,19 +178,27 @@ bool HiddenThere(RunState& rs, const PassQueue& q, const std::string& name) {
 // directory synced); one not found was published. Either way its emails
 // are marked. Where no packet name is free it stays hidden, its emails
 // taken out of this run, and the queue stays under its work name.
-void PublishAnswersLeft(RunState& rs, PassQueue& q, const std::vector<AnswerSet>& sets) {
+// Step::kEnds, said, where a packet or a mark cannot be written.
+Step PublishAnswersLeft(RunState& rs, PassQueue& q, const std::vector<AnswerSet>& sets) {
   std::set<std::string> waiting;
   for (const AnswerSet& set : sets) {
     if (AllMarked(q, set)) continue;
     const std::string hidden = AnswersName(q, set.first);
-    if (HiddenThere(rs, q, hidden)) {
+    const Expected<bool> there = HiddenThere(q, hidden);
+    if (!there) {
+      Reason(rs, there.error());
+      Warn(rs, "Can't read %s\n", JoinPath(q.dir, hidden).c_str());
+      return Step::kEnds;
+    }
+    if (*there) {
       Expected<std::optional<std::string>> name =
           PublishUnderFreeName(JoinPath(q.dir, hidden), q.dir, PacketNames());
       Status synced = name && *name ? SyncDirOf(q.dir) : Status();
       if (!name || !synced) {
         const Error& e = name ? synced.error() : name.error();
         Reason(rs, e);
-        Die(rs, 255, "Can't write to %s\n", q.dir.c_str());
+        Warn(rs, "Can't write to %s\n", q.dir.c_str());
+        return Step::kEnds;
       }
       if (!*name) {
         Warn(rs, "Error,  couldn't open a P*.NET FILE\n");
@@ -206,7 +215,8 @@ void PublishAnswersLeft(RunState& rs, PassQueue& q, const std::vector<AnswerSet>
     }
     if (Status marked = MarkExported(q, unmarked); !marked) {
       Reason(rs, marked.error());
-      Die(rs, 255, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
+      Warn(rs, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
+      return Step::kEnds;
     }
   }
   // The work file's other hidden packets were left before their staged
@@ -217,6 +227,7 @@ void PublishAnswersLeft(RunState& rs, PassQueue& q, const std::vector<AnswerSet>
     // One left is tried again by the next run that finishes the work file.
     (void)RemoveFile(JoinPath(q.dir, e.name));
   }
+  return Step::kDone;
 }
 
 // The file of `names` called `name`, the exact name first, else in any
@@ -257,7 +268,7 @@ Status MarkAll(PassQueue& q, const std::vector<std::size_t>& entries) {
 void RemoveLog(RunState& rs, const PassQueue& q) {
   if (q.marks.path.empty()) return;
   const Status removed = RemoveFile(q.marks.path);
-  if (removed || removed.error().reason == ENOENT) return;
+  if (removed || removed.error().IsMissing()) return;
   Reason(rs, removed.error());
   Warn(rs, "Can't delete %s\n", q.marks.path.c_str());
   MarkFailed(rs);
@@ -304,14 +315,14 @@ std::optional<QueueFile> FindQueue(const std::string& dir, std::int16_t node) {
   return std::nullopt;
 }
 
-void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
+Step TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   Drop(q);
   q.taken = true;
   q.node = node;
   q.dir = rs.wwivpath;
   q.leftover = false;
   // Serials that may have been given already: every queue waits as it is.
-  if (rs.FTS_FLAG && !SerialsUsable(rs, q.serials)) return;
+  if (rs.FTS_FLAG && !SerialsUsable(rs, q.serials)) return Step::kDone;
   // One listing tells both the queue and its log: a work file that a
   // listing failed to show would lose its log here.
   std::vector<NameEntry> names;
@@ -321,7 +332,7 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
     Reason(rs, read.error());
     Warn(rs, "Can't open %s\n", JoinPath(q.dir, QueueName(node)).c_str());
     MarkFailed(rs);
-    return;
+    return Step::kDone;
   }
   std::optional<QueueFile> found;
   if (auto left = FileNamed(names, std::string(kWorkPrefix) + QueueName(node))) {
@@ -334,10 +345,10 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
       Reason(rs, forgot.error());
       Warn(rs, "Can't delete %s\n", forgot.error().file.c_str());
       MarkFailed(rs);
-      return;
+      return Step::kDone;
     }
   }
-  if (!found) return;
+  if (!found) return Step::kDone;
   if (found->leftover) {
     q.leftover = true;
     q.own = found->name.substr(kWorkPrefix.size());
@@ -345,14 +356,14 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
   } else {
     q.own = found->name;
     // The ranges of serials left belong to a work file that is gone.
-    ForgetRanges(rs, q.serials, node);
+    if (ForgetRanges(rs, q.serials, node) == Step::kEnds) return Step::kEnds;
     const std::string work = JoinPath(q.dir, std::string(kWorkPrefix) + q.own);
     const Expected<Published> p = PublishNoReplace(OwnPath(q), work);
     if (!p || *p != Published::Done) {
-      Reason(rs, OwnPath(q), p ? EEXIST : p.error().reason);
+      Reason(rs, OwnPath(q), p ? NameTakenError(OwnPath(q)) : p.error());
       Warn(rs, "Can't open %s\n", OwnPath(q).c_str());
       MarkFailed(rs);
-      return;
+      return Step::kDone;
     }
     q.work = work;
   }
@@ -361,17 +372,20 @@ void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
     Warn(rs, "Can't open %s\n", OwnPath(q).c_str());
     MarkFailed(rs);
     KeepQueue(rs, q);
-    return;
+    return Step::kDone;
   }
   if (Status indexed = IndexQueue(q.file, 0, q.entries, q.scan); !indexed) {
-    CantRead(rs, q, indexed.error());
+    return CantRead(rs, q, indexed.error());
   }
   q.marks.path = MarksLogPath(q.work);
   if (q.leftover) {
-    PublishAnswersLeft(rs, q, LoadMarks(rs, q));
+    std::vector<AnswerSet> sets;
+    if (LoadMarks(rs, q, sets) == Step::kEnds) return Step::kEnds;
+    if (PublishAnswersLeft(rs, q, sets) == Step::kEnds) return Step::kEnds;
     SayFinishing(rs, q);
   }
   BuildIndex(q);
+  return Step::kDone;
 }
 
 std::string StagedName(const PassQueue& q, std::size_t i) {
@@ -422,8 +436,9 @@ Status MarkExported(PassQueue& q, const std::vector<std::size_t>& entries) {
   return {};
 }
 
-bool Refresh(RunState& rs, PassQueue& q) {
-  if (!q.file.IsOpen()) return false;
+Step Refresh(RunState& rs, PassQueue& q, bool& more) {
+  more = false;
+  if (!q.file.IsOpen()) return Step::kDone;
   std::int64_t from = q.scan.next;
   std::optional<QueueEntry> tail;
   if (!q.entries.empty() && !q.entries.back().whole) {
@@ -433,7 +448,7 @@ bool Refresh(RunState& rs, PassQueue& q) {
   }
   const std::size_t first_new = q.entries.size();
   if (Status indexed = IndexQueue(q.file, from, q.entries, q.scan); !indexed) {
-    CantRead(rs, q, indexed.error());
+    return CantRead(rs, q, indexed.error());
   }
   if (tail && first_new < q.entries.size()) {
     // The record in work at the last index: offered again once it has
@@ -443,7 +458,8 @@ bool Refresh(RunState& rs, PassQueue& q) {
     if (changed && !again.consumed()) q.round_from = std::min(q.round_from, first_new);
   }
   BuildIndex(q);
-  return q.entries.size() > q.round_from;
+  more = q.entries.size() > q.round_from;
+  return Step::kDone;
 }
 
 void RoundDone(PassQueue& q) { q.round_from = q.entries.size(); }

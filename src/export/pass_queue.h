@@ -30,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/pass_step.h"
 #include "core/run_state.h"
 #include "export/marks_log.h"
 #include "export/msgid_serials.h"
@@ -98,14 +99,15 @@ std::optional<QueueFile> FindQueue(const std::string& dir, std::int16_t node);
 // closed; a queue that cannot be taken is reported (status 1) and left
 // alone. A fresh queue first has the MSGID ranges of its node's last work
 // file dropped (export/msgid_serials); with FTS: Y no queue is taken while
-// ROVANE.MID cannot be trusted (said, status 1). Fatal (255): the taken
-// queue cannot be read, or ROVANE.MID cannot be written.
-void TakeQueue(RunState& rs, PassQueue& q, std::int16_t node);
+// ROVANE.MID cannot be trusted (said, status 1). Step::kEnds (255, said):
+// the taken queue cannot be read, or ROVANE.MID cannot be written.
+Step TakeQueue(RunState& rs, PassQueue& q, std::int16_t node);
 
 // Indexes what was added to the work file since the last index, and what
-// became whole of a record that was cut short. True when there are
-// entries that no round has offered to the area entries yet.
-bool Refresh(RunState& rs, PassQueue& q);
+// became whole of a record that was cut short. `more` when there are
+// entries that no round has offered to the area entries yet. Step::kEnds
+// (255, said): the work file cannot be read.
+Step Refresh(RunState& rs, PassQueue& q, bool& more);
 // Every entry indexed so far has been offered to every area entry.
 void RoundDone(PassQueue& q);
 

@@ -15,7 +15,7 @@ NodeEntry DecodeNodeEntry(const std::uint8_t in[kNodeRecordSize]) {
   return e;
 }
 
-std::vector<NodeEntry> DecodeNodeList(const std::string& bytes) {
+std::vector<NodeEntry> DecodeNodeList(std::string_view bytes) {
   std::vector<NodeEntry> list;
   const std::size_t n = bytes.size() / kNodeRecordSize;
   list.reserve(n);

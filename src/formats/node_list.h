@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rovane {
@@ -28,7 +29,7 @@ struct NodeEntry {
 NodeEntry DecodeNodeEntry(const std::uint8_t in[kNodeRecordSize]);
 
 // Decodes every whole record of a node list file's bytes.
-std::vector<NodeEntry> DecodeNodeList(const std::string& bytes);
+std::vector<NodeEntry> DecodeNodeList(std::string_view bytes);
 
 // The first entry whose sys_number equals `node`; null when none.
 const NodeEntry* FindNode(const std::vector<NodeEntry>& list, std::uint16_t node);

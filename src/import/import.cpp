@@ -1,9 +1,7 @@
 #include "import/import.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
-#include <optional>
 
 #include "config/config_reader.h"
 #include "core/area_heading.h"
@@ -24,13 +22,13 @@ namespace rovane {
 namespace {
 
 // A configured directory that cannot be listed is named; the run goes on.
-void NameMissingDirectory(RunState& rs, const std::string& dir, int errnum) {
-  if (errnum == ENOENT || errnum == ENOTDIR) {
+void NameMissingDirectory(RunState& rs, const std::string& dir, const Error& error) {
+  if (error.IsMissingOnPath()) {
     Warn(rs, "Can't find directory %s\n", dir.c_str());
   } else {
     Warn(rs, "Can't read directory %s\n", dir.c_str());
   }
-  Reason(rs, dir, errnum);
+  Reason(rs, dir, error);
   ForgetUnreadDir(dir);
   MarkFailed(rs);
 }
@@ -43,7 +41,7 @@ std::unique_ptr<AreaInWork> OpenArea(RunState& rs, const AreaEntry& e, ImportScr
   const std::string path = ResolveDir(e.Path, &rs.folders);
   // One listing serves the messages and the marker's clean-up.
   if (Status listed = area->dir.OpenAndList(path, area->listing); !listed) {
-    NameMissingDirectory(rs, path, listed.error().reason);
+    NameMissingDirectory(rs, path, listed.error());
     return nullptr;
   }
   area->marker = std::make_unique<FileReplacer>(area->dir, area->listing);
@@ -59,54 +57,79 @@ bool BatchFull(const ImportScratch& s) {
          (s.areas.size() > 1 && s.batch.size() >= GatheredPerBatch(s.in_batches));
 }
 
+// What an area entry brought: messages and their text's bytes.
+struct AreaCounts {
+  std::uint32_t msgs = 0, bytes = 0;
+};
+
+// The messages of the area being read, each listed as it joins the batch,
+// which is marked whenever it is full.
+Step ImportMessages(RunState& rs, const AreaEntry& e, Packet& packet, AreaInWork& area,
+                    ImportScratch& s, AreaCounts& counts) {
+  for (const std::string& name : StoredMessageNames(area.listing)) {
+    bool imported = false;
+    if (Step step = ImportStoredMessage(rs, e, packet, area.dir, name, *area.marker, s, imported);
+        step != Step::kDone) {
+      return step;
+    }
+    if (!imported) continue;
+    if (counts.msgs == 0) PrintAreaHeading(rs, e, "To", "From");
+    PrintImportLine(rs, s.date, s.size, s.to, s.sender);
+    ++counts.msgs;
+    counts.bytes += static_cast<std::uint32_t>(s.size);
+    if (BatchFull(s)) {
+      if (Step step = MarkBatch(rs, packet, s, true); step != Step::kDone) return step;
+    }
+  }
+  return Step::kDone;
+}
+
+// The area just read: let go when nothing of it waits to be marked; the
+// batch marked when it holds as many messages or areas as it may.
+Step AfterArea(RunState& rs, Packet& packet, const AreaInWork& area, ImportScratch& s) {
+  if (area.marker->prepared() == 0) {
+    s.areas.pop_back();
+    return Step::kDone;
+  }
+  if (s.batch.size() >= GatheredPerBatch(s.in_batches) || s.areas.size() >= AreasPerBatch()) {
+    return MarkBatch(rs, packet, s, false);
+  }
+  return Step::kDone;
+}
+
+// A failure ends the run: what the batch did before it is marked first.
+Step EndAfterMarking(RunState& rs, Packet& packet, ImportScratch& s) {
+  // A failure to mark is named already, and ends the run as it was ending.
+  (void)MarkBatch(rs, packet, s, false);
+  return Step::kEnds;
+}
+
 // All messages of the area entry `e`, its listing and its counts. Its
 // messages join the batch in work, which is marked once it is full (of
-// messages, or of areas) and at the end of the pass.
-void ImportEntry(RunState& rs, const AreaEntry& e, Packet& packet, ImportScratch& s) {
+// messages, or of areas) and at the end of the pass. Step::kEnds when the
+// run ends, the batch marked.
+Step ImportEntry(RunState& rs, const AreaEntry& e, Packet& packet, ImportScratch& s) {
   std::unique_ptr<AreaInWork> opened = OpenArea(rs, e, s);
-  if (!opened) return;
+  if (!opened) return Step::kDone;
   AreaInWork& area = *opened;
   s.areas.push_back(std::move(opened));
-  std::uint32_t msgs = 0, bytes = 0;
-  try {
-    // Two entries of one directory: the first's messages are marked before
-    // the second reads them, or they would be imported twice.
-    if (std::any_of(s.areas.begin(), s.areas.end() - 1,
-                    [&](const auto& a) { return a->dir.SameAs(area.dir); })) {
-      MarkBatch(rs, packet, s, true);
-    }
-    try {
-      for (const std::string& name : StoredMessageNames(area.listing)) {
-        if (!ImportStoredMessage(rs, e, packet, area.dir, name, *area.marker, s)) continue;
-        if (msgs == 0) PrintAreaHeading(rs, e, "To", "From");
-        PrintImportLine(rs, s.date, s.size, s.to, s.sender);
-        ++msgs;
-        bytes += static_cast<std::uint32_t>(s.size);
-        if (BatchFull(s)) MarkBatch(rs, packet, s, true);
-      }
-    } catch (const AreaFailed&) {
-      // Named. What the area did before stays in the batch and counts; a
-      // rename it refuses there is named too, and the rest of it waits.
-    }
-    if (area.marker->prepared() == 0) {
-      s.areas.pop_back();  // nothing of it waits to be marked
-    } else if (s.batch.size() >= GatheredPerBatch(s.in_batches) ||
-               s.areas.size() >= AreasPerBatch()) {
-      MarkBatch(rs, packet, s, false);
-    }
-  } catch (...) {
-    // What the batch did before the failure is marked before the run ends.
-    // A failure there is named already; the run ends as it was ending.
-    try {
-      MarkBatch(rs, packet, s, false);
-    } catch (const Fatal&) {
-    } catch (const AreaFailed&) {
-    }
-    throw;
+  AreaCounts counts;
+  Step step = Step::kDone;
+  // Two entries of one directory: the first's messages are marked before
+  // the second reads them, or they would be imported twice.
+  if (std::any_of(s.areas.begin(), s.areas.end() - 1,
+                  [&](const auto& a) { return a->dir.SameAs(area.dir); })) {
+    step = MarkBatch(rs, packet, s, true);
   }
-  if (msgs == 0) return;
-  PrintAreaFooter(rs, msgs, bytes);
-  Add_Log(rs, e, msgs, bytes, Direction::In);
+  if (step == Step::kDone) step = ImportMessages(rs, e, packet, area, s, counts);
+  // Passed over, named: what the area did before stays in the batch and
+  // counts; a rename it refuses there is named too, and the rest of it waits.
+  if (step != Step::kEnds) step = AfterArea(rs, packet, area, s);
+  if (step == Step::kEnds) return EndAfterMarking(rs, packet, s);
+  if (counts.msgs == 0) return Step::kDone;
+  PrintAreaFooter(rs, counts.msgs, counts.bytes);
+  Add_Log(rs, e, counts.msgs, counts.bytes, Direction::In);
+  return Step::kDone;
 }
 
 // The marker's spares go at the end of the pass; one that cannot is said.
@@ -118,9 +141,16 @@ void RemoveSpares(RunState& rs, SparePool& spares) {
   }
 }
 
-void ImportEntries(RunState& rs, ConfigReading& r, Packet& packet, ImportScratch& scratch) {
-  while (const std::optional<AreaEntry> e = NextEnt(rs, r)) ImportEntry(rs, *e, packet, scratch);
-  MarkBatch(rs, packet, scratch, false);
+// Step::kEnds when the run ends, what the batch did marked.
+Step ImportEntries(RunState& rs, ConfigReading& r, Packet& packet, ImportScratch& scratch) {
+  EntryRead read = EntryRead::kNone;
+  AreaEntry e;
+  while ((read = NextEntry(rs, r, e)) == EntryRead::kEntry) {
+    if (ImportEntry(rs, e, packet, scratch) == Step::kEnds) return Step::kEnds;
+  }
+  // A line that ends the run does so once what the batch did is marked.
+  if (read == EntryRead::kEndsRun) return EndAfterMarking(rs, packet, scratch);
+  if (MarkBatch(rs, packet, scratch, false) == Step::kEnds) return Step::kEnds;
   // Stopped at a line (not at the end of a file without entries): the
   // areas below it wait.
   if (r.ConfigStopped && r.ConfigStopLine > 0) {
@@ -128,6 +158,7 @@ void ImportEntries(RunState& rs, ConfigReading& r, Packet& packet, ImportScratch
         rs, r,
         "the areas from there on are not imported in this run; their mail waits for the next run");
   }
+  return Step::kDone;
 }
 
 }  // namespace
@@ -153,18 +184,16 @@ void Import(RunState& rs, ConfigReading& r, const std::vector<std::string>& args
     MarkFailed(rs);
     return;
   }
+  const Step imported = ImportEntries(rs, r, packet, scratch);
   // The keys of the packet's posts are kept before the board can see it.
-  try {
-    ImportEntries(rs, r, packet, scratch);
-  } catch (...) {
+  const bool kept = SavePostKeys(rs, scratch.keys);
+  if (imported == Step::kEnds) {
     // Its records are whole and their messages marked: they go out, once
     // their keys are kept.
-    const bool kept = SavePostKeys(rs, scratch.keys);
     PublishPacket(rs, packet, kept);
     CloseConfig(r);
-    throw;
+    Die(rs, 255);
   }
-  const bool kept = SavePostKeys(rs, scratch.keys);
   SayPostsHeld(rs, scratch.keys);
   PublishPacket(rs, packet, kept);
   RemoveSpares(rs, scratch.spares);

@@ -115,31 +115,31 @@ void BuildMarked(const RunState& rs, ImportScratch& s) {
 
 // The directory or the message refuses this process: the area is passed
 // over, as long as the packet holds no record of a message left unmarked.
-void PassOverIfRefused(RunState& rs, const AreaEntry& e, const Packet& packet,
+// Else the run ends.
+Step PassOverIfRefused(RunState& rs, const AreaEntry& e, const Packet& packet,
                        const std::string& path, const Error& error) {
-  if (!IsAreaTrouble(error.reason) || !packet.whole) return;
-  PassOverArea(rs, e, "Error marking " + path + " as gated: " + error.step, error.reason);
+  if (!IsAreaTrouble(error.reason) || !packet.whole) {
+    SayMarkFailed(rs, path, error);
+    return Step::kEnds;
+  }
+  return PassOverArea(rs, e, "Error marking " + path + " as gated: " + error.step, error.reason);
 }
 
 // The marked copy is written before the record goes out, so that once the
 // batch's records are synced only renames are left to mark its messages:
 // a run stopped in between imports at most that batch twice. The copy is
 // swapped in whole, so the stored message is never half done.
-void AppendAndPrepare(RunState& rs, const AreaEntry& e, Packet& packet, const DirHandle& dir,
+Step AppendAndPrepare(RunState& rs, const AreaEntry& e, Packet& packet, const DirHandle& dir,
                       const std::string& name, const FileFacts& facts, FileReplacer& marker,
                       ImportScratch& s, std::uint64_t identity) {
   const std::string path = dir.PathOf(name);
   if (Status prepared = marker.Prepare(path, s.marked, facts); !prepared) {
-    PassOverIfRefused(rs, e, packet, path, prepared.error());
-    SayMarkFailed(rs, path, prepared.error());
-    EndRun(rs);
+    return PassOverIfRefused(rs, e, packet, path, prepared.error());
   }
   const std::int64_t old_size = packet.size;
-  try {
-    AppendRecord(rs, packet, s.record);
-  } catch (...) {
+  if (!AppendRecord(rs, packet, s.record)) {
     marker.AbandonLast();
-    throw;
+    return Step::kEnds;
   }
   Marking m;
   m.record_at = old_size;
@@ -153,6 +153,7 @@ void AppendAndPrepare(RunState& rs, const AreaEntry& e, Packet& packet, const Di
   m.entry.dir = dir.path();
   m.entry.name = name;
   s.batch.push_back(std::move(m));
+  return Step::kDone;
 }
 
 }  // namespace
@@ -161,8 +162,6 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Error& error) {
   Warn(rs, "Error marking %s as gated: %s\n", path.c_str(), error.step.c_str());
   Reason(rs, path, error.reason);
 }
-
-void EndRun(RunState& rs) { Die(rs, 255); }
 
 std::uint32_t HeaderDate(const RunState& rs, const AreaEntry& e, const ImportedMessage& m,
                          const std::string& date_text, const std::string& title,
@@ -177,40 +176,43 @@ std::uint32_t HeaderDate(const RunState& rs, const AreaEntry& e, const ImportedM
   return date;
 }
 
-bool ImportStoredMessage(RunState& rs, const AreaEntry& e, Packet& packet, const DirHandle& dir,
-                         const std::string& name, FileReplacer& marker, ImportScratch& s) {
-  if (IsHighWaterRecord(e, name)) return false;
+Step ImportStoredMessage(RunState& rs, const AreaEntry& e, Packet& packet, const DirHandle& dir,
+                         const std::string& name, FileReplacer& marker, ImportScratch& s,
+                         bool& imported) {
+  imported = false;
+  if (IsHighWaterRecord(e, name)) return Step::kDone;
   const std::string path = dir.PathOf(name);
-  if (s.claimed.count(path) != 0) return false;  // its record is out already
+  if (s.claimed.count(path) != 0) return Step::kDone;  // its record is out already
   FileFacts facts;
   bool too_big = false;
   if (Status read = ReadStoredMessage(rs, dir, name, path, s, facts, too_big); !read) {
     const int reason = read.error().reason;
-    if (IsAreaTrouble(reason)) PassOverArea(rs, e, "Error opening file " + path, reason);
+    if (IsAreaTrouble(reason)) return PassOverArea(rs, e, "Error opening file " + path, reason);
     Reason(rs, path, reason);
-    Die(rs, 255, "Error opening file %s\n", path.c_str());
+    Warn(rs, "Error opening file %s\n", path.c_str());
+    return Step::kEnds;
   }
-  if (too_big) return false;
+  if (too_big) return Step::kDone;
   if (s.file.size() < kFidoHeaderSize) {
     Warn(rs, "Skipping %s: shorter than a message header\n", path.c_str());
-    return false;
+    return Step::kDone;
   }
   FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
-  if (h.fromUserName.starts_with("QMail")) return false;
+  if (h.fromUserName.starts_with("QMail")) return Step::kDone;
 
   ImportedMessage m = StartMessage(rs, e, h);
   const std::string_view text = std::string_view(s.file).substr(kFidoHeaderSize);
   const MessageCharset set = TextCharset(rs, text, m);
   ProcMess(rs, e, text, m);
-  if (!IsCandidate(rs, e, m)) return false;
+  if (!IsCandidate(rs, e, m)) return Step::kDone;
   // The size rule holds for the text as the board gets it.
   const std::int64_t grown = ConvertImported(rs, e, set, h, m, path, s.named_charsets);
-  if (TooBig(rs, static_cast<std::int64_t>(s.file.size()) + grown, path, s)) return false;
+  if (TooBig(rs, static_cast<std::int64_t>(s.file.size()) + grown, path, s)) return Step::kDone;
   if (IsWwiv5Post(rs, e)) {
     if (!s.keys.loaded) LoadPostKeys(rs, s.keys, rs.wwivpath, m.timep);
     if (!s.keys.usable) {  // its key could be one the board holds: it waits
       ++s.keys.held;
-      return false;
+      return Step::kDone;
     }
   }
   m.header.length = static_cast<std::uint32_t>(m.text.size());
@@ -228,12 +230,15 @@ bool ImportStoredMessage(RunState& rs, const AreaEntry& e, Packet& packet, const
   BuildRecord(rs, e, h, m, with_addressee, s);
 
   BuildMarked(rs, s);
-  AppendAndPrepare(rs, e, packet, dir, name, facts, marker, s, identity);
-
+  if (Step appended = AppendAndPrepare(rs, e, packet, dir, name, facts, marker, s, identity);
+      appended != Step::kDone) {
+    return appended;
+  }
+  imported = true;
   s.date = h.DateTime;
   s.to = h.toUserName;
   s.size = static_cast<std::int32_t>(m.text.size());
-  return true;
+  return Step::kDone;
 }
 
 }  // namespace rovane

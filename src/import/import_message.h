@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pass_step.h"
 #include "core/run_state.h"
 #include "formats/import_journal.h"
 #include "import/imported_message.h"
@@ -76,21 +77,20 @@ struct ImportScratch {
 };
 
 // Imports the stored message `name` of the open area directory `dir` of
-// the entry `e` when it is meant for the gateway and not gated yet; true
-// when it was.
-// `marker` rewrites the stored messages of `dir`. Its record is in the
-// packet and its marked copy prepared when this returns, both part of the
-// batch in `s`; any failure on the way leaves the packet as it was before
-// the record and is fatal, unless the message or its directory refuses
-// this process: then AreaFailed (core/area_trouble.h) passes the area over.
-bool ImportStoredMessage(RunState& rs, const AreaEntry& e, Packet& packet, const DirHandle& dir,
-                         const std::string& name, FileReplacer& marker, ImportScratch& s);
+// the entry `e` when it is meant for the gateway and not gated yet;
+// `imported` tells whether it was. `marker` rewrites the stored messages
+// of `dir`. Its record is in the packet and its marked copy prepared when
+// this returns, both part of the batch in `s`; any failure on the way
+// leaves the packet as it was before the record and ends the run
+// (Step::kEnds, said), unless the message or its directory refuses this
+// process: then the area is passed over (Step::kPassedOver,
+// core/area_trouble.h).
+Step ImportStoredMessage(RunState& rs, const AreaEntry& e, Packet& packet, const DirHandle& dir,
+                         const std::string& name, FileReplacer& marker, ImportScratch& s,
+                         bool& imported);
 
 // "Error marking <path> as gated: <step>", and the system's reason.
 void SayMarkFailed(RunState& rs, const std::string& path, const Error& error);
-
-// Ends the pass with status 255, what it printed flushed.
-[[noreturn]] void EndRun(RunState& rs);
 
 // The header date of the imported message `m`: the run's clock on WWIV 4; on
 // WWIV 5 the stored date text where it reads as one, stepped on by a

@@ -75,9 +75,9 @@ std::vector<AreaInWork*> Syncers(const BatchAreas& b) {
   return out;
 }
 
-// The records, entries and marked copies on the disk; the pass ends where
-// they cannot be, with nothing of the batch marked.
-void SyncForMarks(RunState& rs, Packet& packet, const BatchAreas& b,
+// The records, entries and marked copies on the disk; false (said) where
+// they cannot be, with nothing of the batch marked: the run ends.
+bool SyncForMarks(RunState& rs, Packet& packet, const BatchAreas& b,
                   const std::vector<Marking>& batch) {
   const std::int64_t from = batch.front().record_at;
   const std::int64_t journal_from = batch.front().journal_at;
@@ -87,20 +87,21 @@ void SyncForMarks(RunState& rs, Packet& packet, const BatchAreas& b,
   });
   if (!one_sync && !SyncRecords(rs, packet, from, journal_from)) {
     AbandonAll(b);
-    EndRun(rs);
+    return false;
   }
   for (AreaInWork* a : syncers) {
     if (Status synced = a->marker->SyncTemporaries(); !synced) {
       SayMarkFailed(rs, batch.front().path, synced.error());
       AbandonAll(b);
       TakeBackRecord(rs, packet, from, journal_from);
-      EndRun(rs);
+      return false;
     }
   }
   if (one_sync) {
     packet.name_synced = true;
     packet.taken_back = false;
   }
+  return true;
 }
 
 // The renames on the disk: one sync of each file system, or of each
@@ -125,15 +126,21 @@ Status SyncNamesOf(const BatchAreas& b) {
   return {};
 }
 
+// What became of the records after a refused rename: moved up, not (the
+// rename's failure ends the run), or the run ends on the move itself.
+enum class Moved { kYes, kNo, kEnds };
+
+Moved MovedIf(bool moved) { return moved ? Moved::kYes : Moved::kNo; }
+
 // After a refused rename at batch[failed]: the records of batch[later] on
 // (of the areas after it) take the place of those taken back, with their
 // entries, and are synced again, so that they count before their renames.
-bool MoveUp(RunState& rs, Packet& packet, std::vector<Marking>& batch, std::size_t failed,
-            std::size_t later) {
+Moved MoveUp(RunState& rs, Packet& packet, std::vector<Marking>& batch, std::size_t failed,
+             std::size_t later) {
   const std::int64_t to = batch[failed].record_at;
   if (later == batch.size()) {
     TakeBackRecord(rs, packet, to, batch[failed].journal_at);
-    return packet.whole;
+    return MovedIf(packet.whole);
   }
   const std::int64_t tail_at = batch[later].record_at;
   std::string tail(static_cast<std::size_t>(packet.size - tail_at), '\0');
@@ -144,20 +151,20 @@ bool MoveUp(RunState& rs, Packet& packet, std::vector<Marking>& batch, std::size
   if (!got || *got != static_cast<std::int64_t>(tail.size())) {
     Warn(rs, "Error reading %s\n", packet.path.c_str());
     if (!got) Reason(rs, packet.path, got.error().reason);
-    return false;
+    return Moved::kNo;
   }
   TakeBackRecord(rs, packet, to, batch[failed].journal_at);
-  if (!packet.whole) return false;
-  AppendRecord(rs, packet, tail);  // fatal on failure, the tail taken back
+  if (!packet.whole) return Moved::kNo;
+  if (!AppendRecord(rs, packet, tail)) return Moved::kEnds;  // the tail taken back
   for (std::size_t i = later; i < batch.size(); ++i) {
     batch[i].record_at -= tail_at - to;
     batch[i].entry.record_at = batch[i].record_at;
   }
   if (!JournalFrom(rs, packet, batch, later)) {
     TakeBackRecord(rs, packet, to, batch[failed].journal_at);
-    return false;
+    return Moved::kNo;
   }
-  return SyncRecords(rs, packet, to, batch[later].journal_at);
+  return MovedIf(SyncRecords(rs, packet, to, batch[later].journal_at));
 }
 
 // "Error marking <path> as gated: ...; area <its area> passed over".
@@ -166,11 +173,11 @@ void SayPassedOver(RunState& rs, const AreaInWork& a, const std::string& path, c
                      a.dir.path());
 }
 
-// Renames each area's copies; true when the area being read (the last)
-// was passed over.
-bool CommitAll(RunState& rs, Packet& packet, const BatchAreas& b, std::vector<Marking>& batch,
+// Renames each area's copies; Step::kPassedOver when the area being read
+// (the last) was passed over.
+Step CommitAll(RunState& rs, Packet& packet, const BatchAreas& b, std::vector<Marking>& batch,
                const AreaInWork* reading) {
-  bool passed_over = false;
+  Step step = Step::kDone;
   std::size_t at = 0;
   for (std::size_t k = 0; k < b.areas.size(); ++k) {
     AreaInWork& a = *b.areas[k];
@@ -178,20 +185,23 @@ bool CommitAll(RunState& rs, Packet& packet, const BatchAreas& b, std::vector<Ma
       const std::size_t failed = at + a.marker->committed();
       const Marking m = batch[failed];
       const bool refused = IsAreaTrouble(committed.error().reason) && packet.whole;
-      if (!refused || !MoveUp(rs, packet, batch, failed, at + b.counts[k])) {
+      const Moved moved =
+          refused ? MoveUp(rs, packet, batch, failed, at + b.counts[k]) : Moved::kNo;
+      if (moved == Moved::kEnds) return Step::kEnds;
+      if (moved == Moved::kNo) {
         // What went before is marked; its record and the later ones go.
         for (std::size_t j = k + 1; j < b.areas.size(); ++j) b.areas[j]->marker->Abandon();
         TakeBackRecord(rs, packet, m.record_at, m.journal_at);
         if (SyncNamesOf(b)) packet.unsettled = false;
         SayMarkFailed(rs, m.path, committed.error());
-        EndRun(rs);
+        return Step::kEnds;
       }
       SayPassedOver(rs, a, m.path, committed.error());
-      if (&a == reading) passed_over = true;
+      if (&a == reading) step = Step::kPassedOver;
     }
     at += b.counts[k];
   }
-  return passed_over;
+  return step;
 }
 
 // The areas no longer read are let go: their spares go to the pool.
@@ -211,10 +221,10 @@ std::size_t GatheredPerBatch(std::size_t marked) {
 
 std::size_t AreasPerBatch() { return std::clamp<std::size_t>(OpenFilesAllowed() / 8, 1, 256); }
 
-void MarkBatch(RunState& rs, Packet& packet, ImportScratch& s, bool reading) {
+Step MarkBatch(RunState& rs, Packet& packet, ImportScratch& s, bool reading) {
   if (s.batch.empty()) {
     LetGo(s, reading);
-    return;
+    return Step::kDone;
   }
   std::vector<Marking> batch = std::exchange(s.batch, {});
   s.in_batches += batch.size();
@@ -223,18 +233,19 @@ void MarkBatch(RunState& rs, Packet& packet, ImportScratch& s, bool reading) {
   if (!JournalFrom(rs, packet, batch, 0)) {
     AbandonAll(b);
     TakeBackRecord(rs, packet, batch.front().record_at, packet.journal_size);
-    EndRun(rs);
+    return Step::kEnds;
   }
-  SyncForMarks(rs, packet, b, batch);
+  if (!SyncForMarks(rs, packet, b, batch)) return Step::kEnds;
   packet.unsettled = true;
-  const bool passed_over = CommitAll(rs, packet, b, batch, being_read);
+  const Step committed = CommitAll(rs, packet, b, batch, being_read);
+  if (committed == Step::kEnds) return Step::kEnds;
   if (Status synced = SyncNamesOf(b); !synced) {
     SayMarkFailed(rs, batch.back().path, synced.error());
-    EndRun(rs);
+    return Step::kEnds;
   }
   packet.unsettled = false;
   LetGo(s, reading);
-  if (passed_over) throw AreaFailed{};
+  return committed;
 }
 
 }  // namespace rovane

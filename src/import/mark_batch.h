@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pass_step.h"
 #include "core/run_state.h"
 #include "import/import_message.h"
 #include "import/packet_file.h"
@@ -34,11 +35,11 @@ std::size_t GatheredPerBatch(std::size_t marked);
 // Marks the batch of `s`: its journal entries written, the records, the
 // entries and the marked copies synced, each copy renamed over its
 // message, the renames synced; then the areas are let go, but for the
-// last when `reading` (it is being read). A failure is fatal, but a
-// rename that an area refuses passes that area over: its messages from
-// there on are taken back, those of later areas moved up in the packet
-// and synced again before they are marked. AreaFailed when it was the
-// area being read.
-void MarkBatch(RunState& rs, Packet& packet, ImportScratch& s, bool reading);
+// last when `reading` (it is being read). A failure ends the run
+// (Step::kEnds, said), but a rename that an area refuses passes that area
+// over: its messages from there on are taken back, those of later areas
+// moved up in the packet and synced again before they are marked.
+// Step::kPassedOver when it was the area being read.
+Step MarkBatch(RunState& rs, Packet& packet, ImportScratch& s, bool reading);
 
 }  // namespace rovane

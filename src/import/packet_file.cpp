@@ -167,7 +167,7 @@ bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet) {
     // Nothing was written to it: a close or removal that fails leaves an
     // empty hidden packet, which the next run removes as a stopped run's.
     (void)CloseFd(std::exchange(packet.fd, -1));
-    (void)UnlinkAt(packet.data.fd(), name);
+    (void)UnlinkAt(packet.data.fd(), name);  // left: removed by the next run
     packet.path.clear();
     packet.journal_path.clear();
     return false;
@@ -181,7 +181,7 @@ Packet::~Packet() {
   // closed, checked, before its rename, and what it holds is synced or is
   // cut back by the next run.
   if (fd >= 0) (void)CloseFd(fd);
-  if (journal_fd >= 0) (void)CloseFd(journal_fd);
+  if (journal_fd >= 0) (void)CloseFd(journal_fd);  // the same for its journal
 }
 
 namespace {
@@ -208,14 +208,15 @@ void TakeBackRecord(RunState& rs, Packet& packet, std::int64_t old_size, std::in
   packet.taken_back = true;
 }
 
-void AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
+bool AppendRecord(RunState& rs, Packet& packet, const std::string& record) {
   if (Status wrote = WriteAllAt(packet.fd, record.data(), record.size(), packet.size); !wrote) {
     Warn(rs, "Error writing %s\n", packet.path.c_str());
     Reason(rs, packet.path, wrote.error().reason);
     TakeBackRecord(rs, packet, packet.size, packet.journal_size);
-    Die(rs, 255);
+    return false;
   }
   packet.size += static_cast<std::int64_t>(record.size());
+  return true;
 }
 
 bool AppendJournal(RunState& rs, Packet& packet, const std::string& bytes) {

@@ -82,9 +82,9 @@ bool RemoveOrSay(RunState& rs, const std::string& path);
 // imported) or the temporary cannot be created.
 bool OpenNewPacket(RunState& rs, const std::string& datadir, Packet& packet);
 
-// Appends one whole record in one write. On failure the temporary is cut
-// back to its old size and the run ends (status 255) naming it.
-void AppendRecord(RunState& rs, Packet& packet, const std::string& record);
+// Appends one whole record in one write. False on failure, said, the
+// temporary cut back to its old size: the run ends (status 255).
+bool AppendRecord(RunState& rs, Packet& packet, const std::string& record);
 
 // Appends a batch's entries (with the head first, when the journal is
 // new) in one write. False, with the failure printed and the journal cut

@@ -1,6 +1,5 @@
 #include "import/stopped_runs.h"
 
-#include <cerrno>
 #include <map>
 #include <optional>
 #include <string>
@@ -66,7 +65,7 @@ bool Unmarked(const JournalEntry& e, const std::string& path, const std::string&
   std::string bytes;
   if (Status read = ReadWholeFile(path, bytes); !read) {
     error = read.error();
-    return read.error().reason == ENOENT;
+    return read.error().IsMissing();
   }
   if (bytes.size() != e.source_size || bytes.size() < kFidoHeaderSize ||
       JournalSum(bytes) != e.source_sum) {

@@ -30,6 +30,7 @@ ErrorKind KindOfReason(int reason) {
 bool Error::IsMissingOnPath() const { return reason == ENOENT || reason == ENOTDIR; }
 bool Error::IsNameTaken() const { return reason == EEXIST; }
 bool Error::IsUnsupported() const { return reason == EOPNOTSUPP; }
+bool Error::IsOverflow() const { return reason == EOVERFLOW; }
 
 Error::Error(std::string file, int reason, std::string step)
     : file(std::move(file)), reason(reason), step(std::move(step)), kind(KindOfReason(reason)) {}

@@ -61,10 +61,12 @@ struct Error {
   bool IsIo() const { return kind == ErrorKind::Io; }
   // Finer questions some callers ask of a failure of the system: the
   // path has a file in place of a folder, the name is taken (a file
-  // made new), the file system cannot do what was asked.
+  // made new), the file system cannot do what was asked, a number past
+  // what a field holds (OverflowError).
   bool IsMissingOnPath() const;
   bool IsNameTaken() const;
   bool IsUnsupported() const;
+  bool IsOverflow() const;
 };
 
 // An Error on `file` for `reason`, or for errno now.

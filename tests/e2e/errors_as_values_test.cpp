@@ -30,20 +30,9 @@ const std::map<std::string, int> kForGood = {
     {"src/driver/driver.cpp", kCatch},   // the run's one try: Die's end, memory running out
 };
 
-// To go: the passes' area skipping and their swallowing of Fatal, and the
-// errno values they still compare (each has a predicate of Error now).
+// To go: the marks log's errno, with its layout's move to formats/.
 const std::map<std::string, int> kToGo = {
-    {"src/core/area_trouble.cpp", kThrow},                // to go: AreaFailed, a returned status
-    {"src/export/msgid_serials.cpp", kThrow},             // to go: AreaFailed
-    {"src/export/export.cpp", kThrow | kCatch},           // to go: AreaFailed, Fatal swallowed
-    {"src/export/node_list_load.cpp", kCatch},            // to go: bad_alloc for the node list
-    {"src/import/import.cpp", kThrow | kCatch | kErrno},  // to go: AreaFailed, Fatal; ENOENT
-    {"src/import/import_message.cpp", kThrow | kCatch},   // to go: the marker abandoned, rethrown
-    {"src/import/mark_batch.cpp", kThrow},                // to go: AreaFailed
-    {"src/import/stopped_runs.cpp", kErrno},              // to go: ENOENT
-    {"src/export/marks_log.cpp", kErrno},                 // to go: ENOENT
-    {"src/export/msg_dir.cpp", kErrno},                   // to go: EEXIST, EOPNOTSUPP, EOVERFLOW
-    {"src/export/pass_queue.cpp", kErrno},                // to go: ENOENT, EEXIST
+    {"src/export/marks_log.cpp", kErrno},  // to go: ENOENT
 };
 
 // `text` without its comments and its string and character literals.
@@ -141,11 +130,8 @@ TEST(ErrorsAsValues, NoThrowCatchOrErrnoOutsideTheirPlaces) {
 
 // A result left unchecked is a clean-up whose failure leaves nothing a
 // reader relies on, and says so: a comment on its line or just above.
-// To go: the passes' that do not say it yet.
-const std::set<std::string> kUnsaidToGo = {
-    "src/import/packet_file.cpp",  // to go: ~Packet's close
-    "src/export/msg_dir.cpp",      // to go: the hidden file unlinked after a failure
-};
+// To go: those that do not say it yet (none now).
+const std::set<std::string> kUnsaidToGo = {};
 
 std::vector<std::string> UnsaidVoidCasts(const std::string& file, const std::string& text) {
   static const std::regex cast(R"(\(void\)\s*[A-Za-z_:][\w:.>-]*\s*\()");

@@ -180,6 +180,28 @@ TEST_F(ImportRun, NothingIsImportedWhileAStoppedRunsJournalCannotBeRead) {
   EXPECT_EQ(ReadFile(dir_ / "fido/netmail/2.msg"), before);
 }
 
+// A line of FIDO.NET that ends the run below an area: what that area's
+// batch put in the packet is marked before the run ends, so the next run
+// does not bring it to the board again.
+TEST_F(ImportRun, ALineThatEndsTheRunComesAfterTheBatchIsMarked) {
+  const std::string areas =
+      "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 1\nMAIL: " + dir_ / "fido/netmail" + "\n";
+  WriteFile(dir_ / "data/FIDO.NET", areas + "IN_ALIAS: no equals\n");
+  Put("fido/netmail/2.msg", NetmailTo("Sysop"));
+  const RunResult ended = Run();
+  EXPECT_EQ(ended.status, 255) << ended.output;
+  EXPECT_NE(ended.output.find("Error in ALIAS Command Line7\n"), std::string::npos) << ended.output;
+  EXPECT_EQ(Packet("P1.NET").size(), 1u);
+  EXPECT_NE(ReadFile(dir_ / "fido/netmail/2.msg")
+                .find("\x01"
+                      "DUZODUZE: 1\r\n"),
+            std::string::npos);
+  WriteFile(dir_ / "data/FIDO.NET", areas);
+  const RunResult next = Run();
+  EXPECT_EQ(next.status, 0) << next.output;
+  EXPECT_FALSE(Exists(dir_ / "data/P2.NET")) << next.output;
+}
+
 TEST_F(ImportRun, MissingConfigIsFatal) {
   (void)RemoveFile(dir_ / "data/FIDO.NET");
   const RunResult r = Run();

@@ -22,7 +22,7 @@ TEST(AreaTrouble, PassingOverNamesTheReasonAsEveryErrorDoes) {
     rs.listing.out = &out;
     AreaEntry e;
     e.area = "ECHO_ONE";
-    EXPECT_THROW(PassOverArea(rs, e, "Can't open directory fido/echo", c.reason), AreaFailed);
+    EXPECT_EQ(PassOverArea(rs, e, "Can't open directory fido/echo", c.reason), Step::kPassedOver);
     EXPECT_EQ(out.str(), "Can't open directory fido/echo: " + std::string(c.says) +
                              "; area ECHO_ONE passed over\n");
     EXPECT_TRUE(rs.listing.failed);

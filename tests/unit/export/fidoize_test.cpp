@@ -37,11 +37,13 @@ class FidoizeTest : public ::testing::Test {
   }
 
   // Converts `body` for the netmail entry (sub 0) or sub 12; `length`
-  // defaults to the body's size.
+  // defaults to the body's size. -1 where nothing is converted.
   std::int32_t Run(bool netmail, const std::string& body, std::int64_t length = -1) {
     header_.length = static_cast<std::uint32_t>(length < 0 ? body.size() : length);
     out_.str("");
-    m_ = FidoizeListed(rs_, netmail, header_, body);
+    std::optional<ExportedMessage> m = FidoizeListed(rs_, netmail, header_, body);
+    if (!m) return -1;
+    m_ = std::move(*m);
     return static_cast<std::int32_t>(m_.text.size());
   }
 
@@ -331,7 +333,7 @@ TEST_F(FidoizeTest, LengthEndingAtTheFixedLines) {
   EXPECT_EQ(m_.tname, "JO");
 }
 
-TEST_F(FidoizeTest, QueueEndingInsideTheMessageIsFatal) {
+TEST_F(FidoizeTest, QueueEndingInsideTheMessageEndsTheRun) {
   struct Case {
     const char* what;
     bool netmail;
@@ -350,13 +352,8 @@ TEST_F(FidoizeTest, QueueEndingInsideTheMessageIsFatal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    try {
-      Run(c.netmail, c.body, c.length);
-      ADD_FAILURE() << "no fatal end";
-    } catch (const Fatal& f) {
-      EXPECT_EQ(f.status, 255);
-      EXPECT_EQ(out_.str(), c.message);
-    }
+    EXPECT_EQ(Run(c.netmail, c.body, c.length), -1);
+    EXPECT_EQ(out_.str(), c.message);
   }
 }
 

@@ -30,15 +30,15 @@ TEST(MsgDir, NumbersAfterTheHighestStepsOverTakenNamesAndLeavesNothingHidden) {
     d.unnamed = unnamed;
     if (batched) {
       test::WriteFile(t / ".rovane-staged-1-1", "left by a stopped run");
-      Unnumbered first = WriteStaged(rs, d, ".rovane-staged-1-0", "first");
-      Unnumbered second = WriteStaged(rs, d, ".rovane-staged-1-1", "second");
+      Unnumbered first = *WriteStaged(d, ".rovane-staged-1-0", "first");
+      Unnumbered second = *WriteStaged(d, ".rovane-staged-1-1", "second");
       EXPECT_TRUE(NumberWritten(rs, d, first));
       test::WriteFile(t / "6.msg", "since the scan");
       EXPECT_TRUE(NumberWritten(rs, d, second));
     } else {
-      WriteNextMessage(rs, d, "first");
+      EXPECT_TRUE(WriteNextMessage(rs, d, "first"));
       test::WriteFile(t / "6.msg", "since the scan");
-      WriteNextMessage(rs, d, "second");
+      EXPECT_TRUE(WriteNextMessage(rs, d, "second"));
     }
     EXPECT_EQ(test::ReadFile(t / "4.msg"), "first");
     EXPECT_EQ(test::ReadFile(t / "6.msg"), "since the scan");
@@ -60,8 +60,12 @@ TEST(MsgDir, ANumberThatCannotBeTakenBackIsSaid) {
   MsgDir d = ScanMsgDir(t.path());
   fault::FailNth(fault::Op::Flush, 1);  // the close
   fault::FailNth(fault::Op::Remove, 1);
-  EXPECT_THROW(WriteNextMessage(rs, d, "first"), Fatal);
+  const Expected<std::string> written = WriteNextMessage(rs, d, "first");
   fault::Reset();
+  EXPECT_FALSE(written);
+  if (!written) {
+    EXPECT_EQ(SayCantWrite(rs, d, written.error()), Step::kEnds);
+  }
   if (!d.unnamed) GTEST_SKIP() << "no files of no name here";
   const std::string name = t / "2.msg";
   EXPECT_TRUE(rs.listing.failed);

@@ -59,6 +59,8 @@ TEST(Error, KindOfEachReasonAndOfADamagedFile) {
   EXPECT_TRUE(ErrorOf("F", EOPNOTSUPP).IsUnsupported());
   EXPECT_TRUE(NameTakenError("F").IsNameTaken());
   EXPECT_EQ(OverflowError("F").reason, EOVERFLOW);
+  EXPECT_TRUE(OverflowError("F").IsOverflow());
+  EXPECT_FALSE(ErrorOf("F", EIO).IsOverflow());
   errno = ENOSPC;
   EXPECT_TRUE(ErrnoError("F").IsNoSpace());
 
