@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace rovane;
   fuzz::Input in(data, size);
   RunState rs = fuzz::QuietRunState();
+  Config cfg = fuzz::FuzzConfig();
   const std::uint8_t flags = in.Byte();
   const std::uint16_t sub_type = flags & 1 ? 0 : in.Word();
   NetHeader header;
@@ -17,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   header.from_system = flags & 2 ? 1 : in.Word();
   header.from_user = flags & 2 ? 1 : in.Word();
   header.date = static_cast<std::uint32_t>(in.Word()) << 12;
-  SetAlias(rs, "N1 U1", "The Sysop");
-  rs.REALNAMES_FLAG = flags >> 7;  // the sender line's name, unless the alias wins
+  SetAlias(cfg, "N1 U1", "The Sysop");
+  cfg.REALNAMES_FLAG = flags >> 7;  // the sender line's name, unless the alias wins
   const std::string_view body = in.rest();
   header.length = static_cast<std::uint32_t>(body.size()) + (flags & 4 ? (flags >> 3) : 0);
   // Nothing comes back where the queue ends inside the message.
-  const Fidoized f = Fidoize(rs, sub_type == 0, header, body);
+  const Fidoized f = Fidoize(cfg, sub_type == 0, header, body);
   if (f.cut == QueueCut::None && f.message.header.toUserName.size() > 35) __builtin_trap();
   return 0;
 }

@@ -58,10 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input in(data, size);
   const std::uint8_t pick = in.Byte();
   RunState rs = fuzz::QuietRunState();
-  rs.Charset = kBoards[pick & 3];
+  Config cfg = fuzz::FuzzConfig();
+  cfg.Charset = kBoards[pick & 3];
   AreaEntry e;
   e.sub_type = pick & 4 ? 12 : 0;  // echomail or netmail
-  if (pick & 8) rs.FidoCharset = kSets[in.Byte() % kSetCount];
+  if (pick & 8) cfg.FidoCharset = kSets[in.Byte() % kSetCount];
   // The kludge's set: one of the list, or a name the input gives.
   const std::uint8_t which = in.Byte();
   const std::string set =
@@ -75,13 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ImportedMessage m;
   m.tname = h.toUserName;
-  m.from.zone = rs.FidoZone;
-  const MessageCharset charset = TextCharset(rs, text, m);
-  ProcMess(rs, e, text, m);
+  m.from.zone = cfg.FidoZone;
+  const MessageCharset charset = TextCharset(cfg, text, m);
+  ProcMess(cfg, e, text, m);
   const FidoMsgHeader before = h;
   const std::string text_before = m.text;
   std::set<std::string> named;
-  const std::int64_t grown = ConvertImported(rs, e, charset, h, m, "fuzz.msg", named);
+  const std::int64_t grown = ConvertImported(rs, cfg, e, charset, h, m, "fuzz.msg", named);
 
   if (h.toUserName.size() > 35 || h.fromUserName.size() > 35 || h.subject.size() > 71) {
     __builtin_trap();
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool changed = h.toUserName != before.toUserName || h.fromUserName != before.fromUserName ||
                        h.subject != before.subject || m.text != text_before;
   if (!changed && grown != 0) __builtin_trap();
-  if (changed && rs.Charset == "UTF-8") {
+  if (changed && cfg.Charset == "UTF-8") {
     // The "To:" line of an echomail is rebuilt from the converted name.
     if (!StrictUtf8(h.toUserName) || !StrictUtf8(h.fromUserName) || !StrictUtf8(h.subject) ||
         !StrictUtf8(m.text)) {

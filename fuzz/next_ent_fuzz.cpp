@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunState rs = fuzz::QuietRunState();
   ConfigReading reading;
   reading.export_flag = in.Byte() & 1;
-  rs.LocalNode = 0;
+  reading.config.LocalNode = 0;
   reading.LineCount = 0;
   const fuzz::ScratchFile file(in.rest());
   if (!OpenConfig(reading, file.path())) __builtin_trap();
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } catch (const Fatal&) {
   }
-  if (rs.NetString.size() > 10) __builtin_trap();
+  if (reading.config.NetString.size() > 10) __builtin_trap();
   CloseConfig(reading);
   return 0;
 }

@@ -8,15 +8,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace rovane;
   fuzz::Input in(data, size);
   RunState rs = fuzz::QuietRunState();
+  Config cfg = fuzz::FuzzConfig();
   const std::uint8_t flags = in.Byte();
   AreaEntry e;
   e.sub_type = flags & 1 ? in.Word() : 0;
   ImportedMessage m;
   m.SoftCrIsText = (flags & 2) != 0;
-  rs.LocalNode = static_cast<std::int16_t>(in.Word() % 8);  // small, so marks can match
+  cfg.LocalNode = static_cast<std::int16_t>(in.Word() % 8);  // small, so marks can match
   m.tname = "Some Body";
-  m.from.zone = rs.FidoZone;
-  const std::int32_t n = ProcMess(rs, e, in.rest(), m);
+  m.from.zone = cfg.FidoZone;
+  const std::int32_t n = ProcMess(cfg, e, in.rest(), m);
   if (n < 0 || static_cast<std::size_t>(n) != m.text.size()) __builtin_trap();
   return 0;
 }

@@ -6,8 +6,8 @@
 
 namespace rovane {
 
-bool TakeCharset(RunState& rs, const ConfigReading& r, std::string_view upper_value,
-                 std::string RunState::*set) {
+bool TakeCharset(RunState& rs, ConfigReading& r, std::string_view upper_value,
+                 std::string Config::*set) {
   const std::string_view value = TrimTrailingBlanks(WithoutLineEnd(upper_value));
   if (value.empty() || value.find(' ') != std::string_view::npos) return false;
   if (!CharsetKnown(value)) {
@@ -21,7 +21,7 @@ bool TakeCharset(RunState& rs, const ConfigReading& r, std::string_view upper_va
          static_cast<int>(value.size()), value.data(), static_cast<int>(r.LineCount));
     return false;
   }
-  rs.*set = CanonicalCharset(value);
+  r.config.*set = CanonicalCharset(value);
   return true;
 }
 

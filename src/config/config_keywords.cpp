@@ -39,15 +39,14 @@ bool IsWwiv5SubName(std::string_view t) {
 
 // The sub type field: a number; with WWIV: 5 also a short text, kept as
 // written since the board names its subs with it.
-bool SubTypeField(RunState& rs, ConfigReading& r, std::string_view field,
-                  std::string_view as_written) {
+bool SubTypeField(ConfigReading& r, std::string_view field, std::string_view as_written) {
   r.next_entry.sub_is_text = false;
   r.next_entry.sub_name = std::string(as_written);
   if (IsDigits(field)) {
     r.next_entry.sub_type = static_cast<std::uint16_t>(Atoi16(field));
     return true;
   }
-  if (rs.WWIV_Version != 5 || !IsWwiv5SubName(field)) return false;
+  if (r.config.WWIV_Version != 5 || !IsWwiv5SubName(field)) return false;
   r.next_entry.sub_type = 0;
   r.next_entry.sub_is_text = true;
   return true;
@@ -74,7 +73,7 @@ LineResult SubLine(RunState& rs, ConfigReading& r, const KeywordLine& l) {
   std::int32_t type = Parse(rs, r, 3, upper);
   if (type < 0) return LineResult::Error;
   const auto type_at = static_cast<std::size_t>(type);
-  if (!SubTypeField(rs, r, FieldAt(upper, type_at), FieldAt(line, type_at))) {
+  if (!SubTypeField(r, FieldAt(upper, type_at), FieldAt(line, type_at))) {
     LineError(rs, r);
     return LineResult::Error;
   }
@@ -132,20 +131,20 @@ LineResult AliasLine(RunState& rs, ConfigReading& r, const KeywordLine& l, bool 
     Warn(rs, "Error in ALIAS Command Line%d\n%s\n", static_cast<int>(r.LineCount), l.upper.c_str());
     return LineResult::EndsRun;
   }
-  SetAlias(rs, pair->name, pair->alias);
+  SetAlias(r.config, pair->name, pair->alias);
   return LineResult::Next;
 }
 
 // A keyword whose value is one number; `min` and `max` both 0: any number,
 // its low 16 bits. A required keyword is marked seen in ConfigSeen.
 LineResult NumberLine(RunState& rs, ConfigReading& r, const KeywordLine& l,
-                      std::int16_t RunState::*member, long min = 0, long max = 0) {
+                      std::int16_t Config::*member, long min = 0, long max = 0) {
   if (NumberValueTypo(WithoutLineEnd(l.line), l.at)) return Checked(rs, r, false);
   if (max != 0) {
     const std::int32_t v = LeadingNumber(l.UpperValue());
     if (v < min || v > max) return Checked(rs, r, false);
   }
-  rs.*member = Atoi16(l.UpperValue());
+  r.config.*member = Atoi16(l.UpperValue());
   for (const RequiredKeyword& req : RequiredKeywords()) {
     if (l.name == req.name) r.ConfigSeen |= req.bit;
   }
@@ -160,25 +159,25 @@ std::string_view ChoiceValue(const KeywordLine& l) {
 LineResult WwivLine(RunState& rs, ConfigReading& r, const KeywordLine& l) {
   const std::string_view v = ChoiceValue(l);
   if (v != "4" && v != "5") return Checked(rs, r, false);
-  rs.WWIV_Version = static_cast<std::int16_t>(v[0] - '0');
+  r.config.WWIV_Version = static_cast<std::int16_t>(v[0] - '0');
   return LineResult::Next;
 }
 
 // A Y|N keyword: its flag 1 for Y, 0 for N.
 LineResult FlagLine(RunState& rs, ConfigReading& r, const KeywordLine& l,
-                    std::uint8_t RunState::*flag) {
+                    std::uint8_t Config::*flag) {
   const std::string_view v = ChoiceValue(l);
   if (v != "Y" && v != "N") return Checked(rs, r, false);
-  rs.*flag = v == "Y" ? 1 : 0;
+  r.config.*flag = v == "Y" ? 1 : 0;
   return LineResult::Next;
 }
 
 LineResult SyncLine(RunState& rs, ConfigReading& r, const KeywordLine& l) {
-  return FlagLine(rs, r, l, &RunState::SYNC_FLAG);
+  return FlagLine(rs, r, l, &Config::SYNC_FLAG);
 }
 
 LineResult CharsetValue(RunState& rs, ConfigReading& r, const KeywordLine& l,
-                        std::string RunState::*set) {
+                        std::string Config::*set) {
   return Checked(rs, r, TakeCharset(rs, r, l.UpperValue(), set));
 }
 
@@ -198,70 +197,62 @@ constexpr ConfigKeyword kKeywords[] = {
      "export: the sender text N<node> U<user> becomes <replacement>",
      [](RunState& rs, ConfigReading& r, Line l) { return AliasLine(rs, r, l, false); }},
     {"BANNER: ", "BANNER:", "BANNER: <text>", "appended to every imported message, 80 characters",
-     [](RunState& rs, ConfigReading&, Line l) {
-       rs.Banner = CutBanner(l.Value());
+     [](RunState&, ConfigReading& r, Line l) {
+       r.config.Banner = CutBanner(l.Value());
        return LineResult::Next;
      }},
     {"NODE: ", "NODE:", "NODE: <n>", "the gateway's own WWIV node, 1..32767",
      [](RunState& rs, ConfigReading& r, Line l) {
-       return NumberLine(rs, r, l, &RunState::MyNode, 1, kMaxNode);
+       return NumberLine(rs, r, l, &Config::MyNode, 1, kMaxNode);
      },
      true},
     {"FNODE: ", "FNODE:", "FNODE: <n>", "the gateway's FidoNet node",
-     [](RunState& rs, ConfigReading& r, Line l) {
-       return NumberLine(rs, r, l, &RunState::FidoNode);
-     },
+     [](RunState& rs, ConfigReading& r, Line l) { return NumberLine(rs, r, l, &Config::FidoNode); },
      true},
     {"FNET: ", "FNET:", "FNET: <n>", "the gateway's FidoNet net",
-     [](RunState& rs, ConfigReading& r, Line l) {
-       return NumberLine(rs, r, l, &RunState::FidoNet);
-     },
+     [](RunState& rs, ConfigReading& r, Line l) { return NumberLine(rs, r, l, &Config::FidoNet); },
      true},
     {"FZONE: ", "FZONE:", "FZONE: <n>", "the gateway's FidoNet zone",
-     [](RunState& rs, ConfigReading& r, Line l) {
-       return NumberLine(rs, r, l, &RunState::FidoZone);
-     },
+     [](RunState& rs, ConfigReading& r, Line l) { return NumberLine(rs, r, l, &Config::FidoZone); },
      true},
     {"LOCAL: ", "LOCAL:", "LOCAL: <n>", "the local board's WWIV node, 1..32767",
      [](RunState& rs, ConfigReading& r, Line l) {
-       return NumberLine(rs, r, l, &RunState::LocalNode, 1, kMaxNode);
+       return NumberLine(rs, r, l, &Config::LocalNode, 1, kMaxNode);
      },
      true},
     {"MAIL: ", "MAIL:", "MAIL: <directory>", "the netmail directory", MailLine},
     {"COORDINATOR: ", "COORDINATOR:", "COORDINATOR: <n>",
      "WWIV node of the weekly traffic report, 0..32767 (0: no report)",
      [](RunState& rs, ConfigReading& r, Line l) {
-       return NumberLine(rs, r, l, &RunState::CNode, 0, kMaxNode);
+       return NumberLine(rs, r, l, &Config::CNode, 0, kMaxNode);
      },
      true},
     {"NETWORK: ", "NETWORK:", "NETWORK: <name>", "network name, 10 characters",
-     [](RunState& rs, ConfigReading&, Line l) {
-       rs.NetString = NetworkName(l.Value());
+     [](RunState&, ConfigReading& r, Line l) {
+       r.config.NetString = NetworkName(l.Value());
        return LineResult::Next;
      }},
     {"NETID: ", "NETID:", "NETID: TOP|BOTTOM|OFF", "where exported mail gets its origin line",
-     [](RunState& rs, ConfigReading&, Line l) {
-       rs.NETID_FLAG = NetIdFlag(l.UpperValue(), rs.NETID_FLAG);
+     [](RunState&, ConfigReading& r, Line l) {
+       r.config.NETID_FLAG = NetIdFlag(l.UpperValue(), r.config.NETID_FLAG);
        return LineResult::Next;
      }},
     {"WWIV: ", "WWIV:", "WWIV: 4|5", "the board's WWIV version", WwivLine},
     {"FTS: ", "FTS:", "FTS: Y|N", "MSGID, PID, tear and origin lines on exported mail",
-     [](RunState& rs, ConfigReading& r, Line l) {
-       return FlagLine(rs, r, l, &RunState::FTS_FLAG);
-     }},
+     [](RunState& rs, ConfigReading& r, Line l) { return FlagLine(rs, r, l, &Config::FTS_FLAG); }},
     {"REALNAMES: ", "REALNAMES:", "REALNAMES: Y|N",
      "Y: exported mail goes out under its sender's name",
      [](RunState& rs, ConfigReading& r, Line l) {
-       return FlagLine(rs, r, l, &RunState::REALNAMES_FLAG);
+       return FlagLine(rs, r, l, &Config::REALNAMES_FLAG);
      }},
     {"CHARSET: ", "CHARSET:", "CHARSET: <set>", "the board's character set (CP437 on WWIV)",
      [](RunState& rs, ConfigReading& r, Line l) {
-       return CharsetValue(rs, r, l, &RunState::Charset);
+       return CharsetValue(rs, r, l, &Config::Charset);
      }},
     {"FIDO_CHARSET: ", "FIDO_CHARSET:", "FIDO_CHARSET: <set>",
      "the character set exported texts are written in",
      [](RunState& rs, ConfigReading& r, Line l) {
-       return CharsetValue(rs, r, l, &RunState::FidoCharset);
+       return CharsetValue(rs, r, l, &Config::FidoCharset);
      }},
     {"SYNC: ", "SYNC:", "SYNC: Y|N", "N: nothing synced, faster; a power cut may lose mail",
      SyncLine},

@@ -46,7 +46,7 @@ void WarnLenient(RunState& rs, const ConfigReading& r, const std::string& line) 
 // The run's SYNC: setting to the platform, which every sync asks: at the
 // start of a pass (what the run read last) and after each line, so that a
 // SYNC: line holds from there on, before the pass does any work.
-void HandSyncing(const RunState& rs) { SetSyncing(rs.SYNC_FLAG != 0); }
+void HandSyncing(const Config& cfg) { SetSyncing(cfg.SYNC_FLAG != 0); }
 
 std::string CheckHint(const RunState& rs) { return "(run rovane --check " + rs.wwivpath + ")"; }
 
@@ -65,15 +65,13 @@ Status OpenConfig(ConfigReading& r, const std::string& path) {
 void CloseConfig(ConfigReading& r) { r.config_file = ConfigFile{}; }
 
 bool BeginConfigPass(RunState& rs, ConfigReading& r) {
+  r.config.StartPass();
   r.MailDir.clear();
-  rs.Banner.clear();
-  rs.LocalNode = 0;
-  rs.Alias.clear();
   r.LineCount = 0;
   r.ConfigStopped = false;
   r.ConfigStopLine = 0;
   r.ConfigSeen = 0;
-  HandSyncing(rs);
+  HandSyncing(r.config);
   r.UnflaggedSubTypes.clear();
   r.UnflaggedSubNames.clear();
   const std::string path = DataFile(rs.wwivpath, "FIDO.NET");
@@ -97,7 +95,7 @@ LineRead ReadConfigLine(RunState& rs, ConfigReading& r, std::string& line) {
   if (r.LineCount < INT32_MAX) ++r.LineCount;
   if (!NextPiece(r.config_file, line)) return LineRead::End;
   const LineResult result = ApplyLine(rs, r, line, UpperAscii(line));
-  HandSyncing(rs);
+  HandSyncing(r.config);
   if (result == LineResult::Error || result == LineResult::EndsRun) TellLineFault(rs, r, line);
   const bool refused = result == LineResult::Error || result == LineResult::EndsRun;
   if (!refused && r.config_file.warn_lenient) WarnLenient(rs, r, line);

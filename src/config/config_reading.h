@@ -1,6 +1,5 @@
-// The reading of FIDO.NET: the reader's own state, which a pass (or
-// --check) owns and hands to the reader; the values the lines set are the
-// run state's.
+// The reading of FIDO.NET: the reader's own state, which the mail run (or
+// --check) owns and hands to the reader, and the Config its lines write.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "core/area_entry.h"
+#include "core/config.h"
 
 namespace rovane {
 
@@ -28,6 +28,8 @@ struct ConfigFile {
 };
 
 struct ConfigReading {
+  // What the lines read so far say; only the reader writes it.
+  Config config;
   std::uint8_t export_flag = 0;  // 0 import pass, 1 export pass
   ConfigFile config_file;
   std::string ConfigPath;  // FIDO.NET as the pass found it, for the messages that name it

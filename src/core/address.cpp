@@ -2,14 +2,14 @@
 
 namespace rovane {
 
-FidoAddress OwnAddress(const RunState& rs) { return {rs.FidoZone, rs.FidoNet, rs.FidoNode, 0}; }
+FidoAddress OwnAddress(const Config& cfg) { return {cfg.FidoZone, cfg.FidoNet, cfg.FidoNode, 0}; }
 
-FidoAddress Faddress(const RunState& rs, std::string& text) {
-  return Faddress(text, OwnAddress(rs));
+FidoAddress Faddress(const Config& cfg, std::string& text) {
+  return Faddress(text, OwnAddress(cfg));
 }
 
-std::string Fname(const RunState& rs, const FidoAddress& a, const std::string& name) {
-  return Fname(name, a, rs.FidoZone);
+std::string Fname(const Config& cfg, const FidoAddress& a, const std::string& name) {
+  return Fname(name, a, cfg.FidoZone);
 }
 
 }  // namespace rovane

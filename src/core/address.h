@@ -10,11 +10,11 @@
 namespace rovane {
 
 // FidoZone:FidoNet/FidoNode, point 0.
-FidoAddress OwnAddress(const RunState& rs);
+FidoAddress OwnAddress(const Config& cfg);
 
 // Parses `text` from the own address.
-FidoAddress Faddress(const RunState& rs, std::string& text);
+FidoAddress Faddress(const Config& cfg, std::string& text);
 // "name OF <a>" in the form the own zone calls for.
-std::string Fname(const RunState& rs, const FidoAddress& a, const std::string& name);
+std::string Fname(const Config& cfg, const FidoAddress& a, const std::string& name);
 
 }  // namespace rovane

@@ -1,14 +1,11 @@
-// The one run state that every operation of a run shares: the values read
-// from FIDO.NET, the traffic statistics, and the run's listing
-// (core/listing.h). The reading of FIDO.NET is the reader's own
-// (config/config_reading.h). The area entry in work and the message in
-// work are the pass's own (core/area_entry.h, import/imported_message.h,
+// The one run state that every operation of a run shares: the traffic
+// statistics, the data directory, the folder cache, the node list and the
+// run's listing (core/listing.h). What FIDO.NET says is the Config
+// (core/config.h), which the reading of it (config/config_reading.h)
+// holds and writes; the area entry in work and the message in work are
+// the pass's own (core/area_entry.h, import/imported_message.h,
 // export/fidoize.h). Every pass and service takes it by reference; every
 // test builds a fresh one.
-//
-// Resets at the start of each pass (Import and Export): LocalNode,
-// NumAlias (the Alias table) and Banner. Everything else carries over
-// from the first pass into the second.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/alias_entry.h"
 #include "core/area_entry.h"
+#include "core/config.h"
 #include "core/listing.h"
 #include "core/run_log.h"
 #include "formats/area_stats.h"
@@ -29,32 +26,6 @@
 namespace rovane {
 
 struct RunState {
-  // Configuration values (FIDO.NET).
-  std::int16_t MyNode = 0;
-  std::int16_t LocalNode = 0;
-  std::int16_t FidoZone = 0;
-  std::int16_t FidoNet = 0;
-  std::int16_t FidoNode = 0;
-  std::int16_t CNode = 0;
-  std::string NetString;          // at most 10 characters
-  std::int16_t NETID_FLAG = 2;    // 0 OFF, 1 TOP, 2 BOTTOM
-  std::string Banner;             // appended to every imported message
-  std::vector<AliasEntry> Alias;  // NumAlias is Alias.size()
-  std::int16_t WWIV_Version = 4;  // the board's WWIV: 4, or 5 (type 26 posts)
-  std::uint8_t FTS_FLAG = 0;      // 1: MSGID, PID, tear and origin lines on export
-  // 1 (REALNAMES: Y): exported mail goes out under its sender's name from
-  // the sender line, not "N<node> U<user>" with a "Name:" line.
-  std::uint8_t REALNAMES_FLAG = 0;
-  // The board's character set (CHARSET:) and the one exported texts are
-  // written in (FIDO_CHARSET:), as FidoNet names them; empty when not
-  // set. Without a board set texts pass as they always have.
-  std::string Charset;
-  std::string FidoCharset;
-  // 0: nothing is synced (SYNC: N). The one home of the setting; the
-  // configuration reader hands it to the platform (platform/sync.h) after
-  // each line it reads, before the pass does any work.
-  std::uint8_t SYNC_FLAG = 1;
-
   // Traffic statistics.
   std::vector<AreaStats> Ldata;  // Log_Count is Ldata.size()
   std::uint32_t Ltime = 0;
@@ -72,8 +43,6 @@ struct RunState {
   // Where the run's lines go, what it has said, whether it failed.
   Listing listing;
 };
-
-inline std::size_t NumAlias(const RunState& rs) { return rs.Alias.size(); }
 
 inline void MarkFailed(RunState& rs) { MarkFailed(rs.listing); }
 

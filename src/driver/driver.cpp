@@ -49,13 +49,11 @@ void TakeLock(RunState& rs, const std::string& datadir, DirLock& lock) {
   }
 }
 
-void RunPasses(RunState& rs, Mode mode, const std::vector<std::string>& args) {
+void RunPasses(RunState& rs, ConfigReading& reading, Mode mode,
+               const std::vector<std::string>& args) {
   const bool import_first = mode != Mode::ExportImport;
   const bool do_import = mode != Mode::ExportOnly;
   const bool do_export = mode != Mode::ImportOnly;
-  // One reading of FIDO.NET for both passes: the entry its lines fill
-  // carries over from the one to the other, as it always has.
-  ConfigReading reading;
   if (import_first && do_import) Import(rs, reading, args);
   if (do_export) Export(rs, reading, args);
   if (!import_first && do_import) Import(rs, reading, args);
@@ -114,8 +112,6 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
     Reason(rs, log.error());
     MarkFailed(rs);
   }
-  rs.NetString.clear();
-  rs.CNode = 0;
   TakeUnreadDirs();  // what an earlier run in this process left
   // The one catch of a run: Die's end, and memory running out.
   bool allocated = false;
@@ -130,9 +126,13 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
     SaySummary(rs, "%s", ModeLine(mode));
     DirLock lock;
     TakeLock(rs, args[1], lock);
+    // One reading of FIDO.NET for both passes: what its lines set carries
+    // over from the one to the other, as it always has, and the report
+    // goes by what it says at the end.
+    ConfigReading reading;
     LoadStatistics(rs, args[1]);
-    RunPasses(rs, mode, args);
-    SaveStatistics(rs, args[1]);
+    RunPasses(rs, reading, mode, args);
+    SaveStatistics(rs, reading.config, args[1]);
     NameUnreadDirs(rs.listing);
     lock.Release();
     Free(rs);
@@ -173,16 +173,9 @@ int EndListing(Listing& l, const std::string& program, int status) {
 
 }  // namespace
 
-void Alloc(RunState& rs) {
-  rs.Banner.reserve(161);
-  rs.wwivpath.reserve(80);
-}
+void Alloc(RunState& rs) { rs.wwivpath.reserve(80); }
 
-void Free(RunState& rs) {
-  std::string().swap(rs.Banner);
-  std::string().swap(rs.wwivpath);
-  std::vector<AliasEntry>().swap(rs.Alias);
-}
+void Free(RunState& rs) { std::string().swap(rs.wwivpath); }
 
 int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOptions& opts,
             const std::string& wrong) {

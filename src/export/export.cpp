@@ -163,19 +163,19 @@ Step Keep(RunState& rs, ExportPass& p) {
 
 // An email without a FidoNet address goes back to its sender, in the
 // packet of the emails the batch returns.
-Step ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, ReturnWhy why) {
+Step ReturnToSender(RunState& rs, const Config& cfg, ExportPass& p, std::size_t i, ReturnWhy why) {
   const QueueEntry& e = p.q.entries[i];
   Returned::Item it;
   it.entry = i;
   const ReturnedParts parts = ReturnedPartsOf(p.body);
-  it.note = ReturnedNote(rs, parts, why);
+  it.note = ReturnedNote(cfg, parts, why);
   it.node = static_cast<std::int16_t>(e.header.from_system);
   it.user = static_cast<std::int16_t>(e.header.from_user);
   if (p.returned.items.empty() && !CanSendBack(rs)) {
     Held(rs, p, it);
     return Step::kDone;
   }
-  p.returned.records += ReturnedEmail(rs, e.header, parts, Now(), why);
+  p.returned.records += ReturnedEmail(cfg, e.header, parts, Now(), why);
   p.returned.entries.insert(i);
   Warn(rs, "  %s: returned to its sender N%d U%d\n", it.note.c_str(), it.node, it.user);
   p.returned.items.push_back(std::move(it));
@@ -233,8 +233,8 @@ Step WriteItem(RunState& rs, const PassQueue& q, std::size_t i, MsgDir& dir,
 // kNotExported. The message is marked consumed with its batch, once its
 // stored message is durable; one that the queue ends inside is left as it
 // is, since the board may still be writing it.
-Step ExportMessage(RunState& rs, const AreaEntry& entry, ExportPass& p, std::size_t i, MsgDir& dir,
-                   std::int32_t& n) {
+Step ExportMessage(RunState& rs, const Config& cfg, const AreaEntry& entry, ExportPass& p,
+                   std::size_t i, MsgDir& dir, std::int32_t& n) {
   n = kNotExported;
   QueueEntry& e = p.q.entries[i];
   PassQueue& q = p.q;
@@ -246,29 +246,29 @@ Step ExportMessage(RunState& rs, const AreaEntry& entry, ExportPass& p, std::siz
   }
   const NetHeader header = SkipSubText(e, p.body);
   std::optional<ExportedMessage> converted =
-      FidoizeListed(rs, IsNetmailEntry(entry), header, p.body);
+      FidoizeListed(rs, cfg, IsNetmailEntry(entry), header, p.body);
   if (!converted) return Step::kEnds;
   ExportedMessage& m = *converted;
   if (IsNetmailEntry(entry)) {
-    if (const ReturnWhy why = WhyReturned(rs, m); why != ReturnWhy::None) {
-      return ReturnToSender(rs, p, i, why);
+    if (const ReturnWhy why = WhyReturned(cfg, m); why != ReturnWhy::None) {
+      return ReturnToSender(rs, cfg, p, i, why);
     }
   }
-  if (m.to.zone != rs.FidoZone) {  // to the zone gate; INTL carries the real address
+  if (m.to.zone != cfg.FidoZone) {  // to the zone gate; INTL carries the real address
     m.header.destNode = static_cast<std::uint16_t>(m.to.zone);
-    m.header.destNet = static_cast<std::uint16_t>(rs.FidoZone);
+    m.header.destNet = static_cast<std::uint16_t>(cfg.FidoZone);
   }
   m.header.Attribute |= kAttrLocal;  // scanners export only local messages
   // The same record of the same work file gets the same serial in any run.
   std::uint32_t serial = 0;
-  if (rs.FTS_FLAG) {
+  if (cfg.FTS_FLAG) {
     if (Step got = SerialOf(rs, q.serials, q.node, i, q.entries.size(), Now(), serial);
         got != Step::kDone) {
       return got;
     }
   }
   const std::string bytes =
-      ComposeStoredMessage(rs, IsNetmailEntry(entry), header, m.header, m.to, m.text, serial);
+      ComposeStoredMessage(rs, cfg, IsNetmailEntry(entry), header, m.header, m.to, m.text, serial);
   ExportBatch::Item item;
   item.entry = i;
   item.dir = &dir;
@@ -282,6 +282,7 @@ Step ExportMessage(RunState& rs, const AreaEntry& entry, ExportPass& p, std::siz
 
 // Step::kEnds when the run ends; an area passed over is remembered.
 Step ExportEntry(RunState& rs, const ConfigReading& reading, const AreaEntry& e, ExportPass& p) {
+  const Config& cfg = reading.config;
   if (p.passed_over.count(reading.LineCount)) return Step::kDone;
   std::uint32_t msgs = 0, bytes = 0;
   MsgDir* dir = nullptr;
@@ -295,7 +296,7 @@ Step ExportEntry(RunState& rs, const ConfigReading& reading, const AreaEntry& e,
       dir->area = e.area;
     }
     std::int32_t n = kNotExported;
-    step = ExportMessage(rs, e, p, i, *dir, n);
+    step = ExportMessage(rs, cfg, e, p, i, *dir, n);
     if (step != Step::kDone) break;
     if (n == kNotExported) continue;
     ++msgs;
@@ -313,14 +314,14 @@ Step ExportEntry(RunState& rs, const ConfigReading& reading, const AreaEntry& e,
 // The queue of this entry's MyNode in hand (`use`). Only the first reading
 // of FIDO.NET switches queues at a NODE: line between entries (the one
 // left is kept); later readings offer the queue in hand to its own entries.
-Step UseQueue(RunState& rs, ExportPass& p, bool first_reading, bool& use) {
+Step UseQueue(RunState& rs, const Config& cfg, ExportPass& p, bool first_reading, bool& use) {
   PassQueue& q = p.q;
-  use = q.taken && q.node == rs.MyNode;
+  use = q.taken && q.node == cfg.MyNode;
   if (use || !first_reading) return Step::kDone;
   if (MarkWritten(rs, p, true) == Step::kEnds) return Step::kEnds;
   KeepQueue(rs, q);
   use = true;
-  return TakeQueue(rs, q, rs.MyNode);
+  return TakeQueue(rs, cfg, q, cfg.MyNode);
 }
 
 // One reading of FIDO.NET, each entry taking its messages from what this
@@ -328,6 +329,7 @@ Step UseQueue(RunState& rs, ExportPass& p, bool first_reading, bool& use) {
 // error, a required keyword missing): the queue is then kept.
 Step ReadEntries(RunState& rs, ConfigReading& reading, ExportPass& p, bool first_reading,
                  bool& whole) {
+  const Config& cfg = reading.config;
   whole = false;
   if (!BeginConfigPass(rs, reading)) return Step::kEnds;
   // The reader hands out no entry when a required keyword is missing: the
@@ -337,7 +339,7 @@ Step ReadEntries(RunState& rs, ConfigReading& reading, ExportPass& p, bool first
   while ((read = NextEntry(rs, reading, e)) == EntryRead::kEntry) {
     if (e.bd_flag != 1) continue;
     bool use = false;
-    if (UseQueue(rs, p, first_reading, use) == Step::kEnds) return Step::kEnds;
+    if (UseQueue(rs, cfg, p, first_reading, use) == Step::kEnds) return Step::kEnds;
     if (use && ExportEntry(rs, reading, e, p) == Step::kEnds) return Step::kEnds;
   }
   if (read == EntryRead::kEndsRun) return Step::kEnds;
@@ -349,11 +351,11 @@ Step ReadEntries(RunState& rs, ConfigReading& reading, ExportPass& p, bool first
 }
 
 // What a reading of FIDO.NET that stopped early leaves of the queue.
-std::string QueueFate(const RunState& rs, const PassQueue& q) {
+std::string QueueFate(const RunState& rs, const Config& cfg, const PassQueue& q) {
   if (q.taken && !q.own.empty()) return "the queue " + q.own + " is kept for the next run";
-  if (rs.MyNode == 0) return "no queue is taken";
-  if (!FindQueue(rs.wwivpath, rs.MyNode)) return "no queue " + QueueName(rs.MyNode) + " waits";
-  return "the queue " + QueueName(rs.MyNode) + " is kept for the next run";
+  if (cfg.MyNode == 0) return "no queue is taken";
+  if (!FindQueue(rs.wwivpath, cfg.MyNode)) return "no queue " + QueueName(cfg.MyNode) + " waits";
+  return "the queue " + QueueName(cfg.MyNode) + " is kept for the next run";
 }
 
 // The entries, then again for whatever reached the work file meanwhile;
@@ -361,13 +363,14 @@ std::string QueueFate(const RunState& rs, const PassQueue& q) {
 // work file that an earlier run left is finished first, then the queue
 // the board has written since is taken.
 Step RunPass(RunState& rs, ConfigReading& reading, ExportPass& p) {
+  const Config& cfg = reading.config;
   bool read_whole = false;
   if (ReadEntries(rs, reading, p, true, read_whole) == Step::kEnds) return Step::kEnds;
-  if (!read_whole) TellPassStopped(rs, reading, QueueFate(rs, p.q));
+  if (!read_whole) TellPassStopped(rs, reading, QueueFate(rs, cfg, p.q));
   for (int round = 1;; ++round) {
     if (!read_whole) return Keep(rs, p);
     if (!p.q.taken) {  // no entry: the queue goes all the same
-      if (TakeQueue(rs, p.q, rs.MyNode) == Step::kEnds) return Step::kEnds;
+      if (TakeQueue(rs, cfg, p.q, cfg.MyNode) == Step::kEnds) return Step::kEnds;
       RoundDone(p.q);
     }
     if (!p.q.file.IsOpen()) return Step::kDone;
@@ -401,7 +404,7 @@ Step RunPass(RunState& rs, ConfigReading& reading, ExportPass& p) {
     if (!FinishQueue(rs, p.q, unmarked)) return Step::kDone;
     p.unexported = deleted;
     if (!leftover) return Step::kDone;
-    if (TakeQueue(rs, p.q, p.q.node) == Step::kEnds) return Step::kEnds;
+    if (TakeQueue(rs, cfg, p.q, p.q.node) == Step::kEnds) return Step::kEnds;
     if (!p.q.file.IsOpen()) return Step::kDone;
     round = 0;
     if (ReadEntries(rs, reading, p, false, read_whole) == Step::kEnds) return Step::kEnds;

@@ -67,13 +67,13 @@ std::string SenderName(std::string line) {
 // a hit the name ends before " OF " and the address goes into the header,
 // when it names a node: "JOE OF ABC" is left at 0/0, not sent to the own
 // net's host, and so goes back to its sender.
-void SplitAddress(const RunState& rs, std::string& name, ExportedMessage& m) {
+void SplitAddress(const Config& cfg, std::string& name, ExportedMessage& m) {
   std::size_t o = name.rfind('O');
   if (o == std::string::npos || o < 1 || name.compare(o - 1, 4, " OF ") != 0) return;
   std::string address = name.substr(o + 3);
   name.resize(o - 1);
   if (!NamesNode(address)) return;
-  m.to = Faddress(rs, address);
+  m.to = Faddress(cfg, address);
   m.header.destNode = static_cast<std::uint16_t>(m.to.node);
   m.header.destNet = static_cast<std::uint16_t>(m.to.net);
 }
@@ -114,7 +114,7 @@ void SkipControlLine(BodyCursor& c, std::size_t at_hand) {
 // Appends the text bytes, converted, to `out` until the stated length is
 // consumed. Control lines are dropped whole on the way. False when the
 // queue ended inside the text.
-bool CopyText(const RunState& rs, BodyCursor& c, std::string& out) {
+bool CopyText(const Config& cfg, BodyCursor& c, std::string& out) {
   const std::size_t at_hand = std::min<std::size_t>(c.length, c.body.size());
   if (at_hand > c.pos) out.reserve(out.size() + (at_hand - c.pos));
   bool line_start = true;
@@ -147,7 +147,7 @@ bool CopyText(const RunState& rs, BodyCursor& c, std::string& out) {
     } else {
       // An 8-bit byte is a character of the board's set when it has one,
       // else a blank, as 7-bit networks expect.
-      if (b >= 128) out += rs.Charset.empty() ? ' ' : static_cast<char>(b);
+      if (b >= 128) out += cfg.Charset.empty() ? ' ' : static_cast<char>(b);
       ++c.pos;  // every other control byte is dropped
     }
   }
@@ -231,12 +231,12 @@ bool TakeToLine(std::string& text, std::size_t start, std::string& to) {
   return true;
 }
 
-void ResetHeader(const RunState& rs, FidoMsgHeader& out) {
+void ResetHeader(const Config& cfg, FidoMsgHeader& out) {
   out.timesRead = 0;
   out.destNode = 0;
-  out.origNode = static_cast<std::uint16_t>(rs.FidoNode);
+  out.origNode = static_cast<std::uint16_t>(cfg.FidoNode);
   out.cost = 0;
-  out.origNet = static_cast<std::uint16_t>(rs.FidoNet);
+  out.origNet = static_cast<std::uint16_t>(cfg.FidoNet);
   out.destNet = 0;
   out.replyTo = 0;
   out.Attribute = 0;
@@ -245,8 +245,8 @@ void ResetHeader(const RunState& rs, FidoMsgHeader& out) {
 
 // The zone and point words: echomail from and to the gateway's own zone;
 // netmail to the addressee's zone and point, from the gateway's own.
-void AddressWords(const RunState& rs, bool netmail, ExportedMessage& m) {
-  const FidoAddress own = OwnAddress(rs);
+void AddressWords(const Config& cfg, bool netmail, ExportedMessage& m) {
+  const FidoAddress own = OwnAddress(cfg);
   FidoMsgHeader& out = m.header;
   out.origZone = static_cast<std::uint16_t>(own.zone);
   out.origPoint = static_cast<std::uint16_t>(own.point);
@@ -279,36 +279,36 @@ bool TakeLeadingLines(BodyCursor& c, bool netmail, LeadingLines& l) {
 // The name the message goes out under: an alias wins; else, with
 // REALNAMES: Y, the sender line's name, which then needs no "Name:" line;
 // else "N<node> U<user>". Whether the text needs a "Name:" line.
-bool FromName(const RunState& rs, const NetHeader& header, const std::string& sender,
+bool FromName(const Config& cfg, const NetHeader& header, const std::string& sender,
               FidoMsgHeader& out) {
   const std::string from = Format("N%d U%d", static_cast<std::int16_t>(header.from_system),
                                   static_cast<std::int16_t>(header.from_user));
-  const std::string* alias = FindAlias(rs, from);
+  const std::string* alias = FindAlias(cfg, from);
   const std::string real(TrimTrailingBlanks(sender));
-  const bool named = !alias && rs.REALNAMES_FLAG && !real.empty();
+  const bool named = !alias && cfg.REALNAMES_FLAG && !real.empty();
   out.fromUserName = alias ? Cut(*alias, kNameMax) : named ? Cut(real, kNameMax) : from;
   return !alias && !named;
 }
 
 // The addressee's lines of the text ("RE:", "BY:", "To:") into the header,
 // and the header's address fields.
-void TakeAddressee(const RunState& rs, bool netmail, std::size_t start, LeadingLines& l,
+void TakeAddressee(const Config& cfg, bool netmail, std::size_t start, LeadingLines& l,
                    ExportedMessage& m) {
-  ResetHeader(rs, m.header);
+  ResetHeader(cfg, m.header);
   if (netmail) {
     m.header.Attribute = kAttrPrivate | kAttrKillSent;
-    SplitAddress(rs, l.to, m);
+    SplitAddress(cfg, l.to, m);
   }
   l.to = Cut(std::move(l.to), kNameMax);
   TakeReplyLine(m.text, start, l.subject, netmail ? nullptr : &l.to);
   if (!netmail) {
     TakeToLine(m.text, start, l.to);
   } else if (l.to.compare(0, 7, "FIDONET") == 0 && TakeToLine(m.text, start, l.to)) {
-    SplitAddress(rs, l.to, m);
+    SplitAddress(cfg, l.to, m);
   }
   m.header.toUserName = l.to;
   m.header.subject = l.subject;
-  AddressWords(rs, netmail, m);
+  AddressWords(cfg, netmail, m);
 }
 
 void PrintLine(RunState& rs, const FidoMsgHeader& h, std::int32_t len, bool netmail) {
@@ -324,10 +324,10 @@ void PrintLine(RunState& rs, const FidoMsgHeader& h, std::int32_t len, bool netm
 
 }  // namespace
 
-Fidoized Fidoize(const RunState& rs, bool netmail, const NetHeader& header, std::string_view body) {
+Fidoized Fidoize(const Config& cfg, bool netmail, const NetHeader& header, std::string_view body) {
   Fidoized r;
   ExportedMessage& m = r.message;
-  m.to = OwnAddress(rs);
+  m.to = OwnAddress(cfg);
   BodyCursor c{body, header.length};
   LeadingLines l;
   if (!TakeLeadingLines(c, netmail, l)) {
@@ -335,27 +335,27 @@ Fidoized Fidoize(const RunState& rs, bool netmail, const NetHeader& header, std:
     return r;
   }
   m.tname = l.sender;
-  const bool name_line = FromName(rs, header, l.sender, m.header);
+  const bool name_line = FromName(cfg, header, l.sender, m.header);
   m.header.DateTime = Fdate(header.date);
   if (!IsUucpAddressee(l.to) && name_line) {
     m.text.append("Name: ").append(m.tname).append("\r\n\r\n");  // keeps its room
   }
   const std::size_t start = m.text.size();
-  if (!CopyText(rs, c, m.text)) {
+  if (!CopyText(cfg, c, m.text)) {
     r.cut = QueueCut::InText;
     return r;
   }
-  TakeAddressee(rs, netmail, start, l, m);
-  ConvertExported(rs, m.header, m.text, kNameMax, kSubjectMax);
+  TakeAddressee(cfg, netmail, start, l, m);
+  ConvertExported(cfg, m.header, m.text, kNameMax, kSubjectMax);
   return r;
 }
 
-std::optional<ExportedMessage> FidoizeListed(RunState& rs, bool netmail, const NetHeader& header,
-                                             std::string_view body) {
-  Fidoized r = Fidoize(rs, netmail, header, body);
+std::optional<ExportedMessage> FidoizeListed(RunState& rs, const Config& cfg, bool netmail,
+                                             const NetHeader& header, std::string_view body) {
+  Fidoized r = Fidoize(cfg, netmail, header, body);
   switch (r.cut) {
     case QueueCut::InLeadingLines:
-      Warn(rs, "Error in s%ld file\n", static_cast<long>(rs.MyNode));
+      Warn(rs, "Error in s%ld file\n", static_cast<long>(cfg.MyNode));
       return std::nullopt;
     case QueueCut::InText: Warn(rs, "Error in file\n"); return std::nullopt;
     case QueueCut::None: break;

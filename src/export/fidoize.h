@@ -63,12 +63,12 @@ struct Fidoized {
 // body bytes, header.length of them, or fewer when the queue ended inside
 // it. `netmail`: it is queued for the netmail entry. Reads the gateway's
 // address, the alias table, REALNAMES and the character sets from `rs`.
-Fidoized Fidoize(const RunState& rs, bool netmail, const NetHeader& header, std::string_view body);
+Fidoized Fidoize(const Config& cfg, bool netmail, const NetHeader& header, std::string_view body);
 
 // Fidoize as the export pass has it: the listing line printed. Nothing
 // where the queue ends inside the leading lines ("Error in s%ld file") or
 // inside the text ("Error in file"), said: the run ends (status 255).
-std::optional<ExportedMessage> FidoizeListed(RunState& rs, bool netmail, const NetHeader& header,
-                                             std::string_view body);
+std::optional<ExportedMessage> FidoizeListed(RunState& rs, const Config& cfg, bool netmail,
+                                             const NetHeader& header, std::string_view body);
 
 }  // namespace rovane

@@ -315,14 +315,14 @@ std::optional<QueueFile> FindQueue(const std::string& dir, std::int16_t node) {
   return std::nullopt;
 }
 
-Step TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
+Step TakeQueue(RunState& rs, const Config& cfg, PassQueue& q, std::int16_t node) {
   Drop(q);
   q.taken = true;
   q.node = node;
   q.dir = rs.wwivpath;
   q.leftover = false;
   // Serials that may have been given already: every queue waits as it is.
-  if (rs.FTS_FLAG && !SerialsUsable(rs, q.serials)) return Step::kDone;
+  if (cfg.FTS_FLAG && !SerialsUsable(rs, q.serials)) return Step::kDone;
   // One listing tells both the queue and its log: a work file that a
   // listing failed to show would lose its log here.
   std::vector<NameEntry> names;

@@ -101,7 +101,7 @@ std::optional<QueueFile> FindQueue(const std::string& dir, std::int16_t node);
 // file dropped (export/msgid_serials); with FTS: Y no queue is taken while
 // ROVANE.MID cannot be trusted (said, status 1). Step::kEnds (255, said):
 // the taken queue cannot be read, or ROVANE.MID cannot be written.
-Step TakeQueue(RunState& rs, PassQueue& q, std::int16_t node);
+Step TakeQueue(RunState& rs, const Config& cfg, PassQueue& q, std::int16_t node);
 
 // Indexes what was added to the work file since the last index, and what
 // became whole of a record that was cut short. `more` when there are

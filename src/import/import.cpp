@@ -64,11 +64,12 @@ struct AreaCounts {
 
 // The messages of the area being read, each listed as it joins the batch,
 // which is marked whenever it is full.
-Step ImportMessages(RunState& rs, const AreaEntry& e, Packet& packet, AreaInWork& area,
-                    ImportScratch& s, AreaCounts& counts) {
+Step ImportMessages(RunState& rs, const Config& cfg, const AreaEntry& e, Packet& packet,
+                    AreaInWork& area, ImportScratch& s, AreaCounts& counts) {
   for (const std::string& name : StoredMessageNames(area.listing)) {
     bool imported = false;
-    if (Step step = ImportStoredMessage(rs, e, packet, area.dir, name, *area.marker, s, imported);
+    if (Step step =
+            ImportStoredMessage(rs, cfg, e, packet, area.dir, name, *area.marker, s, imported);
         step != Step::kDone) {
       return step;
     }
@@ -78,7 +79,7 @@ Step ImportMessages(RunState& rs, const AreaEntry& e, Packet& packet, AreaInWork
     ++counts.msgs;
     counts.bytes += static_cast<std::uint32_t>(s.size);
     if (BatchFull(s)) {
-      if (Step step = MarkBatch(rs, packet, s, true); step != Step::kDone) return step;
+      if (Step step = MarkBatch(rs, cfg, packet, s, true); step != Step::kDone) return step;
     }
   }
   return Step::kDone;
@@ -86,21 +87,22 @@ Step ImportMessages(RunState& rs, const AreaEntry& e, Packet& packet, AreaInWork
 
 // The area just read: let go when nothing of it waits to be marked; the
 // batch marked when it holds as many messages or areas as it may.
-Step AfterArea(RunState& rs, Packet& packet, const AreaInWork& area, ImportScratch& s) {
+Step AfterArea(RunState& rs, const Config& cfg, Packet& packet, const AreaInWork& area,
+               ImportScratch& s) {
   if (area.marker->prepared() == 0) {
     s.areas.pop_back();
     return Step::kDone;
   }
   if (s.batch.size() >= GatheredPerBatch(s.in_batches) || s.areas.size() >= AreasPerBatch()) {
-    return MarkBatch(rs, packet, s, false);
+    return MarkBatch(rs, cfg, packet, s, false);
   }
   return Step::kDone;
 }
 
 // A failure ends the run: what the batch did before it is marked first.
-Step EndAfterMarking(RunState& rs, Packet& packet, ImportScratch& s) {
+Step EndAfterMarking(RunState& rs, const Config& cfg, Packet& packet, ImportScratch& s) {
   // A failure to mark is named already, and ends the run as it was ending.
-  (void)MarkBatch(rs, packet, s, false);
+  (void)MarkBatch(rs, cfg, packet, s, false);
   return Step::kEnds;
 }
 
@@ -108,7 +110,8 @@ Step EndAfterMarking(RunState& rs, Packet& packet, ImportScratch& s) {
 // messages join the batch in work, which is marked once it is full (of
 // messages, or of areas) and at the end of the pass. Step::kEnds when the
 // run ends, the batch marked.
-Step ImportEntry(RunState& rs, const AreaEntry& e, Packet& packet, ImportScratch& s) {
+Step ImportEntry(RunState& rs, const Config& cfg, const AreaEntry& e, Packet& packet,
+                 ImportScratch& s) {
   std::unique_ptr<AreaInWork> opened = OpenArea(rs, e, s);
   if (!opened) return Step::kDone;
   AreaInWork& area = *opened;
@@ -119,13 +122,13 @@ Step ImportEntry(RunState& rs, const AreaEntry& e, Packet& packet, ImportScratch
   // the second reads them, or they would be imported twice.
   if (std::any_of(s.areas.begin(), s.areas.end() - 1,
                   [&](const auto& a) { return a->dir.SameAs(area.dir); })) {
-    step = MarkBatch(rs, packet, s, true);
+    step = MarkBatch(rs, cfg, packet, s, true);
   }
-  if (step == Step::kDone) step = ImportMessages(rs, e, packet, area, s, counts);
+  if (step == Step::kDone) step = ImportMessages(rs, cfg, e, packet, area, s, counts);
   // Passed over, named: what the area did before stays in the batch and
   // counts; a rename it refuses there is named too, and the rest of it waits.
-  if (step != Step::kEnds) step = AfterArea(rs, packet, area, s);
-  if (step == Step::kEnds) return EndAfterMarking(rs, packet, s);
+  if (step != Step::kEnds) step = AfterArea(rs, cfg, packet, area, s);
+  if (step == Step::kEnds) return EndAfterMarking(rs, cfg, packet, s);
   if (counts.msgs == 0) return Step::kDone;
   PrintAreaFooter(rs, counts.msgs, counts.bytes);
   Add_Log(rs, e, counts.msgs, counts.bytes, Direction::In);
@@ -143,14 +146,15 @@ void RemoveSpares(RunState& rs, SparePool& spares) {
 
 // Step::kEnds when the run ends, what the batch did marked.
 Step ImportEntries(RunState& rs, ConfigReading& r, Packet& packet, ImportScratch& scratch) {
+  const Config& cfg = r.config;
   EntryRead read = EntryRead::kNone;
   AreaEntry e;
   while ((read = NextEntry(rs, r, e)) == EntryRead::kEntry) {
-    if (ImportEntry(rs, e, packet, scratch) == Step::kEnds) return Step::kEnds;
+    if (ImportEntry(rs, cfg, e, packet, scratch) == Step::kEnds) return Step::kEnds;
   }
   // A line that ends the run does so once what the batch did is marked.
-  if (read == EntryRead::kEndsRun) return EndAfterMarking(rs, packet, scratch);
-  if (MarkBatch(rs, packet, scratch, false) == Step::kEnds) return Step::kEnds;
+  if (read == EntryRead::kEndsRun) return EndAfterMarking(rs, cfg, packet, scratch);
+  if (MarkBatch(rs, cfg, packet, scratch, false) == Step::kEnds) return Step::kEnds;
   // Stopped at a line (not at the end of a file without entries): the
   // areas below it wait.
   if (r.ConfigStopped && r.ConfigStopLine > 0) {

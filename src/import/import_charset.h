@@ -29,7 +29,7 @@ struct MessageCharset {
 
 // The set the stored `text` (the bytes after the header) is written in.
 // Sets m.SoftCrIsText for the conversion that follows.
-MessageCharset TextCharset(const RunState& rs, std::string_view text, ImportedMessage& m);
+MessageCharset TextCharset(const Config& cfg, std::string_view text, ImportedMessage& m);
 
 // For a message of the entry `e` to be imported, once ProcMess has left its text in
 // m.text: m.text (its "To:" line rebuilt from the converted addressee),
@@ -38,8 +38,8 @@ MessageCharset TextCharset(const RunState& rs, std::string_view text, ImportedMe
 // TextCharset's for its text. `path` names the message where an unknown
 // set is named; `named` holds the sets named so far, each named once.
 // Returns how many bytes the text grew by (less than 0 when it shrank).
-std::int64_t ConvertImported(RunState& rs, const AreaEntry& e, const MessageCharset& charset,
-                             FidoMsgHeader& h, ImportedMessage& m, const std::string& path,
-                             std::set<std::string>& named);
+std::int64_t ConvertImported(RunState& rs, const Config& cfg, const AreaEntry& e,
+                             const MessageCharset& charset, FidoMsgHeader& h, ImportedMessage& m,
+                             const std::string& path, std::set<std::string>& named);
 
 }  // namespace rovane

@@ -54,33 +54,33 @@ Status ReadStoredMessage(RunState& rs, const DirHandle& dir, const std::string& 
   return ReadFromStart(*fd, static_cast<std::size_t>(st.st_size), s.file);
 }
 
-bool IsWwiv5Post(const RunState& rs, const AreaEntry& e) {
-  return rs.WWIV_Version == 5 && !IsNetmailEntry(e);
+bool IsWwiv5Post(const Config& cfg, const AreaEntry& e) {
+  return cfg.WWIV_Version == 5 && !IsNetmailEntry(e);
 }
 
 // The message in work, from its stored header, before conversion.
-ImportedMessage StartMessage(const RunState& rs, const AreaEntry& e, const FidoMsgHeader& h) {
+ImportedMessage StartMessage(const Config& cfg, const AreaEntry& e, const FidoMsgHeader& h) {
   ImportedMessage m;
   m.tname = h.toUserName;
   m.timep = Now();
   m.header.to_system = static_cast<std::uint16_t>(e.host_system);
-  m.header.from_system = static_cast<std::uint16_t>(rs.MyNode);
-  m.header.msg_type = IsWwiv5Post(rs, e) ? kMsgNewPost : kMsgPostToHost;
-  m.header.msg_subtype = IsWwiv5Post(rs, e) ? 0 : e.sub_type;
+  m.header.from_system = static_cast<std::uint16_t>(cfg.MyNode);
+  m.header.msg_type = IsWwiv5Post(cfg, e) ? kMsgNewPost : kMsgPostToHost;
+  m.header.msg_subtype = IsWwiv5Post(cfg, e) ? 0 : e.sub_type;
   m.header.date = m.timep;
   m.destNode = static_cast<std::int16_t>(h.destNode);
   m.destNet = static_cast<std::int16_t>(h.destNet);
-  m.from = {rs.FidoZone, static_cast<std::int16_t>(h.origNet),
+  m.from = {cfg.FidoZone, static_cast<std::int16_t>(h.origNet),
             static_cast<std::int16_t>(h.origNode), 0};
   return m;
 }
 
 // Echomail is for the gateway whatever its address; netmail only when it
 // is for this node itself (not one of its points). Never what is gated.
-bool IsCandidate(const RunState& rs, const AreaEntry& e, const ImportedMessage& m) {
+bool IsCandidate(const Config& cfg, const AreaEntry& e, const ImportedMessage& m) {
   const bool for_us = !IsNetmailEntry(e) ||
-                      (m.destNet == rs.FidoNet && m.destNode == rs.FidoNode && m.ToPoint == 0);
-  return for_us && m.DUZOduze != rs.LocalNode;
+                      (m.destNet == cfg.FidoNet && m.destNode == cfg.FidoNode && m.ToPoint == 0);
+  return for_us && m.DUZOduze != cfg.LocalNode;
 }
 
 void AppendWithNul(std::string& out, const std::string& text) {
@@ -91,25 +91,25 @@ void AppendWithNul(std::string& out, const std::string& text) {
 // header, [addressee NUL | WWIV 5 sub type NUL], subject NUL, sender
 // CR LF, date CR LF, text, [banner]; m.header.length already counts all
 // of it.
-void BuildRecord(const RunState& rs, const AreaEntry& e, const FidoMsgHeader& h,
+void BuildRecord(const Config& cfg, const AreaEntry& e, const FidoMsgHeader& h,
                  const ImportedMessage& m, bool with_addressee, ImportScratch& s) {
   s.record.assign(kNetHeaderSize, '\0');
   EncodeNetHeader(m.header, reinterpret_cast<std::uint8_t*>(s.record.data()));
   if (with_addressee) AppendWithNul(s.record, s.addressee);
-  if (IsWwiv5Post(rs, e)) AppendWithNul(s.record, e.sub_name);
+  if (IsWwiv5Post(cfg, e)) AppendWithNul(s.record, e.sub_name);
   AppendWithNul(s.record, h.subject);
   s.record.append(s.sender).append("\r\n");
   s.record.append(h.DateTime).append("\r\n");
   s.record.append(m.text);
-  s.record.append(rs.Banner);
+  s.record.append(cfg.Banner);
 }
 
 // Header bytes kept raw (tossers leave garbage after the NULs), the gate
 // mark, then the old text.
-void BuildMarked(const RunState& rs, ImportScratch& s) {
+void BuildMarked(const Config& cfg, ImportScratch& s) {
   const std::string_view file(s.file);
   s.marked.assign(file.substr(0, kFidoHeaderSize));
-  s.marked.append(ImportGateMark(rs.LocalNode));
+  s.marked.append(ImportGateMark(cfg.LocalNode));
   s.marked.append(file.substr(kFidoHeaderSize));
 }
 
@@ -163,12 +163,12 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Error& error) {
   Reason(rs, path, error.reason);
 }
 
-std::uint32_t HeaderDate(const RunState& rs, const AreaEntry& e, const ImportedMessage& m,
+std::uint32_t HeaderDate(const Config& cfg, const AreaEntry& e, const ImportedMessage& m,
                          const std::string& date_text, const std::string& title,
                          std::uint64_t identity, ImportScratch& s) {
-  if (rs.WWIV_Version != 5) return m.timep;
+  if (cfg.WWIV_Version != 5) return m.timep;
   std::uint32_t date = ParseFidoDate(date_text).value_or(m.timep);
-  if (IsWwiv5Post(rs, e)) {
+  if (IsWwiv5Post(cfg, e)) {
     return PostKeyDate(s.keys, e.sub_name, m.header.from_system, m.header.from_user, title,
                        identity, date);
   }
@@ -176,9 +176,9 @@ std::uint32_t HeaderDate(const RunState& rs, const AreaEntry& e, const ImportedM
   return date;
 }
 
-Step ImportStoredMessage(RunState& rs, const AreaEntry& e, Packet& packet, const DirHandle& dir,
-                         const std::string& name, FileReplacer& marker, ImportScratch& s,
-                         bool& imported) {
+Step ImportStoredMessage(RunState& rs, const Config& cfg, const AreaEntry& e, Packet& packet,
+                         const DirHandle& dir, const std::string& name, FileReplacer& marker,
+                         ImportScratch& s, bool& imported) {
   imported = false;
   if (IsHighWaterRecord(e, name)) return Step::kDone;
   const std::string path = dir.PathOf(name);
@@ -200,15 +200,15 @@ Step ImportStoredMessage(RunState& rs, const AreaEntry& e, Packet& packet, const
   FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
   if (h.fromUserName.starts_with("QMail")) return Step::kDone;
 
-  ImportedMessage m = StartMessage(rs, e, h);
+  ImportedMessage m = StartMessage(cfg, e, h);
   const std::string_view text = std::string_view(s.file).substr(kFidoHeaderSize);
-  const MessageCharset set = TextCharset(rs, text, m);
-  ProcMess(rs, e, text, m);
-  if (!IsCandidate(rs, e, m)) return Step::kDone;
+  const MessageCharset set = TextCharset(cfg, text, m);
+  ProcMess(cfg, e, text, m);
+  if (!IsCandidate(cfg, e, m)) return Step::kDone;
   // The size rule holds for the text as the board gets it.
-  const std::int64_t grown = ConvertImported(rs, e, set, h, m, path, s.named_charsets);
+  const std::int64_t grown = ConvertImported(rs, cfg, e, set, h, m, path, s.named_charsets);
   if (TooBig(rs, static_cast<std::int64_t>(s.file.size()) + grown, path, s)) return Step::kDone;
-  if (IsWwiv5Post(rs, e)) {
+  if (IsWwiv5Post(cfg, e)) {
     if (!s.keys.loaded) LoadPostKeys(rs, s.keys, rs.wwivpath, m.timep);
     if (!s.keys.usable) {  // its key could be one the board holds: it waits
       ++s.keys.held;
@@ -217,19 +217,19 @@ Step ImportStoredMessage(RunState& rs, const AreaEntry& e, Packet& packet, const
   }
   m.header.length = static_cast<std::uint32_t>(m.text.size());
 
-  s.sender = !IsNetmailEntry(e) ? h.fromUserName : Fname(rs, m.from, h.fromUserName);
+  s.sender = !IsNetmailEntry(e) ? h.fromUserName : Fname(cfg, m.from, h.fromUserName);
   m.header.length +=
       static_cast<std::uint32_t>(h.subject.size() + s.sender.size() + h.DateTime.size() + 5);
   s.addressee = h.toUserName;
-  const bool with_addressee = IsNetmailEntry(e) && ParseName(rs, s.addressee, m.header) == 1;
-  m.header.length += static_cast<std::uint32_t>(rs.Banner.size());
-  if (IsWwiv5Post(rs, e)) m.header.length += static_cast<std::uint32_t>(e.sub_name.size() + 1);
+  const bool with_addressee = IsNetmailEntry(e) && ParseName(cfg, s.addressee, m.header) == 1;
+  m.header.length += static_cast<std::uint32_t>(cfg.Banner.size());
+  if (IsWwiv5Post(cfg, e)) m.header.length += static_cast<std::uint32_t>(e.sub_name.size() + 1);
   const std::uint64_t identity =
-      IsWwiv5Post(rs, e) ? PostIdentity(text, h.fromUserName, h.DateTime, h.subject, m.text) : 0;
-  m.header.date = HeaderDate(rs, e, m, h.DateTime, h.subject, identity, s);
-  BuildRecord(rs, e, h, m, with_addressee, s);
+      IsWwiv5Post(cfg, e) ? PostIdentity(text, h.fromUserName, h.DateTime, h.subject, m.text) : 0;
+  m.header.date = HeaderDate(cfg, e, m, h.DateTime, h.subject, identity, s);
+  BuildRecord(cfg, e, h, m, with_addressee, s);
 
-  BuildMarked(rs, s);
+  BuildMarked(cfg, s);
   if (Step appended = AppendAndPrepare(rs, e, packet, dir, name, facts, marker, s, identity);
       appended != Step::kDone) {
     return appended;

@@ -85,9 +85,9 @@ struct ImportScratch {
 // (Step::kEnds, said), unless the message or its directory refuses this
 // process: then the area is passed over (Step::kPassedOver,
 // core/area_trouble.h).
-Step ImportStoredMessage(RunState& rs, const AreaEntry& e, Packet& packet, const DirHandle& dir,
-                         const std::string& name, FileReplacer& marker, ImportScratch& s,
-                         bool& imported);
+Step ImportStoredMessage(RunState& rs, const Config& cfg, const AreaEntry& e, Packet& packet,
+                         const DirHandle& dir, const std::string& name, FileReplacer& marker,
+                         ImportScratch& s, bool& imported);
 
 // "Error marking <path> as gated: <step>", and the system's reason.
 void SayMarkFailed(RunState& rs, const std::string& path, const Error& error);
@@ -97,7 +97,7 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Error& error);
 // second while an earlier email of the pass has it, or for a post, while
 // its duplicate key is taken (post_key_table.h); `identity` is what the
 // post is (PostIdentity).
-std::uint32_t HeaderDate(const RunState& rs, const AreaEntry& e, const ImportedMessage& m,
+std::uint32_t HeaderDate(const Config& cfg, const AreaEntry& e, const ImportedMessage& m,
                          const std::string& date_text, const std::string& title,
                          std::uint64_t identity, ImportScratch& s);
 

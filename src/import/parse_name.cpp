@@ -19,16 +19,16 @@ std::int16_t ByName(NetHeader& header, const std::string& addressee, std::int16_
 
 }  // namespace
 
-std::int16_t ParseName(const RunState& rs, std::string& addressee, NetHeader& header) {
+std::int16_t ParseName(const Config& cfg, std::string& addressee, NetHeader& header) {
   addressee = UpperAscii(addressee);
-  if (const std::string* alias = FindAlias(rs, addressee)) {
+  if (const std::string* alias = FindAlias(cfg, addressee)) {
     addressee = *alias;
     addressee = UpperAscii(addressee);
   }
   const std::string_view text(addressee);
   const std::int16_t node = text.starts_with('N') ? Atoi16(text.substr(1)) : std::int16_t{0};
   const std::size_t blank = text.find(' ');
-  if (blank == std::string_view::npos || node <= 0) return ByName(header, addressee, rs.LocalNode);
+  if (blank == std::string_view::npos || node <= 0) return ByName(header, addressee, cfg.LocalNode);
 
   const std::string_view after = text.substr(blank + 1);
   const std::int16_t user = after.starts_with('U') ? Atoi16(after.substr(1)) : std::int16_t{0};

@@ -18,6 +18,6 @@ namespace rovane {
 // and sets header.msg_type, to_system, to_user (by number) and list_len.
 // Returns 1 for email by name (header.length grows by the addressee and
 // its NUL, which go ahead of the subject) or 2 for email by number.
-std::int16_t ParseName(const RunState& rs, std::string& addressee, NetHeader& header);
+std::int16_t ParseName(const Config& cfg, std::string& addressee, NetHeader& header);
 
 }  // namespace rovane

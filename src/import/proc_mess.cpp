@@ -52,27 +52,27 @@ bool IsDroppedControlLine(std::string_view v) {
 // "INTL <dest> <orig>": the destination sets destNet/destNode only; the
 // origin sets the sender's address. A line without an origin leaves the
 // sender's address as the header and earlier kludges set it.
-void ReadIntl(const RunState& rs, std::string_view rest, ImportedMessage& m) {
+void ReadIntl(const Config& cfg, std::string_view rest, ImportedMessage& m) {
   const std::size_t blank = rest.find(' ');
   std::string dest(rest.substr(0, blank));
-  const FidoAddress to = Faddress(rs, dest);
+  const FidoAddress to = Faddress(cfg, dest);
   m.destNet = to.net;
   m.destNode = to.node;
   std::string orig(blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1));
-  if (orig.find_first_not_of(" \t\r") != std::string::npos) m.from = Faddress(rs, orig);
+  if (orig.find_first_not_of(" \t\r") != std::string::npos) m.from = Faddress(cfg, orig);
 }
 
 // Returns false when the line is this gateway's own gate mark.
-bool ReadKludge(const RunState& rs, std::string_view k, ImportedMessage& m) {
+bool ReadKludge(const Config& cfg, std::string_view k, ImportedMessage& m) {
   if (k.starts_with("FMPT ")) {
     m.from.point = Atoi16(k.substr(5));
   } else if (k.starts_with("TOPT ")) {
     m.ToPoint = Atoi16(k.substr(5));
   } else if (k.starts_with("INTL ")) {
-    ReadIntl(rs, k.substr(5), m);
+    ReadIntl(cfg, k.substr(5), m);
   } else if (k.starts_with("DUZODUZE: ")) {
     m.DUZOduze = Atoi16(k.substr(10));
-    if (m.DUZOduze == rs.LocalNode) return false;
+    if (m.DUZOduze == cfg.LocalNode) return false;
   }
   return true;
 }
@@ -137,7 +137,7 @@ std::int16_t ReadLine(std::string_view text, std::size_t& pos, std::string& line
   return l.end;
 }
 
-std::int32_t ProcMess(const RunState& rs, const AreaEntry& e, std::string_view text,
+std::int32_t ProcMess(const Config& cfg, const AreaEntry& e, std::string_view text,
                       ImportedMessage& m) {
   std::string& out = m.text;
   out.clear();
@@ -150,7 +150,7 @@ std::int32_t ProcMess(const RunState& rs, const AreaEntry& e, std::string_view t
     r = line.end;
     const std::string_view v = line.text.substr(0, line.visible);
     if (!line.text.empty() && line.text[0] == '\x01') {
-      if (!ReadKludge(rs, v.substr(1), m)) {
+      if (!ReadKludge(cfg, v.substr(1), m)) {
         out.clear();
         return 0;
       }

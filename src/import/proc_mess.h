@@ -28,12 +28,12 @@ inline constexpr std::size_t kLinePiece = 719;
 std::int16_t ReadLine(std::string_view text, std::size_t& pos, std::string& line);
 
 // Converts `text` into m.text and returns its length. Reads whether `e`
-// is an echo area (echomail gets a "To:" line first), m.tname and rs.LocalNode; sets the
+// is an echo area (echomail gets a "To:" line first), m.tname and cfg.LocalNode; sets the
 // point of m.from, m.ToPoint, m.destNet, m.destNode, m.DUZOduze and,
 // through an INTL line, the rest of m.from. Returns 0 at once on this
-// gateway's own gate mark (m.DUZOduze == rs.LocalNode). With
+// gateway's own gate mark (m.DUZOduze == cfg.LocalNode). With
 // m.SoftCrIsText 0x8D bytes are kept as the text's characters.
-std::int32_t ProcMess(const RunState& rs, const AreaEntry& e, std::string_view text,
+std::int32_t ProcMess(const Config& cfg, const AreaEntry& e, std::string_view text,
                       ImportedMessage& m);
 
 }  // namespace rovane

@@ -25,9 +25,9 @@ void WriteStatsFile(RunState& rs, const std::string& datadir) {
 }
 
 // Sends the report; on success a new period begins with an empty table.
-void SendReport(RunState& rs, const std::string& datadir, std::uint32_t now) {
+void SendReport(RunState& rs, const Config& cfg, const std::string& datadir, std::uint32_t now) {
   SaySummary(rs, "Sending out Log file\n");
-  if (!SendReportPacket(rs, datadir, now)) {
+  if (!SendReportPacket(rs, cfg, datadir, now)) {
     Warn(rs, "Log file not sent, its counts are kept\n");
     MarkFailed(rs);
     return;
@@ -103,16 +103,17 @@ void Add_Log(RunState& rs, const AreaEntry& e, std::uint32_t msgs, std::uint32_t
   }
 }
 
-void SaveStatistics(RunState& rs, const std::string& datadir) {
-  SaveStatistics(rs, datadir, Now());
+void SaveStatistics(RunState& rs, const Config& cfg, const std::string& datadir) {
+  SaveStatistics(rs, cfg, datadir, Now());
 }
 
-void SaveStatistics(RunState& rs, const std::string& datadir, std::uint32_t now) {
+void SaveStatistics(RunState& rs, const Config& cfg, const std::string& datadir,
+                    std::uint32_t now) {
   // A report a stopped run left unsent is dropped: its counts are still in
   // the table and go out with the next report.
   RemoveStaleHiddenFiles(datadir, "report");
   if (!rs.Log_Unreadable) {
-    if (rs.Log_Update == 1 && rs.CNode != 0) SendReport(rs, datadir, now);
+    if (rs.Log_Update == 1 && cfg.CNode != 0) SendReport(rs, cfg, datadir, now);
     WriteStatsFile(rs, datadir);
   }
   std::vector<AreaStats>().swap(rs.Ldata);

@@ -28,9 +28,9 @@ void Add_Log(RunState& rs, const AreaEntry& e, std::uint32_t msgs, std::uint32_t
 // Sends the report when due (and CNode is set), writes ROVANE.DAT through
 // a temporary file, releases the table. A report that cannot be appended
 // keeps the period and the counts; any failure marks the run failed.
-void SaveStatistics(RunState& rs, const std::string& datadir);
+void SaveStatistics(RunState& rs, const Config& cfg, const std::string& datadir);
 // The same at a given time.
-void SaveStatistics(RunState& rs, const std::string& datadir, std::uint32_t now);
+void SaveStatistics(RunState& rs, const Config& cfg, const std::string& datadir, std::uint32_t now);
 
 // The due rule: a week since the period start, or a Sunday more than a day
 // after it. `now` and `ltime` are unsigned stamps; their difference is

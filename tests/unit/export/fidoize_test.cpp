@@ -27,10 +27,10 @@ class FidoizeTest : public ::testing::Test {
     setenv("TZ", "UTC", 1);
     tzset();
     rs_.listing.out = &out_;
-    rs_.MyNode = 7;
-    rs_.FidoZone = 1;
-    rs_.FidoNet = 100;
-    rs_.FidoNode = 5;
+    cfg_.MyNode = 7;
+    cfg_.FidoZone = 1;
+    cfg_.FidoNet = 100;
+    cfg_.FidoNode = 5;
     header_.from_system = 5;
     header_.from_user = 1;
     header_.date = kY2K;
@@ -41,13 +41,14 @@ class FidoizeTest : public ::testing::Test {
   std::int32_t Run(bool netmail, const std::string& body, std::int64_t length = -1) {
     header_.length = static_cast<std::uint32_t>(length < 0 ? body.size() : length);
     out_.str("");
-    std::optional<ExportedMessage> m = FidoizeListed(rs_, netmail, header_, body);
+    std::optional<ExportedMessage> m = FidoizeListed(rs_, cfg_, netmail, header_, body);
     if (!m) return -1;
     m_ = std::move(*m);
     return static_cast<std::int32_t>(m_.text.size());
   }
 
   RunState rs_;
+  Config cfg_;
   NetHeader header_;
   std::ostringstream out_;
   ExportedMessage m_;
@@ -189,7 +190,7 @@ TEST_F(FidoizeTest, AliasReplacesFromNameAndDropsNameLine) {
       {"", ""},
   };
   for (const auto& [alias, from] : cases) {
-    rs_.Alias = {{"N9 U9", "other"}, {"N5 U1", alias}};
+    cfg_.Alias = {{"N9 U9", "other"}, {"N5 U1", alias}};
     EXPECT_EQ(Run(false, Post("Hi", "JOE #5", "Hello\r\n")), 6) << alias;
     EXPECT_EQ(m_.header.fromUserName, from);
     EXPECT_EQ(m_.text, "Hello\r");
@@ -214,8 +215,8 @@ TEST_F(FidoizeTest, RealNamesTakeTheSenderLinesNameAndDropTheNameLine) {
       {false, " #2", {}, "N5 U1", "Name:  \r\n\r\nHello\r"},
   };
   for (const Case& c : cases) {
-    rs_.REALNAMES_FLAG = 1;
-    rs_.Alias = c.aliases;
+    cfg_.REALNAMES_FLAG = 1;
+    cfg_.Alias = c.aliases;
     const std::string body = "Hello\r\n";
     Run(c.netmail, c.netmail ? "BOB OF 1:2/3" + std::string(1, '\0') + Post("Hi", c.sender, body)
                              : Post("Hi", c.sender, body));
@@ -223,8 +224,8 @@ TEST_F(FidoizeTest, RealNamesTakeTheSenderLinesNameAndDropTheNameLine) {
     EXPECT_EQ(m_.text, c.text) << c.sender;
   }
   // By default, as always: the node and user, the name in the text.
-  rs_.REALNAMES_FLAG = 0;
-  rs_.Alias.clear();
+  cfg_.REALNAMES_FLAG = 0;
+  cfg_.Alias.clear();
   Run(false, Post("Hi", "Joe User #2", "Hello\r\n"));
   EXPECT_EQ(m_.header.fromUserName, "N5 U1");
   EXPECT_EQ(m_.text, "Name: Joe User \r\n\r\nHello\r");
@@ -287,8 +288,8 @@ TEST_F(FidoizeTest, BoardCharset) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.board) + " / " + c.fido);
-    rs_.Charset = c.board;
-    rs_.FidoCharset = c.fido;
+    cfg_.Charset = c.board;
+    cfg_.FidoCharset = c.fido;
     const std::int32_t n = Run(false, Post(c.board[0] ? "Gr\x81\xE1" "e" : "Gr  e", "J\x94RG #5", text));
     EXPECT_EQ(m_.header.subject, c.subject);
     EXPECT_EQ(m_.text.substr(m_.text.find("\r\n\r\n") + 4), c.text);
@@ -297,8 +298,8 @@ TEST_F(FidoizeTest, BoardCharset) {
 }
 
 TEST_F(FidoizeTest, ConvertedFieldsKeepTheirWidths) {
-  rs_.Charset = "CP437";
-  rs_.FidoCharset = "UTF-8";
+  cfg_.Charset = "CP437";
+  cfg_.FidoCharset = "UTF-8";
   // 40 umlauts are 80 bytes in UTF-8: the subject keeps 35 whole ones.
   Run(false, Post(std::string(40, '\x81'), "JOE #5", "x\r\n"));
   std::string want;
@@ -311,8 +312,8 @@ TEST_F(FidoizeTest, ConvertedFieldsKeepTheirWidths) {
   EXPECT_EQ(m_.header.toUserName, corners);
   // A UTF-8 board, not converted: the name's cut to 35 bytes keeps 17
   // whole umlauts, not half of the 18th.
-  rs_.Charset = "UTF-8";
-  rs_.FidoCharset = "";
+  cfg_.Charset = "UTF-8";
+  cfg_.FidoCharset = "";
   std::string umlauts;
   for (int i = 0; i < 20; ++i) umlauts += "\xC3\xBC";
   Run(true, Mail(umlauts, "Hi", "x\r\n"));
@@ -360,7 +361,7 @@ TEST_F(FidoizeTest, QueueEndingInsideTheMessageEndsTheRun) {
 // The conversion on its own reads only what it is handed: it says nothing,
 // and a queue cut short comes back as such, where the pass then stops.
 TEST_F(FidoizeTest, ConversionAloneSaysNothingAndTellsACutQueue) {
-  const RunState& config = rs_;
+  const Config& config = cfg_;
   const std::string mail = Mail("joe of 2:5/6.7", "Hi", "x\r\n");
   header_.length = static_cast<std::uint32_t>(mail.size());
   const Fidoized whole = Fidoize(config, true, header_, mail);

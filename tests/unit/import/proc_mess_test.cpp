@@ -92,13 +92,13 @@ class ProcMessText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ProcMessText, Converts) {
   const TextCase& c = GetParam();
-  RunState rs;
+  Config cfg;
   ImportedMessage m;
   AreaEntry e;
   e.sub_type = c.sub_type;
   m.tname = "All";
-  rs.LocalNode = 7;
-  EXPECT_EQ(ProcMess(rs, e, c.text, m), static_cast<std::int32_t>(c.want.size()));
+  cfg.LocalNode = 7;
+  EXPECT_EQ(ProcMess(cfg, e, c.text, m), static_cast<std::int32_t>(c.want.size()));
   EXPECT_EQ(m.text, c.want);
 }
 
@@ -144,19 +144,19 @@ class ProcMessKludges : public ::testing::TestWithParam<KludgeCase> {};
 // Own address 1:100/1; the header said origin 234/5, destination 100/1.
 TEST_P(ProcMessKludges, SetAddresses) {
   const KludgeCase& c = GetParam();
-  RunState rs;
+  Config cfg;
   ImportedMessage m;
   AreaEntry e;
-  rs.FidoZone = 1;
-  rs.FidoNet = 100;
-  rs.FidoNode = 1;
-  rs.LocalNode = 7;
+  cfg.FidoZone = 1;
+  cfg.FidoNet = 100;
+  cfg.FidoNode = 1;
+  cfg.LocalNode = 7;
   m.from.zone = 1;
   m.from.net = 234;
   m.from.node = 5;
   m.destNet = 100;
   m.destNode = 1;
-  ProcMess(rs, e, c.text, m);
+  ProcMess(cfg, e, c.text, m);
   EXPECT_EQ(m.from.point, c.point);
   EXPECT_EQ(m.ToPoint, c.to_point);
   EXPECT_EQ(m.destNet, c.dest_net);
@@ -193,13 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProcMessTest, SoftCrKeptWhereItIsALetter) {
   // 0x8D is a letter of the text's set: kept, also past the reader's
   // eight-byte steps and at a piece's end; LF still goes.
-  RunState rs;
+  Config cfg;
   ImportedMessage m;
   AreaEntry e;
-  rs.LocalNode = 7;
+  cfg.LocalNode = 7;
   m.SoftCrIsText = true;
   const std::string text = "A\x8D" "B\n\x8D\r" + std::string(717, 'x') + "\x8D" "\x8D" "y\r";
-  ProcMess(rs, e, text, m);
+  ProcMess(cfg, e, text, m);
   EXPECT_EQ(m.text,
             "A\x8D"
             "B\x8D\r\n" +
@@ -209,13 +209,13 @@ TEST(ProcMessTest, SoftCrKeptWhereItIsALetter) {
 }
 
 TEST(ProcMessTest, OwnGateMarkStopsAtOnce) {
-  RunState rs;
+  Config cfg;
   ImportedMessage m;
   AreaEntry e;
-  rs.LocalNode = 42;
+  cfg.LocalNode = 42;
   e.sub_type = 3;
   m.tname = "All";
-  EXPECT_EQ(ProcMess(rs, e, "Hi\r" + kA + "DUZODUZE: 42\r" + kA + "FMPT 5\rMore\r", m), 0);
+  EXPECT_EQ(ProcMess(cfg, e, "Hi\r" + kA + "DUZODUZE: 42\r" + kA + "FMPT 5\rMore\r", m), 0);
   EXPECT_EQ(m.DUZOduze, 42);
   EXPECT_EQ(m.from.point, 0);  // nothing after the mark was read
 }
@@ -225,12 +225,12 @@ TEST(ProcMessTest, ShortCrLinesExpandPastOldBufferWhole) {
   // CR doubles, so the text grows well past 33000 bytes and 32767.
   std::string text = "x";
   text.append(27800, '\r');
-  RunState rs;
+  Config cfg;
   ImportedMessage m;
   AreaEntry e;
   e.sub_type = 1;
   m.tname = "All";
-  const std::int32_t n = ProcMess(rs, e, text, m);
+  const std::int32_t n = ProcMess(cfg, e, text, m);
   const std::string head = "To: All\r\n\r\n";
   EXPECT_EQ(n, static_cast<std::int32_t>(head.size() + 1 + 2 * 27800));
   EXPECT_GT(n, 33000);

@@ -42,6 +42,7 @@ struct Gateway {
   std::ostringstream out;
   std::ostringstream err;  // the system's reasons
   RunState rs;
+  Config cfg;       // what FIDO.NET says
   AreaEntry entry;  // the entry the counts are of
 
   Gateway() {
@@ -61,6 +62,7 @@ struct Gateway {
   // The next run over the same directory: a fresh run state.
   void NextRun() {
     rs = RunState{};
+    cfg = Config{};
     entry = AreaEntry{};
     rs.listing.out = &out;
     rs.listing.err = &err;
