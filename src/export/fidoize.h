@@ -62,7 +62,7 @@ struct Fidoized {
 // Converts the message whose network header is `header`; `body` holds its
 // body bytes, header.length of them, or fewer when the queue ended inside
 // it. `netmail`: it is queued for the netmail entry. Reads the gateway's
-// address, the alias table, REALNAMES and the character sets from `rs`.
+// address, the alias table, REALNAMES and the character sets from `cfg`.
 Fidoized Fidoize(const Config& cfg, bool netmail, const NetHeader& header, std::string_view body);
 
 // Fidoize as the export pass has it: the listing line printed. Nothing

@@ -60,8 +60,8 @@ struct PassView {
   std::int32_t stops_at = 0;
 };
 
-// One pass (export_flag 0 import, 1 export) over <datadir>/FIDO.NET. `rs`
-// and `r` carry the values and the entry the lines fill from pass to pass
+// One pass (export_flag 0 import, 1 export) over <datadir>/FIDO.NET. `r`
+// carries the values and the entry the lines fill from pass to pass
 // as in a run; its output goes to buffers for the time of the walk.
 PassView WalkPass(RunState& rs, ConfigReading& r, const std::string& datadir,
                   std::uint8_t export_flag);
