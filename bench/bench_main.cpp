@@ -106,13 +106,15 @@ double Ratio(const Row& a, const Row& b) {
 
 void PrintRow(const Row& r, int per) {
   const double wall = Wall(r);
-  std::printf("  %-44s %8.3f %8.3f %8.3f %8.1f\n", r.label.c_str(), wall,
+  std::printf("  %-44s %8.3f %8.3f %8.3f %8.1f %8.1f\n", r.label.c_str(), wall,
               MedianOf(r, [](const Timing& t) { return t.user; }),
-              MedianOf(r, [](const Timing& t) { return t.sys; }), wall / per * 1e6);
+              MedianOf(r, [](const Timing& t) { return t.sys; }), wall / per * 1e6,
+              MedianOf(r, [](const Timing& t) { return t.peak_mb; }));
 }
 
 void PrintHead() {
-  std::printf("  %-44s %8s %8s %8s %8s\n", "", "wall s", "user s", "sys s", "us/msg");
+  std::printf("  %-44s %8s %8s %8s %8s %8s\n", "", "wall s", "user s", "sys s", "us/msg",
+              "peak MB");
 }
 
 void PrintRatio(const char* what, double ratio, const char* goal) {

@@ -44,6 +44,7 @@ Timing RunTimed(const std::vector<std::string>& argv, const std::string& cwd) {
   t.wall = Seconds(end) - Seconds(start);
   t.user = Seconds(use.ru_utime);
   t.sys = Seconds(use.ru_stime);
+  t.peak_mb = static_cast<double>(use.ru_maxrss) / 1024;  // Linux counts it in KiB
   return t;
 }
 

@@ -13,6 +13,7 @@ struct Timing {
   double wall = 0;   // seconds, monotonic clock
   double user = 0;   // the child's own accounting
   double sys = 0;
+  double peak_mb = 0;  // its largest resident set (of it, or of a child it waited for)
 };
 
 // Runs argv[0] (looked up in PATH when it has no "/") in `cwd` with both

@@ -1,6 +1,7 @@
 // IndexQueue over any queue file, first over its front part (a queue the
 // board is still writing) and then on from where that stopped over the
-// whole, and every body read back as the export pass reads it.
+// whole, and every record read back as the export pass reads it: header
+// and body through its window, the same as read on their own.
 #include "formats/queue.h"
 #include "fuzz_support.h"
 
@@ -23,11 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!entries.empty() && !entries.back().whole) entries.pop_back();
   if (!IndexQueue(queue, scan.next, entries, scan)) return 0;
   if (scan.next < 0 || static_cast<std::size_t>(scan.next) > bytes.size()) __builtin_trap();
-  std::string body;
+  std::string body, windowed;
+  QueueWindow window;
   for (const QueueEntry& e : entries) {
     if (e.offset < 0 || static_cast<std::size_t>(e.offset) + kNetHeaderSize > bytes.size()) __builtin_trap();
     if (e.sub_text_known() && e.sub_text().size() > kSubTextMax) __builtin_trap();
     if (ReadQueueBody(queue, e, body) && body.size() > e.header.length) __builtin_trap();
+    NetHeader h;
+    if (!ReadQueueRecord(queue, e.offset, h, windowed, window)) __builtin_trap();
+    if (h.length != e.header.length || h.list_len != e.header.list_len || windowed != body)
+      __builtin_trap();
   }
   return 0;
 }

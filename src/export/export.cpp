@@ -63,17 +63,16 @@ constexpr std::int32_t kNotExported = -1;
 
 // The body as a type 3 post has it, and its header with the length of
 // that body: a type 26 post's sub type text and its NUL are read past.
-NetHeader SkipSubText(const QueueEntry& e, std::string& body) {
-  NetHeader header = e.header;
-  if (e.header.msg_type != kMsgNewPost) return header;
-  const std::size_t skip = e.sub_text().size() + 1;
+NetHeader SkipSubText(NetHeader header, const PassQueue& q, std::size_t i, std::string& body) {
+  if (header.msg_type != kMsgNewPost) return header;
+  const std::size_t skip = SubTextSize(q, i) + 1;
   body.erase(0, std::min(skip, body.size()));
   header.length -= static_cast<std::uint32_t>(skip);
   return header;
 }
 
-Step MarkDone(RunState& rs, PassQueue& q, QueueEntry& e) {
-  if (Status marked = MarkConsumed(q.file, e); !marked) {
+Step MarkDone(RunState& rs, PassQueue& q, std::size_t i) {
+  if (Status marked = MarkInQueue(q, i); !marked) {
     Reason(rs, q.work, marked.error().reason);
     Warn(rs, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
     return Step::kEnds;
@@ -138,7 +137,7 @@ Step SendBackReturned(RunState& rs, ExportPass& p) {
     return Step::kDone;
   }
   for (const Returned::Item& it : r.items) {
-    if (MarkDone(rs, p.q, p.q.entries[it.entry]) == Step::kEnds) return Step::kEnds;
+    if (MarkDone(rs, p.q, it.entry) == Step::kEnds) return Step::kEnds;
   }
   return Step::kDone;
 }
@@ -163,19 +162,19 @@ Step Keep(RunState& rs, ExportPass& p) {
 
 // An email without a FidoNet address goes back to its sender, in the
 // packet of the emails the batch returns.
-Step ReturnToSender(RunState& rs, const Config& cfg, ExportPass& p, std::size_t i, ReturnWhy why) {
-  const QueueEntry& e = p.q.entries[i];
+Step ReturnToSender(RunState& rs, const Config& cfg, ExportPass& p, std::size_t i,
+                    const NetHeader& e, ReturnWhy why) {
   Returned::Item it;
   it.entry = i;
   const ReturnedParts parts = ReturnedPartsOf(p.body);
   it.note = ReturnedNote(cfg, parts, why);
-  it.node = static_cast<std::int16_t>(e.header.from_system);
-  it.user = static_cast<std::int16_t>(e.header.from_user);
+  it.node = static_cast<std::int16_t>(e.from_system);
+  it.user = static_cast<std::int16_t>(e.from_user);
   if (p.returned.items.empty() && !CanSendBack(rs)) {
     Held(rs, p, it);
     return Step::kDone;
   }
-  p.returned.records += ReturnedEmail(cfg, e.header, parts, Now(), why);
+  p.returned.records += ReturnedEmail(cfg, e, parts, Now(), why);
   p.returned.entries.insert(i);
   Warn(rs, "  %s: returned to its sender N%d U%d\n", it.note.c_str(), it.node, it.user);
   p.returned.items.push_back(std::move(it));
@@ -236,22 +235,22 @@ Step WriteItem(RunState& rs, const PassQueue& q, std::size_t i, MsgDir& dir,
 Step ExportMessage(RunState& rs, const Config& cfg, const AreaEntry& entry, ExportPass& p,
                    std::size_t i, MsgDir& dir, std::int32_t& n) {
   n = kNotExported;
-  QueueEntry& e = p.q.entries[i];
   PassQueue& q = p.q;
   if (q.in_doubt.count(i)) return Resume(rs, p, i, dir);
-  if (Status read = ReadQueueBody(q.file, e, p.body, q.window); !read) {
+  NetHeader e;
+  if (Status read = ReadQueueRecord(q.file, q.entries.offset(i), e, p.body, q.window); !read) {
     Reason(rs, q.work, read.error().reason);
     Warn(rs, "Can't read %s\n", JoinPath(q.dir, q.own).c_str());
     return Step::kEnds;
   }
-  const NetHeader header = SkipSubText(e, p.body);
+  const NetHeader header = SkipSubText(e, q, i, p.body);
   std::optional<ExportedMessage> converted =
       FidoizeListed(rs, cfg, IsNetmailEntry(entry), header, p.body);
   if (!converted) return Step::kEnds;
   ExportedMessage& m = *converted;
   if (IsNetmailEntry(entry)) {
     if (const ReturnWhy why = WhyReturned(cfg, m); why != ReturnWhy::None) {
-      return ReturnToSender(rs, cfg, p, i, why);
+      return ReturnToSender(rs, cfg, p, i, e, why);
     }
   }
   if (m.to.zone != cfg.FidoZone) {  // to the zone gate; INTL carries the real address
@@ -280,6 +279,23 @@ Step ExportMessage(RunState& rs, const Config& cfg, const AreaEntry& entry, Expo
   return Step::kDone;
 }
 
+// The staged names of the entry's messages from `from` on, each of which
+// is written (a netmail entry's may go back instead: none there). At most
+// a batch's worth: the rest are created as they are written, and a large
+// area's list stays small.
+std::vector<std::string> StagedAhead(const AreaEntry& e, const ExportPass& p,
+                                     EntryRange::iterator from, EntryRange::iterator end) {
+  constexpr std::size_t kMostAhead = 1024;
+  std::vector<std::string> names;
+  if (!Syncing() || IsNetmailEntry(e)) return names;
+  for (; from != end && names.size() < kMostAhead; ++from) {
+    const std::size_t i = *from;
+    if (p.q.entries[i].consumed() || p.batch.Written(i) || p.q.in_doubt.count(i)) continue;
+    names.push_back(StagedName(p.q, i));
+  }
+  return names;
+}
+
 // Step::kEnds when the run ends; an area passed over is remembered.
 Step ExportEntry(RunState& rs, const ConfigReading& reading, const AreaEntry& e, ExportPass& p) {
   const Config& cfg = reading.config;
@@ -287,13 +303,16 @@ Step ExportEntry(RunState& rs, const ConfigReading& reading, const AreaEntry& e,
   std::uint32_t msgs = 0, bytes = 0;
   MsgDir* dir = nullptr;
   Step step = Step::kDone;
-  for (std::size_t i : EntryMessages(e, p.q)) {
+  const EntryRange messages = EntryMessages(e, p.q);
+  for (auto at = messages.begin(); at != messages.end(); ++at) {
+    const std::size_t i = *at;
     if (p.q.entries[i].consumed() || p.batch.Written(i)) continue;
     if (p.returned.entries.count(i)) continue;
     if (!dir) {
       PrintAreaHeading(rs, e, "From", "To");
       dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(e.Path, &rs.folders)));
       dir->area = e.area;
+      StageAhead(*dir, StagedAhead(e, p, at, messages.end()));
     }
     std::int32_t n = kNotExported;
     step = ExportMessage(rs, cfg, e, p, i, *dir, n);
@@ -302,6 +321,7 @@ Step ExportEntry(RunState& rs, const ConfigReading& reading, const AreaEntry& e,
     ++msgs;
     bytes += static_cast<std::uint32_t>(n);
   }
+  if (dir) StopStagingAhead(*dir);
   if (step == Step::kEnds) return Step::kEnds;
   // Named; what went out before still counts and is marked with its batch.
   if (step == Step::kPassedOver) p.passed_over.insert(reading.LineCount);

@@ -1,5 +1,6 @@
 #include "export/export_batch.h"
 
+#include <map>
 #include <set>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "platform/fs.h"
 #include "platform/publish.h"
 #include "platform/raw_io.h"
+#include "platform/side_by_side.h"
 #include "platform/sync.h"
 
 namespace rovane {
@@ -104,21 +106,60 @@ Step PublishAnswers(RunState& rs, PassQueue& q, ExportBatch& b, ExportBatch::Ans
   for (const std::string& note : answers.notes) Warn(rs, "%s", note.c_str());
   MarkFailed(rs);
   q.answers_left = true;
-  for (std::size_t i : answers.entries) q.entries[i].header.msg_type = kMsgConsumed;
+  for (std::size_t i : answers.entries) q.entries.SetConsumed(i);
   return Step::kDone;
 }
 
-// Step 5: each staged message numbered, by a rename that never replaces.
+// Threads at most for step 5, and renames each at least: a few renames
+// are not worth a thread.
+constexpr std::size_t kNumberingThreads = 4;
+constexpr std::size_t kRenamesPerThread = 64;
+
+// Step 5: each staged file renamed to its number, the directories side
+// by side (platform/side_by_side.h), each one's in order. A kill so leaves
+// in each directory its first renames done, as one thread would, and the
+// next run tells each staged message by its name alone; nothing of one
+// directory's numbering touches another's. A directory stops at its first
+// failure; the batch fails with the first failure in its order.
 Step NumberAll(RunState& rs, ExportBatch& b, std::vector<ExportBatch::Item>& items) {
+  std::vector<std::vector<ExportBatch::Item*>> dirs;
+  std::map<const MsgDir*, std::size_t> place;
+  std::size_t renames = 0;
+  bool unnamed = false;
   for (ExportBatch::Item& it : items) {
     if (!it.name.empty()) continue;  // numbered already
-    const Expected<std::string> name = NumberWritten(rs, *it.dir, it.written);
-    if (!name) {
-      return Fail(rs, b, MessagePath(*it.dir, it.dir->last), it.dir->dir, name.error().reason);
-    }
-    it.name = *name;
+    const auto [at, added] = place.try_emplace(it.dir, dirs.size());
+    if (added) dirs.emplace_back();
+    dirs[at->second].push_back(&it);
+    ++renames;
+    unnamed = unnamed || it.written.fd >= 0;  // its failure is said on `rs`
   }
-  return Step::kDone;
+  std::vector<Error> failed(dirs.size());
+  std::vector<const ExportBatch::Item*> failing(dirs.size(), nullptr);
+  const std::size_t threads =
+      unnamed ? 1 : std::min(kNumberingThreads, renames / kRenamesPerThread);
+  RunSideBySide(dirs.size(), std::max<std::size_t>(threads, 1), [&](std::size_t d) {
+    for (ExportBatch::Item* it : dirs[d]) {
+      const Expected<std::string> name = NumberWritten(rs, *it->dir, it->written);
+      if (!name) {
+        failed[d] = name.error();
+        failing[d] = it;
+        return;
+      }
+      it->name = *name;
+    }
+  });
+  const ExportBatch::Item* first = nullptr;
+  std::size_t why = 0;
+  for (std::size_t d = 0; d < dirs.size(); ++d) {
+    if (failing[d] && (!first || failing[d] < first)) {
+      first = failing[d];
+      why = d;
+    }
+  }
+  if (!first) return Step::kDone;
+  return Fail(rs, b, MessagePath(*first->dir, first->dir->last), first->dir->dir,
+              failed[why].reason);
 }
 
 }  // namespace
@@ -197,7 +238,7 @@ Step MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
 std::vector<std::size_t> TakeNamed(PassQueue& q, ExportBatch& b) {
   std::vector<std::size_t> entries;
   for (const ExportBatch::Item& it : b.named) {
-    q.entries[it.entry].header.msg_type = kMsgConsumed;
+    q.entries.SetConsumed(it.entry);
     q.in_doubt.erase(it.entry);
     b.written.erase(it.entry);
     entries.push_back(it.entry);

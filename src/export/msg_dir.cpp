@@ -115,13 +115,19 @@ Status FillHidden(MsgDir& d, int fd, const std::string& hidden, const std::strin
   return {};
 }
 
-// The message, whole, under the hidden name `hidden`, one of this run's
-// (what an earlier message left under it goes first): one create, one
-// write, one close.
-Expected<Written> WriteHidden(MsgDir& d, const std::string& hidden, const std::string& bytes) {
-  const int dirfd = d.handle.fd();
+// The new file `hidden`, one of this run's names: what an earlier message
+// left under it goes first.
+Expected<int> CreateHidden(int dirfd, const std::string& hidden) {
   Expected<int> fd = CreateAt(dirfd, hidden);
   if (!fd && fd.error().IsNameTaken() && UnlinkAt(dirfd, hidden)) fd = CreateAt(dirfd, hidden);
+  return fd;
+}
+
+// The message, whole, under the hidden name `hidden`: one create (or one
+// made ahead), one write, one close.
+Expected<Written> WriteHidden(MsgDir& d, const std::string& hidden, const std::string& bytes) {
+  const int dirfd = d.handle.fd();
+  Expected<int> fd = d.ahead ? d.ahead->Take(hidden) : CreateHidden(dirfd, hidden);
   if (!fd) return WriteError(d, d.last + 1, fd.error());
   if (Status filled = FillHidden(d, *fd, hidden, bytes); !filled) return filled.error();
   return Written{-1, hidden};
@@ -214,6 +220,23 @@ Expected<std::string> TakeNumber(RunState& rs, MsgDir& d, Written& w) {
 std::string MessagePath(const MsgDir& d, std::int32_t n) { return Name(d, n); }
 
 bool IsStagedName(const std::string& name) { return name.rfind(kStagedPrefix, 0) == 0; }
+
+void StageAhead(MsgDir& d, std::vector<std::string> names) {
+  // A few ahead keep the helper busy; each holds a descriptor, out of
+  // the room the batch leaves for anything but its directories. Starting
+  // the helper costs about what a few creates do: a small area goes
+  // without.
+  constexpr std::size_t kFewest = 32;
+  const std::size_t ahead = std::min<std::size_t>(16, OpenFilesAllowed() / 32);
+  if (!d.handle.IsOpen() || names.size() < kFewest || ahead < 2) return;
+  const int dirfd = d.handle.fd();
+  d.ahead = std::make_unique<CreateAhead>(
+      std::move(names), ahead, [dirfd](const std::string& n) { return CreateHidden(dirfd, n); },
+      // One left is overwritten when its message is written again.
+      [dirfd](const std::string& n) { (void)UnlinkAt(dirfd, n); });
+}
+
+void StopStagingAhead(MsgDir& d) { d.ahead.reset(); }
 
 Expected<Unnumbered> WriteStaged(MsgDir& d, const std::string& staged, const std::string& bytes) {
   return WriteHidden(d, staged, bytes);

@@ -24,12 +24,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "core/pass_step.h"
 #include "core/run_state.h"
+#include "platform/create_ahead.h"
 #include "platform/dir_handle.h"
 
 namespace rovane {
@@ -46,6 +48,9 @@ struct MsgDir {
   bool unnamed = true;          // new messages are written as files of no name yet
   std::optional<std::uint16_t> high_water;  // from 1.msg, when it has a whole header
   std::set<std::string> staged;             // staged messages found by the scan
+  // The staged names of the area's next messages, created ahead (after
+  // `handle`: it goes first).
+  std::unique_ptr<CreateAhead> ahead;
 };
 
 // Scans `dir` once: no directory is read again per message. Temporaries
@@ -89,6 +94,11 @@ struct Unnumbered {
 // (status 1 at least).
 Expected<Unnumbered> WriteStaged(MsgDir& d, const std::string& staged, const std::string& bytes);
 Expected<std::string> NumberWritten(RunState& rs, MsgDir& d, Unnumbered& w);
+// The staged names the next calls of WriteStaged will take, in order,
+// created ahead by a helper thread (platform/create_ahead.h); those never
+// taken are removed when `d` goes or StopStagingAhead is called.
+void StageAhead(MsgDir& d, std::vector<std::string> names);
+void StopStagingAhead(MsgDir& d);
 // Whether `name` is a staged message's hidden name.
 bool IsStagedName(const std::string& name);
 // The path of stored message number `n` of `d`.

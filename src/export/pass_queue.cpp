@@ -19,30 +19,10 @@ constexpr std::string_view kWorkPrefix = ".rovane-";
 
 std::string OwnPath(const PassQueue& q) { return JoinPath(q.dir, q.own); }
 
-void BuildIndex(PassQueue& q) {
-  q.posts.clear();
-  q.new_posts.clear();
-  q.mail.clear();
-  for (std::size_t k = 0; k < q.entries.size(); ++k) {
-    const auto i = static_cast<std::uint32_t>(k);
-    const Route r = QueueRoute(q.entries[k], q.node);
-    if (r.kind == RouteKind::Post) q.posts[r.sub_type].push_back(i);
-    if (r.kind == RouteKind::NewPost && r.sub_text) q.new_posts[*r.sub_text].push_back(i);
-    if (r.kind == RouteKind::Mail) q.mail.push_back(i);
-  }
-}
-
-// The messages indexed under `r`, in queue order.
-const PassQueue::Places& Indexed(const PassQueue& q, const Route& r) {
-  static const PassQueue::Places none;
-  if (r.kind == RouteKind::Mail) return q.mail;
-  if (r.kind == RouteKind::Post) {
-    if (auto it = q.posts.find(r.sub_type); it != q.posts.end()) return it->second;
-  }
-  if (r.kind == RouteKind::NewPost && r.sub_text) {
-    if (auto it = q.new_posts.find(*r.sub_text); it != q.new_posts.end()) return it->second;
-  }
-  return none;
+// Indexes the work file from `from` on.
+Status Index(PassQueue& q, std::int64_t from) {
+  return IndexQueue(q.file, from, q.scan,
+                    [&q](QueueEntry&& e) { q.entries.Add(e, QueueRoute(e, q.node)); });
 }
 
 // "Can't read" the queue: the run ends.
@@ -97,7 +77,7 @@ Status SyncMarks(PassQueue& q) {
 // queue written later starts with another message.
 std::uint32_t WorkId(const PassQueue& q) {
   if (q.entries.empty()) return 0;
-  const NetHeader& h = q.entries.front().header;
+  const NetHeader& h = q.entries.first_header();
   std::uint32_t id = 2166136261u;  // FNV-1a
   auto mix = [&](std::uint32_t v, int bytes) {
     for (int k = 0; k < bytes; ++k) id = (id ^ ((v >> (8 * k)) & 0xFF)) * 16777619u;
@@ -119,6 +99,18 @@ struct AnswerSet {
   std::vector<std::size_t> entries;
 };
 
+// The message whose record starts at `offset`, if any.
+std::optional<std::size_t> EntryAt(const PassIndex& index, std::int64_t offset) {
+  std::size_t lo = 0, hi = index.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (index.offset(mid) < offset) lo = mid + 1;
+    else hi = mid;
+  }
+  if (lo == index.size() || index.offset(lo) != offset) return std::nullopt;
+  return lo;
+}
+
 // The marks of the log read back for a work file an earlier run left: what
 // they name is consumed, as if marked in the work file. What its staged
 // records name without a mark is in doubt; its returned packets come back
@@ -130,35 +122,34 @@ Step LoadMarks(RunState& rs, PassQueue& q, std::vector<AnswerSet>& sets) {
     Warn(rs, "Can't read %s\n", q.marks.path.c_str());
     return Step::kEnds;
   }
-  std::set<std::size_t> staged;
   bool in_set = false;  // the record before was one of a returned packet's
   for (const LogRecord& r : *records) {
     const bool of_set = r.kind == LogKind::FirstAnswer || (r.kind == LogKind::Answer && in_set);
     in_set = of_set && r.value < q.entries.size();
     if (r.kind != LogKind::Mark) {
       if (r.value >= q.entries.size()) continue;
-      if (r.kind == LogKind::Staged) staged.insert(r.value);
+      // Those marked are taken out below, so that the set holds no more
+      // than the batches whose marks are still to come in the log.
+      if (r.kind == LogKind::Staged) q.in_doubt.insert(r.value);
       if (r.kind == LogKind::FirstAnswer) sets.push_back({r.value, {}});
       if (of_set) sets.back().entries.push_back(r.value);
       continue;
     }
-    const std::int64_t at = r.value;
-    const auto it = std::lower_bound(q.entries.begin(), q.entries.end(), at,
-                                     [](const QueueEntry& e, std::int64_t o) { return e.offset < o; });
-    if (it == q.entries.end() || it->offset != at || it->consumed()) continue;
-    it->header.msg_type = kMsgConsumed;
-    q.logged.push_back(static_cast<std::size_t>(it - q.entries.begin()));
+    const std::optional<std::size_t> i = EntryAt(q.entries, r.value);
+    if (!i) continue;
+    q.in_doubt.erase(*i);
+    if (!q.entries.consumed(*i)) q.entries.SetLogged(*i);
   }
-  for (std::size_t i : staged) {
-    if (!q.entries[i].consumed()) q.in_doubt.insert(i);
-  }
+  // A staged record after the mark of its message, or of one consumed in
+  // the work file, leaves nothing in doubt.
+  std::erase_if(q.in_doubt, [&q](std::size_t i) { return q.entries.consumed(i); });
   return Step::kDone;
 }
 
 // Whether every email of `set` is marked.
 bool AllMarked(const PassQueue& q, const AnswerSet& set) {
   for (std::size_t i : set.entries) {
-    if (!q.entries[i].consumed()) return false;
+    if (!q.entries.consumed(i)) return false;
   }
   return true;
 }
@@ -205,13 +196,13 @@ Step PublishAnswersLeft(RunState& rs, PassQueue& q, const std::vector<AnswerSet>
         MarkFailed(rs);
         q.answers_left = true;
         waiting.insert(hidden);
-        for (std::size_t i : set.entries) q.entries[i].header.msg_type = kMsgConsumed;
+        for (std::size_t i : set.entries) q.entries.SetConsumed(i);
         continue;
       }
     }
     std::vector<std::size_t> unmarked;
     for (std::size_t i : set.entries) {
-      if (!q.entries[i].consumed()) unmarked.push_back(i);
+      if (!q.entries.consumed(i)) unmarked.push_back(i);
     }
     if (Status marked = MarkExported(q, unmarked); !marked) {
       Reason(rs, marked.error());
@@ -257,7 +248,7 @@ Status ForgetMarks(const PassQueue& q, std::int16_t node, const std::vector<Name
 // The consumed marks of `entries` written to the open work file.
 Status MarkAll(PassQueue& q, const std::vector<std::size_t>& entries) {
   for (std::size_t i : entries) {
-    if (Status marked = MarkConsumed(q.file, q.entries[i]); !marked) return marked;
+    if (Status marked = MarkInQueue(q, i); !marked) return marked;
   }
   return {};
 }
@@ -276,28 +267,32 @@ void RemoveLog(RunState& rs, const PassQueue& q) {
 
 // The log's marks into the work file itself, before it goes back under
 // its own name.
-Status WriteLogged(PassQueue& q) { return MarkAll(q, q.logged); }
+Status WriteLogged(PassQueue& q) {
+  for (std::size_t i = 0; i < q.entries.size(); ++i) {
+    if (!q.entries.logged(i)) continue;
+    if (Status marked = MarkInQueue(q, i); !marked) return marked;
+  }
+  return {};
+}
 
 // A work file an earlier run left: its queue is finished before anything
 // new is taken, and the listing says how far that run got.
 void SayFinishing(RunState& rs, const PassQueue& q) {
-  const auto done = std::count_if(q.entries.begin(), q.entries.end(),
-                                  [](const QueueEntry& e) { return e.consumed(); });
+  std::size_t done = 0;
+  for (std::size_t i = 0; i < q.entries.size(); ++i) done += q.entries.consumed(i) ? 1 : 0;
   SaySummary(rs, "%s: finishing the queue of a stopped run (%ld of %zu done)\n", OwnPath(q).c_str(),
              static_cast<long>(done), q.entries.size());
 }
 
 void Drop(PassQueue& q) {
   q.marks = MarksLog{};
-  q.logged.clear();
   q.in_doubt.clear();
   q.answers_left = false;
   q.work.clear();
-  q.entries.clear();
+  q.entries.Clear();
   q.window = QueueWindow{};
   q.scan = QueueScan{};
   q.round_from = 0;
-  BuildIndex(q);
 }
 
 }  // namespace
@@ -374,9 +369,7 @@ Step TakeQueue(RunState& rs, const Config& cfg, PassQueue& q, std::int16_t node)
     KeepQueue(rs, q);
     return Step::kDone;
   }
-  if (Status indexed = IndexQueue(q.file, 0, q.entries, q.scan); !indexed) {
-    return CantRead(rs, q, indexed.error());
-  }
+  if (Status indexed = Index(q, 0); !indexed) return CantRead(rs, q, indexed.error());
   q.marks.path = MarksLogPath(q.work);
   if (q.leftover) {
     std::vector<AnswerSet> sets;
@@ -384,7 +377,6 @@ Step TakeQueue(RunState& rs, const Config& cfg, PassQueue& q, std::int16_t node)
     if (PublishAnswersLeft(rs, q, sets) == Step::kEnds) return Step::kEnds;
     SayFinishing(rs, q);
   }
-  BuildIndex(q);
   return Step::kDone;
 }
 
@@ -418,20 +410,17 @@ Status StageRecords(PassQueue& q, const std::vector<LogRecord>& records) {
 Status MarkExported(PassQueue& q, const std::vector<std::size_t>& entries) {
   std::vector<LogRecord> marks;
   for (std::size_t i : entries) {
-    QueueEntry& e = q.entries[i];
-    if (!Syncing() || !Loggable(e.offset)) {
-      if (Status marked = MarkConsumed(q.file, e); !marked) return marked;
+    const std::int64_t offset = q.entries.offset(i);
+    if (!Syncing() || !Loggable(offset)) {
+      if (Status marked = MarkInQueue(q, i); !marked) return marked;
       continue;
     }
-    marks.push_back({LogKind::Mark, static_cast<std::uint32_t>(e.offset)});
+    marks.push_back({LogKind::Mark, static_cast<std::uint32_t>(offset)});
   }
   if (Status logged = AppendRecords(q.marks, marks); !logged) return logged;
   for (std::size_t i : entries) {
-    QueueEntry& e = q.entries[i];
     q.in_doubt.erase(i);
-    if (e.consumed()) continue;
-    e.header.msg_type = kMsgConsumed;
-    q.logged.push_back(i);
+    if (!q.entries.consumed(i)) q.entries.SetLogged(i);
   }
   return {};
 }
@@ -440,40 +429,50 @@ Step Refresh(RunState& rs, PassQueue& q, bool& more) {
   more = false;
   if (!q.file.IsOpen()) return Step::kDone;
   std::int64_t from = q.scan.next;
-  std::optional<QueueEntry> tail;
-  if (!q.entries.empty() && !q.entries.back().whole) {
-    tail = std::move(q.entries.back());
-    q.entries.pop_back();
-    from = tail->offset;
+  // The record in work at the last index, if any: whether its sub type
+  // text was read.
+  std::optional<bool> tail_text;
+  if (!q.entries.empty() && !q.entries.whole(q.entries.size() - 1)) {
+    tail_text = q.entries.last_text_known();
+    from = q.entries.offset(q.entries.size() - 1);
+    q.entries.PopBack();
   }
   const std::size_t first_new = q.entries.size();
-  if (Status indexed = IndexQueue(q.file, from, q.entries, q.scan); !indexed) {
-    return CantRead(rs, q, indexed.error());
+  if (Status indexed = Index(q, from); !indexed) return CantRead(rs, q, indexed.error());
+  if (tail_text && first_new < q.entries.size()) {
+    // Offered again once it has come whole, or its sub type text can be
+    // read now.
+    const PassIndex& e = q.entries;
+    // Not whole, it is the last.
+    const bool changed = e.whole(first_new) || e.last_text_known() != *tail_text;
+    if (changed && !e.consumed(first_new)) q.round_from = std::min(q.round_from, first_new);
   }
-  if (tail && first_new < q.entries.size()) {
-    // The record in work at the last index: offered again once it has
-    // come whole, or its sub type text can be read now.
-    const QueueEntry& again = q.entries[first_new];
-    const bool changed = again.whole || again.sub_text_known() != tail->sub_text_known();
-    if (changed && !again.consumed()) q.round_from = std::min(q.round_from, first_new);
-  }
-  BuildIndex(q);
   more = q.entries.size() > q.round_from;
   return Step::kDone;
 }
 
 void RoundDone(PassQueue& q) { q.round_from = q.entries.size(); }
 
-std::vector<std::size_t> EntryMessages(const AreaEntry& e, const PassQueue& q) {
-  std::vector<std::size_t> out;
+EntryRange EntryMessages(const AreaEntry& e, const PassQueue& q) {
+  std::vector<std::uint32_t> rows;
   for (const Route& r : EntryRoutes(AreaKeyOf(e))) {
-    const PassQueue::Places& all = Indexed(q, r);
-    std::vector<std::size_t> both;
-    std::merge(out.begin(), out.end(), std::lower_bound(all.begin(), all.end(), q.round_from),
-               all.end(), std::back_inserter(both));
-    out.swap(both);
+    const std::vector<std::uint32_t> of = q.entries.RowsOf(r);
+    rows.insert(rows.end(), of.begin(), of.end());
   }
-  return out;
+  return EntryRange(q.entries, std::move(rows), q.round_from);
+}
+
+Status MarkInQueue(PassQueue& q, std::size_t i) {
+  if (Status marked = MarkConsumed(q.file, q.entries.offset(i), q.entries.type(i)); !marked) {
+    return marked;
+  }
+  q.entries.SetConsumed(i);
+  return {};
+}
+
+std::size_t SubTextSize(const PassQueue& q, std::size_t i) {
+  const std::optional<std::string>& text = q.entries.route(i).sub_text;
+  return text ? text->size() : 0;
 }
 
 void KeepQueue(RunState& rs, PassQueue& q) {

@@ -7,10 +7,12 @@
 // the queue open before the rename may still append to the work file;
 // the pass indexes such records too before it deletes it (Refresh).
 //
-// The headers are read once into an index by the entry that takes each
-// message (its route, export/queue_route: a post of type 3 by its sub
-// type, one of type 26 by its sub type text, an email by name for the
-// netmail entry), so an entry visits only its own messages, in queue order.
+// The headers are read once into an index (export/pass_index) by the entry
+// that takes each message (its route, export/queue_route: a post of type 3
+// by its sub type, one of type 26 by its sub type text, an email by name
+// for the netmail entry), so an entry visits only its own messages, in
+// queue order. The index keeps a few bytes a message, not its header: a
+// message taken is read again, header and body.
 //
 // A record whose from_system is the queue's own node is mail this gateway
 // wrote itself (a post it imported, which the board forwards to the
@@ -24,16 +26,17 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/pass_step.h"
 #include "core/run_state.h"
 #include "export/marks_log.h"
 #include "export/msgid_serials.h"
+#include "export/pass_index.h"
 #include "export/queue_route.h"
 #include "formats/queue.h"
 #include "platform/file.h"
@@ -51,10 +54,9 @@ struct PassQueue {
   // A sync of its marks failed: a second sync may report success for
   // what the first lost, so the queue is not given back under its name.
   bool marks_unsynced = false;
-  // The marks of a synced batch (export/marks_log); `logged`, their
-  // entries, are marked in the work file itself only if it is kept.
+  // The marks of a synced batch (export/marks_log); their entries, logged
+  // in the index, are marked in the work file itself only if it is kept.
   MarksLog marks;
-  std::vector<std::size_t> logged;
   // The entries with a staged record (maybe on the disk) and no mark yet:
   // while there are any, the queue stays under its work name.
   std::set<std::size_t> in_doubt;
@@ -62,16 +64,10 @@ struct PassQueue {
   // free): the queue stays under its work name for the next run.
   bool answers_left = false;
 
-  QueueIndex entries;
-  QueueWindow window;  // the bodies' reads (formats/queue)
+  PassIndex entries;
+  QueueWindow window;  // the messages' reads (formats/queue)
   QueueScan scan;
   std::size_t round_from = 0;  // entries before it were offered to every entry already
-  // The entries of each route, in queue order; 32 bits each, as these
-  // grow with the queue (an index of 2^32 records would not fit memory).
-  using Places = std::vector<std::uint32_t>;
-  std::unordered_map<std::uint16_t, Places> posts;    // type 3, by sub type
-  std::unordered_map<std::string, Places> new_posts;  // type 26, by upper-case text
-  Places mail;
 
   // The MSGID serials of the work file's records; kept from queue to queue.
   MsgIdSerials serials;
@@ -111,9 +107,51 @@ Step Refresh(RunState& rs, PassQueue& q, bool& more);
 // Every entry indexed so far has been offered to every area entry.
 void RoundDone(PassQueue& q);
 
-// The messages of the area entry `e` that this round offers, in queue
-// order, consumed ones included.
-std::vector<std::size_t> EntryMessages(const AreaEntry& e, const PassQueue& q);
+// The messages of one area entry that a round offers, in queue order,
+// consumed ones included; each found in the index as it is come to, so
+// that none are gathered first.
+class EntryRange {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::size_t*;
+    using reference = std::size_t;
+    iterator(const EntryRange* range, std::size_t at) : range_(range), at_(at) {}
+    std::size_t operator*() const { return at_; }
+    iterator& operator++() {
+      at_ = range_->index_->Next(range_->rows_, at_ + 1, range_->end_);
+      return *this;
+    }
+    bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+   private:
+    const EntryRange* range_;
+    std::size_t at_;
+  };
+  // From `from` up to the index's end now.
+  EntryRange(const PassIndex& index, std::vector<std::uint32_t> rows, std::size_t from)
+      : index_(&index), rows_(std::move(rows)), from_(from), end_(index.size()) {}
+  iterator begin() const { return {this, index_->Next(rows_, from_, end_)}; }
+  iterator end() const { return {this, end_}; }
+
+ private:
+  const PassIndex* index_;
+  std::vector<std::uint32_t> rows_;
+  std::size_t from_, end_;
+};
+
+// The messages of the area entry `e` that this round offers.
+EntryRange EntryMessages(const AreaEntry& e, const PassQueue& q);
+
+// Message `i` marked consumed in the work file itself, now.
+Status MarkInQueue(PassQueue& q, std::size_t i);
+
+// The length of the sub type text that the body of message `i`, a type 26
+// post an entry takes, starts with, as the index read it.
+std::size_t SubTextSize(const PassQueue& q, std::size_t i);
 
 // The hidden name, in its area directory, of the staged stored message of
 // entry `i`; in the data directory, of the returned packet whose first

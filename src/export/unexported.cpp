@@ -47,8 +47,9 @@ std::optional<UnexportedKind> UnexportedKindOf(const Route& r, bool unflagged_su
 }
 
 void CountUnexported(const ConfigReading& reading, const PassQueue& q, Unexported& n) {
-  for (const QueueEntry& e : q.entries) {
-    const Route r = QueueRoute(e, q.node);
+  for (std::size_t i = 0; i < q.entries.size(); ++i) {
+    if (q.entries.consumed(i)) continue;
+    const Route& r = q.entries.route(i);
     if (const auto kind = UnexportedKindOf(r, OfUnflaggedSub(reading, r))) ++CountOf(n, *kind);
   }
 }

@@ -1,13 +1,14 @@
 // The WWIV queue s<node>.NET: network messages one after the other, read
 // by the network file's reader (formats/net_file.h). The export pass reads
-// every header once into an index and marks each message it takes as
-// consumed by writing FF FF over its msg_type. The queue is read and
-// written only at positions (File::ReadAt, File::WriteAt), never through
-// the stream's buffer.
+// every header once for its index, reads each message it takes again,
+// header and body, and marks it consumed by writing FF FF over its
+// msg_type. The queue is read and written only at positions
+// (File::ReadAt, File::WriteAt), never through the stream's buffer.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,7 @@
 
 namespace rovane {
 
-// One is kept per queued message for the whole pass, so it is kept small:
-// the rare sub type text lives on the heap, not in every entry.
+// What the index reads of a queued message.
 struct QueueEntry {
   std::int64_t offset = 0;  // of the header
   // Type 26: the sub type text before the body's first NUL, when that NUL
@@ -42,8 +42,8 @@ struct QueueEntry {
   std::int64_t end() const { return frame().end(); }
 };
 
-// The index of a queue: it grows in chunks, never copied whole as a
-// vector's growth would be (both copies held at once, at every size).
+// Every header of a queue, kept whole; the export pass keeps far less of
+// each (export/pass_index).
 using QueueIndex = std::deque<QueueEntry>;
 
 // Where an index stopped.
@@ -57,32 +57,40 @@ struct QueueScan {
 // at a record whose node list or body runs past it (indexed, not whole).
 // An error only on a read error.
 Status IndexQueue(File& queue, std::int64_t from, QueueIndex& out, QueueScan& scan);
+// The same, each entry handed to `take` as it is read, so that the caller
+// keeps of it only what it needs.
+Status IndexQueue(File& queue, std::int64_t from, QueueScan& scan,
+                  const std::function<void(QueueEntry&&)>& take);
 // The whole queue from its start.
 Status IndexQueue(File& queue, QueueIndex& out);
 
 // Reads the body of `e`: up to `length` bytes (fewer when the file ends).
 Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body);
 
-// A stretch of the queue read in one call. A pass reads the bodies of an
-// entry's messages in queue order, near one another: while they lie in
-// the window they cost no read of their own.
-// Its size follows how many bodies a window served: an entry whose
-// messages lie far apart reads little more than each body.
+// A stretch of the queue read in one call. A pass reads the messages of an
+// entry in queue order, near one another: while they lie in the window
+// they cost no read of their own.
+// Its size follows how many messages a window served: an entry whose
+// messages lie far apart reads little more than each message.
 struct QueueWindow {
   std::int64_t at = 0;
   std::string bytes;           // as read: fewer where the file ended
   std::size_t size = 1 << 14;  // of the next read
-  std::size_t served = 0;      // bodies taken from this one
+  std::size_t served = 0;      // messages taken from this one
 };
 
-// As ReadQueueBody, from `w` where the body lies wholly in it; else the
-// window is read anew from the body's start. A body larger than half the
-// largest window, or that the file ends inside, is read on its own.
-Status ReadQueueBody(File& queue, const QueueEntry& e, std::string& body, QueueWindow& w);
+// The record at `offset`, indexed before: its header into `h` and its body
+// as ReadQueueBody reads it, from `w` where the record lies wholly in it;
+// else the window is read anew from the record's start. A record larger
+// than half the largest window, or that the file ends inside, has its body
+// read on its own. A header the file no longer holds whole is an error.
+Status ReadQueueRecord(File& queue, std::int64_t offset, NetHeader& h, std::string& body,
+                       QueueWindow& w);
 
-// Writes the consumed mark over the message's msg_type: one positioned
-// write, straight to the file. When it fails the old type is written back
-// (a half-written mark must not leave a type no entry takes).
-Status MarkConsumed(File& queue, QueueEntry& e);
+// Writes the consumed mark over the msg_type of the message at `offset`:
+// one positioned write, straight to the file. When it fails `type`, the
+// one it had, is written back (a half-written mark must not leave a type
+// no entry takes).
+Status MarkConsumed(File& queue, std::int64_t offset, std::uint16_t type);
 
 }  // namespace rovane

@@ -18,6 +18,8 @@ void BeforeKill(void (*action)());
 // Operations seen since the process started (for the test to learn how
 // many points a run has).
 long Count();
+// Whether a kill is armed.
+bool Armed();
 #else
 // Inlined even in a build without optimisation, so the shipped program has
 // no symbol of it.

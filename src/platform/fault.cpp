@@ -38,5 +38,12 @@ bool Hit(Op op) {
 
 bool Pending(Op op) { return armed[static_cast<int>(op)] > 0; }
 
+bool AnyPending() {
+  for (const int a : armed) {
+    if (a > 0) return true;
+  }
+  return false;
+}
+
 }  // namespace rovane::fault
 #endif

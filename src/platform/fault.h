@@ -24,6 +24,8 @@ bool Hit(Op op);
 // Whether the failure armed for `op` is still to come (the run never got
 // that far).
 bool Pending(Op op);
+// Whether any failure is armed.
+bool AnyPending();
 #else
 // Inlined even in a build without optimisation, so the shipped program has
 // no symbol of them.

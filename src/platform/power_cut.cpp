@@ -210,6 +210,8 @@ void Enable(CutKind kind, unsigned long seed) {
   cut_seed = seed;
 }
 
+bool Enabled() { return enabled; }
+
 void BeforeDirChange(int dirfd, const char* name) {
   if (!enabled) return;
   const int parent = ParentOf(dirfd, name);

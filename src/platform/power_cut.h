@@ -18,6 +18,8 @@ enum class CutKind {
 #ifdef ROVANE_TEST_HOOKS
 // Starts keeping the model; `seed` varies where torn writes end.
 void Enable(CutKind kind, unsigned long seed);
+// Whether the model is kept.
+bool Enabled();
 
 // Called by the platform before the entry `name` of the directory `dirfd`
 // changes (created, linked, renamed, removed). `name` may have a directory

@@ -93,8 +93,7 @@ TEST_F(QueueTest, MarkConsumedWritesFFFFAtOffsetEightOnly) {
   want[entries[1].offset + 8] = '\xFF';
   want[entries[1].offset + 9] = '\xFF';
 
-  ASSERT_TRUE(MarkConsumed(file_, entries[1]));
-  EXPECT_TRUE(entries[1].consumed());
+  ASSERT_TRUE(MarkConsumed(file_, entries[1].offset, kMsgPost));
   EXPECT_EQ(Body(entries[1]), "two");  // reading goes on right after the write
   ASSERT_TRUE(file_.Close());
   EXPECT_EQ(test::ReadFile(path_), want);
@@ -131,7 +130,7 @@ TEST_F(QueueTest, NodeListsAndSubTypeTexts) {
   // The mark goes over the record's own header, not into its node list.
   std::string want = test::ReadFile(path_);
   want[8] = want[9] = '\xFF';
-  ASSERT_TRUE(MarkConsumed(file_, entries[0]));
+  ASSERT_TRUE(MarkConsumed(file_, entries[0].offset, kMsgNewPost));
   ASSERT_TRUE(file_.Close());
   EXPECT_EQ(test::ReadFile(path_), want);
 }
@@ -181,10 +180,10 @@ TEST_F(QueueTest, IndexGoesOnFromWhereItStopped) {
   }
 }
 
-// Bodies read through the window are those read one by one: small ones
+// Records read through the window are those read one by one: small ones
 // from one read, a large one on its own, and one the file ended inside
 // read whole once the rest of it has come, not as the window last saw it.
-TEST_F(QueueTest, WindowGivesTheBodiesAsReadOneByOne) {
+TEST_F(QueueTest, WindowGivesTheRecordsAsReadOneByOne) {
   const std::string tail = Msg(kMsgPost, std::string(5000, 't'));
   const std::string start = Msg(kMsgPost, "first") + Msg(kMsgEmailByName, "mail") +
                             Msg(kMsgPost, std::string(200000, 'L')) + Msg(kMsgPost, "after");
@@ -192,18 +191,27 @@ TEST_F(QueueTest, WindowGivesTheBodiesAsReadOneByOne) {
   ASSERT_EQ(entries.size(), 5u);
   QueueWindow w;
   std::string body;
+  NetHeader h;
   for (std::size_t i : {0, 1, 2, 3, 4, 1}) {
     SCOPED_TRACE(i);
-    ASSERT_TRUE(ReadQueueBody(file_, entries[i], body, w));
+    ASSERT_TRUE(ReadQueueRecord(file_, entries[i].offset, h, body, w));
     EXPECT_EQ(body, Body(entries[i]));
+    EXPECT_EQ(h.msg_type, entries[i].header.msg_type);
+    EXPECT_EQ(h.length, entries[i].header.length);
   }
   test::WriteFile(path_, start + tail);
   entries.pop_back();
   QueueScan scan;
   ASSERT_TRUE(IndexQueue(file_, entries.back().end(), entries, scan));
-  ASSERT_TRUE(ReadQueueBody(file_, entries[0], body, w));
-  ASSERT_TRUE(ReadQueueBody(file_, entries[4], body, w));
+  ASSERT_TRUE(ReadQueueRecord(file_, entries[0].offset, h, body, w));
+  ASSERT_TRUE(ReadQueueRecord(file_, entries[4].offset, h, body, w));
   EXPECT_EQ(body, std::string(5000, 't'));
+
+  // A header the index read whole and the file no longer holds is said,
+  // not made up.
+  test::WriteFile(path_, start.substr(0, static_cast<std::size_t>(entries[3].offset) + 10));
+  w = QueueWindow{};
+  EXPECT_FALSE(ReadQueueRecord(file_, entries[3].offset, h, body, w));
 }
 
 }  // namespace
