@@ -6,10 +6,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace rovane;
   RunState rs = fuzz::QuietRunState();
+  Config cfg = fuzz::FuzzConfig();
   std::string text(reinterpret_cast<const char*>(data), size);
   const std::size_t before = text.size();
-  Faddress(rs, text);
+  const FidoAddress a = Faddress(cfg, text);
   if (text.size() != before) __builtin_trap();  // separators are overwritten, not removed
-  if (Fname(rs, "JOE").size() > 3 + 4 + 4 * 7) __builtin_trap();
+  if (Fname(cfg, a, "JOE").size() > 3 + 4 + 4 * 7) __builtin_trap();
   return 0;
 }

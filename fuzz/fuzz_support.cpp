@@ -16,13 +16,18 @@ RunState QuietRunState() {
   RunState rs;
   rs.listing.out = &nowhere;
   rs.listing.err = &nowhere;
-  rs.MyNode = 7;
-  rs.LocalNode = 1;
-  rs.FidoZone = 1;
-  rs.FidoNet = 100;
-  rs.FidoNode = 5;
-  rs.NetString = "FuzzNet";
   return rs;
+}
+
+Config FuzzConfig() {
+  Config cfg;
+  cfg.MyNode = 7;
+  cfg.LocalNode = 1;
+  cfg.FidoZone = 1;
+  cfg.FidoNet = 100;
+  cfg.FidoNode = 5;
+  cfg.NetString = "FuzzNet";
+  return cfg;
 }
 
 std::uint8_t Input::Byte() {

@@ -14,6 +14,8 @@ namespace rovane::fuzz {
 
 // Gateway 1:100/5, WWIV node 7, local board 1; output thrown away.
 RunState QuietRunState();
+// A gateway's FIDO.NET values: node 7, board 1, FidoNet 1:100/5.
+Config FuzzConfig();
 
 // Takes little-endian numbers off the front of the input; 0 once it is
 // used up. The rest is what the parser gets.

@@ -2,9 +2,10 @@
 // kludge names a set (one of a list, or any name the input holds), its
 // names, subject and text converted into the board's set as the import
 // does. What must hold: the names and the subject keep to their fields,
-// the text's length is told right, and on a UTF-8 board whatever was
+// nothing is said to grow that did not change, and on a UTF-8 board whatever was
 // converted is valid UTF-8 (checked here by a decoder of the target's
 // own, not the gateway's).
+#include <set>
 #include <string>
 
 #include "formats/fido_msg_header.h"
@@ -57,9 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Input in(data, size);
   const std::uint8_t pick = in.Byte();
   RunState rs = fuzz::QuietRunState();
-  rs.Charset = kBoards[pick & 3];
-  rs.sub_type = pick & 4 ? 12 : 0;  // echomail or netmail
-  if (pick & 8) rs.FidoCharset = kSets[in.Byte() % kSetCount];
+  Config cfg = fuzz::FuzzConfig();
+  cfg.Charset = kBoards[pick & 3];
+  AreaEntry e;
+  e.sub_type = pick & 4 ? 12 : 0;  // echomail or netmail
+  if (pick & 8) cfg.FidoCharset = kSets[in.Byte() % kSetCount];
   // The kludge's set: one of the list, or a name the input gives.
   const std::uint8_t which = in.Byte();
   const std::string set =
@@ -71,27 +74,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string text = std::string("\x01") + (pick & 16 ? "CHARSET: " : "CHRS: ") + set + " 2\r";
   text.append(in.rest());
 
-  rs.tname = h.toUserName;
-  rs.Zone = rs.FidoZone;
-  const MessageCharset charset = TextCharset(rs, text);
-  rs.MLength = ProcMess(rs, text);
+  ImportedMessage m;
+  m.tname = h.toUserName;
+  m.from.zone = cfg.FidoZone;
+  const MessageCharset charset = TextCharset(cfg, text, m);
+  ProcMess(cfg, e, text, m);
   const FidoMsgHeader before = h;
-  const std::string text_before = rs.MBuf;
-  const std::int64_t grown = ConvertImported(rs, charset, h, "fuzz.msg");
+  const std::string text_before = m.text;
+  std::set<std::string> named;
+  const std::int64_t grown = ConvertImported(rs, cfg, e, charset, h, m, "fuzz.msg", named);
 
   if (h.toUserName.size() > 35 || h.fromUserName.size() > 35 || h.subject.size() > 71) {
     __builtin_trap();
   }
-  if (rs.tname != h.toUserName || static_cast<std::size_t>(rs.MLength) != rs.MBuf.size()) {
-    __builtin_trap();
-  }
+  if (m.tname != h.toUserName) __builtin_trap();
   const bool changed = h.toUserName != before.toUserName || h.fromUserName != before.fromUserName ||
-                       h.subject != before.subject || rs.MBuf != text_before;
+                       h.subject != before.subject || m.text != text_before;
   if (!changed && grown != 0) __builtin_trap();
-  if (changed && rs.Charset == "UTF-8") {
+  if (changed && cfg.Charset == "UTF-8") {
     // The "To:" line of an echomail is rebuilt from the converted name.
     if (!StrictUtf8(h.toUserName) || !StrictUtf8(h.fromUserName) || !StrictUtf8(h.subject) ||
-        !StrictUtf8(rs.MBuf)) {
+        !StrictUtf8(m.text)) {
       __builtin_trap();
     }
   }

@@ -8,19 +8,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace rovane;
   fuzz::Input in(data, size);
   RunState rs = fuzz::QuietRunState();
-  rs.export_flag = in.Byte() & 1;
-  rs.LocalNode = 0;
-  rs.LineCount = 0;
+  ConfigReading reading;
+  reading.export_flag = in.Byte() & 1;
+  reading.config.LocalNode = 0;
+  reading.LineCount = 0;
   const fuzz::ScratchFile file(in.rest());
-  if (!OpenConfig(rs, file.path())) __builtin_trap();
+  if (!OpenConfig(reading, file.path())) __builtin_trap();
   try {
-    while (NextEnt(rs) == 0) {
+    while (const std::optional<AreaEntry> e = NextEnt(rs, reading)) {
       // Directories are kept whole; no text can outgrow one line piece.
-      if (rs.area.size() > 39 || rs.Path.size() > 159) __builtin_trap();
+      if (e->area.size() > 39 || e->Path.size() > 159) __builtin_trap();
     }
   } catch (const Fatal&) {
   }
-  if (rs.NetString.size() > 10) __builtin_trap();
-  CloseConfig(rs);
+  if (reading.config.NetString.size() > 10) __builtin_trap();
+  CloseConfig(reading);
   return 0;
 }

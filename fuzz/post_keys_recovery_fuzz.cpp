@@ -146,7 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   RunState rs = fuzz::QuietRunState();
-  rs.WWIV_Version = 5;
   PostKeyTable keys;
   try {
     RecoverPackets(rs, "data", [&](const std::string& path) {

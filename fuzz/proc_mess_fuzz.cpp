@@ -8,13 +8,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace rovane;
   fuzz::Input in(data, size);
   RunState rs = fuzz::QuietRunState();
+  Config cfg = fuzz::FuzzConfig();
   const std::uint8_t flags = in.Byte();
-  rs.sub_type = flags & 1 ? in.Word() : 0;
-  rs.SoftCrIsText = (flags & 2) != 0;
-  rs.LocalNode = static_cast<std::int16_t>(in.Word() % 8);  // small, so marks can match
-  rs.tname = "Some Body";
-  rs.Zone = rs.FidoZone;
-  const std::int32_t n = ProcMess(rs, in.rest());
-  if (n < 0 || static_cast<std::size_t>(n) != rs.MBuf.size()) __builtin_trap();
+  AreaEntry e;
+  e.sub_type = flags & 1 ? in.Word() : 0;
+  ImportedMessage m;
+  m.SoftCrIsText = (flags & 2) != 0;
+  cfg.LocalNode = static_cast<std::int16_t>(in.Word() % 8);  // small, so marks can match
+  m.tname = "Some Body";
+  m.from.zone = cfg.FidoZone;
+  const std::int32_t n = ProcMess(cfg, e, in.rest(), m);
+  if (n < 0 || static_cast<std::size_t>(n) != m.text.size()) __builtin_trap();
   return 0;
 }

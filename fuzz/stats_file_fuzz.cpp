@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::ScratchSite site;
   site.Write(std::string("data/") + kStatsFileName, in.rest());
   RunState rs = fuzz::QuietRunState();
-  rs.CNode = 0;
+  Config cfg = fuzz::FuzzConfig();
+  cfg.CNode = 0;
   LoadStatistics(rs, "data", now);
   if (rs.listing.failed) __builtin_trap();  // a file that is there is always readable here
   const std::uint32_t ltime = rs.Ltime;
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            : (in.rest().size() - kStatsHeadSize) / kAreaStatsSize)) {
     __builtin_trap();
   }
-  SaveStatistics(rs, "data", now);
+  SaveStatistics(rs, cfg, "data", now);
   if (rs.listing.failed) __builtin_trap();
   RunState again = fuzz::QuietRunState();
   LoadStatistics(again, "data", now);

@@ -12,22 +12,22 @@ std::vector<AliasEntry>::iterator Find(std::vector<AliasEntry>& table, const std
 
 }  // namespace
 
-void SetAlias(RunState& rs, const std::string& name, const std::string& alias) {
+void SetAlias(Config& cfg, const std::string& name, const std::string& alias) {
   const std::string key = name.substr(0, kAliasTextMax);
   const std::string text = alias.substr(0, kAliasTextMax);
-  auto it = Find(rs.Alias, key);
-  if (it == rs.Alias.end()) {
-    rs.Alias.push_back({key, text});
+  auto it = Find(cfg.Alias, key);
+  if (it == cfg.Alias.end()) {
+    cfg.Alias.push_back({key, text});
   } else if (!text.empty()) {
     it->alias = text;
   } else {
-    rs.Alias.erase(it);
-    if (rs.Alias.empty()) rs.Alias.shrink_to_fit();
+    cfg.Alias.erase(it);
+    if (cfg.Alias.empty()) cfg.Alias.shrink_to_fit();
   }
 }
 
-const std::string* FindAlias(const RunState& rs, const std::string& text) {
-  for (const AliasEntry& e : rs.Alias) {
+const std::string* FindAlias(const Config& cfg, const std::string& text) {
+  for (const AliasEntry& e : cfg.Alias) {
     if (e.name == text) return &e.alias;
   }
   return nullptr;

@@ -6,21 +6,22 @@
 
 namespace rovane {
 
-bool TakeCharset(RunState& rs, std::string_view upper_value, std::string RunState::*set) {
+bool TakeCharset(RunState& rs, ConfigReading& r, std::string_view upper_value,
+                 std::string Config::*set) {
   const std::string_view value = TrimTrailingBlanks(WithoutLineEnd(upper_value));
   if (value.empty() || value.find(' ') != std::string_view::npos) return false;
   if (!CharsetKnown(value)) {
     Warn(rs, "Character set %.*s of FIDO.NET Line %d is not known to the C library\n",
-         static_cast<int>(value.size()), value.data(), static_cast<int>(rs.LineCount));
+         static_cast<int>(value.size()), value.data(), static_cast<int>(r.LineCount));
     return false;
   }
   if (CharsetHoldsNul(value)) {
     Warn(rs,
          "Character set %.*s of FIDO.NET Line %d writes NUL bytes, which end a message's text\n",
-         static_cast<int>(value.size()), value.data(), static_cast<int>(rs.LineCount));
+         static_cast<int>(value.size()), value.data(), static_cast<int>(r.LineCount));
     return false;
   }
-  rs.*set = CanonicalCharset(value);
+  r.config.*set = CanonicalCharset(value);
   return true;
 }
 

@@ -7,14 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "config/config_reading.h"
 #include "core/run_state.h"
 
 namespace rovane {
 
 // Takes the set a line of either keyword names, its value `upper_value`
-// upper-cased, into `set` (RunState::Charset or FidoCharset). False for a
+// upper-cased, into `set` (Config::Charset or FidoCharset). False for a
 // value without a set, or with one the library does not know or whose
 // texts can hold a NUL byte, which is named.
-bool TakeCharset(RunState& rs, std::string_view upper_value, std::string RunState::*set);
+bool TakeCharset(RunState& rs, ConfigReading& r, std::string_view upper_value,
+                 std::string Config::*set);
 
 }  // namespace rovane

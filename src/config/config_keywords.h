@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/config_reading.h"
 #include "core/run_state.h"
 
 namespace rovane {
@@ -39,7 +40,7 @@ struct ConfigKeyword {
   std::string_view form;    // "NODE: <n>"
   std::string_view means;   // what it sets
   // Applies the line; a line error has been printed when it returns Error.
-  LineResult (*apply)(RunState& rs, const KeywordLine& l);
+  LineResult (*apply)(RunState& rs, ConfigReading& r, const KeywordLine& l);
   // Its value is one number, read as far as its digits go (lenient_lines).
   bool number = false;
 };
@@ -65,10 +66,10 @@ struct RequiredKeyword {
 std::span<const RequiredKeyword> RequiredKeywords();
 
 // "Error in FIDO.NET file Line %d": the reading of this pass stops.
-void LineError(RunState& rs);
+void LineError(RunState& rs, ConfigReading& r);
 
 // From `pos` in the upper-cased `line`: the position of the next field,
 // or -1 after printing the line error.
-std::int32_t Parse(RunState& rs, std::int32_t pos, const std::string& line);
+std::int32_t Parse(RunState& rs, ConfigReading& r, std::int32_t pos, const std::string& line);
 
 }  // namespace rovane

@@ -23,10 +23,11 @@
 namespace rovane {
 namespace {
 
-LineResult ApplyLine(RunState& rs, const std::string& line, const std::string& upper) {
-  if (const ConfigKeyword* k = KeywordOf(upper)) return k->apply(rs, LineOf(*k, line, upper));
+LineResult ApplyLine(RunState& rs, ConfigReading& r, const std::string& line,
+                     const std::string& upper) {
+  if (const ConfigKeyword* k = KeywordOf(upper)) return k->apply(rs, r, LineOf(*k, line, upper));
   if (upper.starts_with(";") || upper == "\n") return LineResult::Next;
-  LineError(rs);
+  LineError(rs, r);
   return LineResult::Error;
 }
 
@@ -34,9 +35,9 @@ LineResult ApplyLine(RunState& rs, const std::string& line, const std::string& u
 // net 100), where a typo would go unseen: said as a warning, once per run
 // though both passes read it, and the run ends with 1, as --check names
 // it a problem.
-void WarnLenient(RunState& rs, const std::string& line) {
+void WarnLenient(RunState& rs, const ConfigReading& r, const std::string& line) {
   for (const std::string& reading : LenientReadings(WithoutLineEnd(line))) {
-    Caution(rs, "Warning in FIDO.NET file Line %d: %s\n", static_cast<int>(rs.LineCount),
+    Caution(rs, "Warning in FIDO.NET file Line %d: %s\n", static_cast<int>(r.LineCount),
             reading.c_str());
     MarkFailed(rs);
   }
@@ -45,82 +46,80 @@ void WarnLenient(RunState& rs, const std::string& line) {
 // The run's SYNC: setting to the platform, which every sync asks: at the
 // start of a pass (what the run read last) and after each line, so that a
 // SYNC: line holds from there on, before the pass does any work.
-void HandSyncing(const RunState& rs) { SetSyncing(rs.SYNC_FLAG != 0); }
+void HandSyncing(const Config& cfg) { SetSyncing(cfg.SYNC_FLAG != 0); }
 
 std::string CheckHint(const RunState& rs) { return "(run rovane --check " + rs.wwivpath + ")"; }
 
 }  // namespace
 
-Status OpenConfig(RunState& rs, const std::string& path) {
-  rs.config_file = ConfigFile{};
+Status OpenConfig(ConfigReading& r, const std::string& path) {
+  r.config_file = ConfigFile{};
   std::string raw;
   if (Status read = ReadWholeFile(path, raw); !read) return read;
-  rs.config_file.text = ToTextMode(raw);
-  rs.config_file.open = true;
-  rs.ConfigPath = path;
+  r.config_file.text = ToTextMode(raw);
+  r.config_file.open = true;
+  r.ConfigPath = path;
   return {};
 }
 
-void CloseConfig(RunState& rs) { rs.config_file = ConfigFile{}; }
+void CloseConfig(ConfigReading& r) { r.config_file = ConfigFile{}; }
 
-bool BeginConfigPass(RunState& rs) {
-  rs.MailDir.clear();
-  rs.Banner.clear();
-  rs.LocalNode = 0;
-  rs.Alias.clear();
-  rs.LineCount = 0;
-  rs.ConfigStopped = false;
-  rs.ConfigStopLine = 0;
-  rs.ConfigSeen = 0;
-  HandSyncing(rs);
-  rs.UnflaggedSubTypes.clear();
-  rs.UnflaggedSubNames.clear();
+bool BeginConfigPass(RunState& rs, ConfigReading& r) {
+  r.config.StartPass();
+  r.MailDir.clear();
+  r.LineCount = 0;
+  r.ConfigStopped = false;
+  r.ConfigStopLine = 0;
+  r.ConfigSeen = 0;
+  HandSyncing(r.config);
+  r.UnflaggedSubTypes.clear();
+  r.UnflaggedSubNames.clear();
   const std::string path = DataFile(rs.wwivpath, "FIDO.NET");
-  if (Status opened = OpenConfig(rs, path); !opened) {
+  if (Status opened = OpenConfig(r, path); !opened) {
     // A file that is not there is said as it always was; any other
     // failure (a folder, no permission) with the system's reason.
     if (!opened.error().IsMissing()) Reason(rs, path, opened.error());
     Warn(rs, "Can't Find %s\n", path.c_str());
     return false;
   }
-  rs.config_file.check_required = true;
-  rs.config_file.warn_lenient = true;
+  r.config_file.check_required = true;
+  r.config_file.warn_lenient = true;
   return true;
 }
 
-void StartConfigPass(RunState& rs) {
-  if (!BeginConfigPass(rs)) Die(rs, 255);
+void StartConfigPass(RunState& rs, ConfigReading& r) {
+  if (!BeginConfigPass(rs, r)) Die(rs, 255);
 }
 
-LineRead ReadConfigLine(RunState& rs, std::string& line) {
-  if (rs.LineCount < INT32_MAX) ++rs.LineCount;
-  if (!NextPiece(rs.config_file, line)) return LineRead::End;
-  const LineResult result = ApplyLine(rs, line, UpperAscii(line));
-  HandSyncing(rs);
-  if (result == LineResult::Error || result == LineResult::EndsRun) TellLineFault(rs, line);
+LineRead ReadConfigLine(RunState& rs, ConfigReading& r, std::string& line) {
+  if (r.LineCount < INT32_MAX) ++r.LineCount;
+  if (!NextPiece(r.config_file, line)) return LineRead::End;
+  const LineResult result = ApplyLine(rs, r, line, UpperAscii(line));
+  HandSyncing(r.config);
+  if (result == LineResult::Error || result == LineResult::EndsRun) TellLineFault(rs, r, line);
   const bool refused = result == LineResult::Error || result == LineResult::EndsRun;
-  if (!refused && rs.config_file.warn_lenient) WarnLenient(rs, line);
+  if (!refused && r.config_file.warn_lenient) WarnLenient(rs, r, line);
   switch (result) {
     case LineResult::Next: return LineRead::Next;
     case LineResult::Error: return LineRead::Error;
     case LineResult::EndsRun: return LineRead::EndsRun;
     case LineResult::Entry: break;
   }
-  if (!rs.config_file.check_required) return LineRead::Entry;
-  rs.config_file.check_required = false;  // before the pass touches anything
-  return CheckRequired(rs) ? LineRead::Entry : LineRead::Unready;
+  if (!r.config_file.check_required) return LineRead::Entry;
+  r.config_file.check_required = false;  // before the pass touches anything
+  return CheckRequired(rs, r) ? LineRead::Entry : LineRead::Unready;
 }
 
-EntryRead NextEntry(RunState& rs) {
+EntryRead NextEntry(RunState& rs, ConfigReading& r, AreaEntry& entry) {
   std::string line;
   for (;;) {
-    switch (ReadConfigLine(rs, line)) {
+    switch (ReadConfigLine(rs, r, line)) {
       case LineRead::Next: break;
-      case LineRead::Entry: return EntryRead::kEntry;
+      case LineRead::Entry: entry = r.next_entry; return EntryRead::kEntry;
       case LineRead::End:
         // A file without any area entry: the keywords are named all the same.
-        if (rs.config_file.check_required && !rs.ConfigStopped) CheckRequired(rs, false);
-        rs.config_file.check_required = false;
+        if (r.config_file.check_required && !r.ConfigStopped) CheckRequired(rs, r, false);
+        r.config_file.check_required = false;
         return EntryRead::kNone;
       case LineRead::Error:
       case LineRead::Unready: return EntryRead::kNone;
@@ -129,53 +128,54 @@ EntryRead NextEntry(RunState& rs) {
   }
 }
 
-std::int16_t NextEnt(RunState& rs) {
-  switch (NextEntry(rs)) {
-    case EntryRead::kEntry: return 0;
-    case EntryRead::kNone: return -1;
+std::optional<AreaEntry> NextEnt(RunState& rs, ConfigReading& r) {
+  AreaEntry entry;
+  switch (NextEntry(rs, r, entry)) {
+    case EntryRead::kEntry: return entry;
+    case EntryRead::kNone: return std::nullopt;
     case EntryRead::kEndsRun: break;
   }
   Die(rs, 255);
 }
 
-bool CheckRequired(RunState& rs, bool at_entry) {
+bool CheckRequired(RunState& rs, ConfigReading& r, bool at_entry) {
   bool ok = true;
-  for (const RequiredKeyword& r : RequiredKeywords()) {
-    if (rs.ConfigSeen & r.bit) continue;
-    const int len = static_cast<int>(r.name.size());
+  for (const RequiredKeyword& req : RequiredKeywords()) {
+    if (r.ConfigSeen & req.bit) continue;
+    const int len = static_cast<int>(req.name.size());
     if (at_entry) {
       Warn(rs, "Error in FIDO.NET file: no %.*s line above the first area entry (Line %d)\n", len,
-           r.name.data(), static_cast<int>(rs.LineCount));
+           req.name.data(), static_cast<int>(r.LineCount));
       Tell(rs, Severity::Error,
-           Format("%s line %d: no %.*s line above this first area entry %s", rs.ConfigPath.c_str(),
-                  static_cast<int>(rs.LineCount), len, r.name.data(), CheckHint(rs).c_str()));
+           Format("%s line %d: no %.*s line above this first area entry %s", r.ConfigPath.c_str(),
+                  static_cast<int>(r.LineCount), len, req.name.data(), CheckHint(rs).c_str()));
     } else {
-      Warn(rs, "Error in FIDO.NET file: no %.*s line\n", len, r.name.data());
+      Warn(rs, "Error in FIDO.NET file: no %.*s line\n", len, req.name.data());
       Tell(rs, Severity::Error,
-           Format("%s: no %.*s line %s", rs.ConfigPath.c_str(), len, r.name.data(),
+           Format("%s: no %.*s line %s", r.ConfigPath.c_str(), len, req.name.data(),
                   CheckHint(rs).c_str()));
     }
     ok = false;
   }
   if (!ok) {
     MarkFailed(rs);
-    rs.ConfigStopped = true;
-    rs.ConfigStopLine = at_entry ? rs.LineCount : 0;
+    r.ConfigStopped = true;
+    r.ConfigStopLine = at_entry ? r.LineCount : 0;
   }
   return ok;
 }
 
-void TellLineFault(RunState& rs, std::string_view line) {
+void TellLineFault(RunState& rs, const ConfigReading& r, std::string_view line) {
   Tell(rs, Severity::Error,
-       Format("%s line %d: %s %s", rs.ConfigPath.c_str(), static_cast<int>(rs.LineCount),
+       Format("%s line %d: %s %s", r.ConfigPath.c_str(), static_cast<int>(r.LineCount),
               LineFault(WithoutLineEnd(line)).c_str(), CheckHint(rs).c_str()));
 }
 
-void TellPassStopped(RunState& rs, const std::string& fate) {
-  const char* pass = rs.export_flag ? "export" : "import";
+void TellPassStopped(RunState& rs, const ConfigReading& r, const std::string& fate) {
+  const char* pass = r.export_flag ? "export" : "import";
   const std::string where =
-      rs.ConfigStopLine > 0 ? Format(" at line %d of FIDO.NET", static_cast<int>(rs.ConfigStopLine))
-                            : std::string(" at the end of FIDO.NET");
+      r.ConfigStopLine > 0 ? Format(" at line %d of FIDO.NET", static_cast<int>(r.ConfigStopLine))
+                           : std::string(" at the end of FIDO.NET");
   Tell(rs, Severity::Info, Format("the %s pass stops%s: %s", pass, where.c_str(), fate.c_str()));
 }
 

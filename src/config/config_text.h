@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/run_state.h"
+#include "config/config_reading.h"
 
 namespace rovane {
 

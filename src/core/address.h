@@ -1,5 +1,5 @@
-// The FidoNet address fields of the run state (Zone, FNet, FNode, Point)
-// and the gateway's own address, with the parsers that fill them.
+// The gateway's own FidoNet address, and the address parsers and forms
+// with the own address filled in.
 #pragma once
 
 #include <string>
@@ -10,14 +10,11 @@
 namespace rovane {
 
 // FidoZone:FidoNet/FidoNode, point 0.
-FidoAddress OwnAddress(const RunState& rs);
-// Zone:FNet/FNode.Point.
-FidoAddress CurrentAddress(const RunState& rs);
-void SetCurrentAddress(RunState& rs, const FidoAddress& a);
+FidoAddress OwnAddress(const Config& cfg);
 
-// Parses `text` into Zone, FNet, FNode and Point, from the own address.
-void Faddress(RunState& rs, std::string& text);
-// "name OF <Zone:FNet/FNode.Point>" in the form the own zone calls for.
-std::string Fname(const RunState& rs, const std::string& name);
+// Parses `text` from the own address.
+FidoAddress Faddress(const Config& cfg, std::string& text);
+// "name OF <a>" in the form the own zone calls for.
+std::string Fname(const Config& cfg, const FidoAddress& a, const std::string& name);
 
 }  // namespace rovane

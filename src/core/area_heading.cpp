@@ -11,13 +11,14 @@ long Signed32(std::uint32_t v) { return static_cast<long>(static_cast<std::int32
 
 }  // namespace
 
-void PrintAreaHeading(RunState& rs, const char* first_name, const char* second_name) {
-  if (IsNetmailEntry(rs)) {
+void PrintAreaHeading(RunState& rs, const AreaEntry& e, const char* first_name,
+                      const char* second_name) {
+  if (IsNetmailEntry(e)) {
     SaySummary(rs, "Mail:\n");
-  } else if (rs.sub_is_text) {
-    SaySummary(rs, "Sub %s:\n", rs.sub_name.c_str());
+  } else if (e.sub_is_text) {
+    SaySummary(rs, "Sub %s:\n", e.sub_name.c_str());
   } else {
-    SaySummary(rs, "Sub %ld:\n", static_cast<long>(rs.sub_type));
+    SaySummary(rs, "Sub %ld:\n", static_cast<long>(e.sub_type));
   }
   Say(rs, "Date       Time     %-5s %-13.13s %s\n", "Size", first_name, second_name);
   PrintRule(rs);

@@ -12,11 +12,13 @@
 
 #include <cstdint>
 
+#include "core/area_entry.h"
 #include "core/run_state.h"
 
 namespace rovane {
 
-void PrintAreaHeading(RunState& rs, const char* first_name, const char* second_name);
+void PrintAreaHeading(RunState& rs, const AreaEntry& e, const char* first_name,
+                      const char* second_name);
 // The counts print as the signed 32-bit numbers they are kept in.
 void PrintAreaFooter(RunState& rs, std::uint32_t msgs, std::uint32_t bytes);
 

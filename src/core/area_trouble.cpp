@@ -18,8 +18,13 @@ void NamePassedOverArea(RunState& rs, const std::string& what, int errnum, const
   MarkFailed(rs);
 }
 
-Step PassOverArea(RunState& rs, const std::string& what, int errnum) {
-  NamePassedOverArea(rs, what, errnum, rs.area, ResolveDir(rs.Path, &rs.folders));
+Step PassOverArea(RunState& rs, const AreaEntry& e, const std::string& what, int errnum) {
+  return PassOverArea(rs, what, errnum, e.area, ResolveDir(e.Path, &rs.folders));
+}
+
+Step PassOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area,
+                  const std::string& dir) {
+  NamePassedOverArea(rs, what, errnum, area, dir);
   return Step::kPassedOver;
 }
 

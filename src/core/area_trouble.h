@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/area_entry.h"
 #include "core/pass_step.h"
 #include "core/run_state.h"
 
@@ -21,8 +22,13 @@ inline bool IsAreaTrouble(const Error& error) { return error.IsRefused(); }
 // Prints "<what>: <reason>; area <area> passed over" as a warning, says on
 // standard error (once per area and reason) what to do and marks the run
 // failed; Step::kPassedOver, for the pass to hand back to the area's loop.
-Step PassOverArea(RunState& rs, const std::string& what, int errnum);
-// The same for `area` in `dir`, one read before the area in work.
+// `e` is the area entry in work.
+Step PassOverArea(RunState& rs, const AreaEntry& e, const std::string& what, int errnum);
+// The same for `area`, whose directory is `dir` as found.
+Step PassOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area,
+                  const std::string& dir);
+// The same for `area` in `dir`, one read before the area in work, without
+// the step.
 void NamePassedOverArea(RunState& rs, const std::string& what, int errnum, const std::string& area,
                         const std::string& dir);
 

@@ -6,10 +6,10 @@
 
 namespace rovane {
 
-enum class [[nodiscard]] Step {
-  kDone,        // on with the next message
-  kPassedOver,  // the area's trouble, named: the rest of the area waits
-  kEnds,        // the run ends with status 255, said already
+enum class [[nodiscard]] Step{
+    kDone,        // on with the next message
+    kPassedOver,  // the area's trouble, named: the rest of the area waits
+    kEnds,        // the run ends with status 255, said already
 };
 
 }  // namespace rovane

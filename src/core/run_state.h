@@ -1,24 +1,23 @@
-// The one run state that every operation of a run shares: the values read
-// from FIDO.NET, the area entry in hand, the fields of the message in work,
-// the traffic statistics, and the run's listing (core/listing.h). Every
-// pass and service takes it by reference; every test builds a fresh one.
-//
-// Resets at the start of each pass (Import and Export): LocalNode,
-// NumAlias (the Alias table), LineCount, MailDir and Banner. Everything
-// else carries over from the first pass into the second.
+// The one run state that every operation of a run shares: the traffic
+// statistics, the data directory, the folder cache, the node list and the
+// run's listing (core/listing.h). What FIDO.NET says is the Config
+// (core/config.h), which the reading of it (config/config_reading.h)
+// holds and writes; the area entry in work and the message in work are
+// the pass's own (core/area_entry.h, import/imported_message.h,
+// export/fidoize.h). Every pass and service takes it by reference; every
+// test builds a fresh one.
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/alias_entry.h"
+#include "core/area_entry.h"
+#include "core/config.h"
 #include "core/listing.h"
 #include "core/run_log.h"
 #include "formats/area_stats.h"
-#include "formats/net_header.h"
 #include "formats/node_list.h"
 #include "platform/folder_cache.h"
 #include "platform/format.h"
@@ -26,90 +25,7 @@
 
 namespace rovane {
 
-// FIDO.NET as the configuration reader sees it: read whole at open, with
-// the text-mode rules applied (CR dropped, byte 26 ends the file).
-struct ConfigFile {
-  bool open = false;
-  std::string text;
-  std::size_t pos = 0;
-  // A pass's reading (StartConfigPass), not a bare OpenConfig: the reader
-  // still checks the required keywords, at the first entry or at the end
-  // of a file without one.
-  bool check_required = false;
-  // A pass's reading warns of a line it reads only in part (a number
-  // followed by other text); --check, which names those lines itself, not.
-  bool warn_lenient = false;
-};
-
 struct RunState {
-  // Configuration values (FIDO.NET).
-  std::int16_t MyNode = 0;
-  std::int16_t LocalNode = 0;
-  std::int16_t FidoZone = 0;
-  std::int16_t FidoNet = 0;
-  std::int16_t FidoNode = 0;
-  std::int16_t CNode = 0;
-  std::string NetString;          // at most 10 characters
-  std::int16_t NETID_FLAG = 2;    // 0 OFF, 1 TOP, 2 BOTTOM
-  std::string Banner;             // appended to every imported message
-  std::vector<AliasEntry> Alias;  // NumAlias is Alias.size()
-  std::int16_t WWIV_Version = 4;  // the board's WWIV: 4, or 5 (type 26 posts)
-  std::uint8_t FTS_FLAG = 0;      // 1: MSGID, PID, tear and origin lines on export
-  // 1 (REALNAMES: Y): exported mail goes out under its sender's name from
-  // the sender line, not "N<node> U<user>" with a "Name:" line.
-  std::uint8_t REALNAMES_FLAG = 0;
-  // The board's character set (CHARSET:) and the one exported texts are
-  // written in (FIDO_CHARSET:), as FidoNet names them; empty when not
-  // set. Without a board set texts pass as they always have.
-  std::string Charset;
-  std::string FidoCharset;
-  // 0: nothing is synced (SYNC: N). The one home of the setting; the
-  // configuration reader hands it to the platform (platform/sync.h) after
-  // each line it reads, before the pass does any work.
-  std::uint8_t SYNC_FLAG = 1;
-
-  // Configuration reading state.
-  std::uint8_t export_flag = 0;  // 0 import pass, 1 export pass
-  ConfigFile config_file;
-  std::string ConfigPath;  // FIDO.NET as the pass found it, for the messages that name it
-  std::int32_t LineCount = 0;
-  std::string MailDir;
-  // This pass's reading of FIDO.NET stopped early (a line error or a
-  // required keyword missing): the export pass then keeps its queue.
-  bool ConfigStopped = false;
-  std::int32_t ConfigStopLine = 0;  // where it stopped; 0: at the end of the file
-  std::uint8_t ConfigSeen = 0;  // which required keywords this pass has read (config reader)
-  // The subs of the SUB: lines this pass reads past (the export pass, not
-  // flagged Y), as a type 3 post names them (the number; text subs not)
-  // and as a type 26 post does (the field in upper case): what goes with
-  // the queue for that reason is told from what no line names.
-  std::vector<std::uint16_t> UnflaggedSubTypes;
-  std::vector<std::string> UnflaggedSubNames;
-
-  // Current area entry.
-  std::string area;   // at most 39 characters; "Mail" for netmail
-  std::string Path;   // the area's directory as configured (upper case)
-  std::uint16_t sub_type = 0;  // 0 for the netmail entry and for a text sub type
-  std::string sub_name;        // a SUB: line's sub type field as written ("12", "GENCHAT")
-  bool sub_is_text = false;    // the sub type is a WWIV 5 text, not a number
-  std::int16_t host_system = 0;
-  std::uint8_t bd_flag = 0;
-
-  // Message in work.
-  NetHeader header;
-  std::string MBuf;  // converted text, either direction
-  std::int32_t MLength = 0;
-  std::string tname;
-  std::int16_t destNode = 0, destNet = 0, ToPoint = 0, DUZOduze = 0;
-  std::int16_t Zone = 0, FNet = 0, FNode = 0, Point = 0;
-  std::uint32_t timep = 0;  // clock reading for the message's header date
-  std::int32_t list_len = 0;
-  // Import: byte 0x8D is a character of the message's set, not a soft CR.
-  bool SoftCrIsText = false;
-  // Character sets that messages named and the library does not know,
-  // each named once per run.
-  std::set<std::string> unknown_charsets;
-
   // Traffic statistics.
   std::vector<AreaStats> Ldata;  // Log_Count is Ldata.size()
   std::uint32_t Ltime = 0;
@@ -127,12 +43,6 @@ struct RunState {
   // Where the run's lines go, what it has said, whether it failed.
   Listing listing;
 };
-
-inline std::size_t NumAlias(const RunState& rs) { return rs.Alias.size(); }
-
-// The netmail entry (MAIL:) is in hand; a sub type 0 SUB: line counts as
-// one too, a text sub type does not.
-inline bool IsNetmailEntry(const RunState& rs) { return rs.sub_type == 0 && !rs.sub_is_text; }
 
 inline void MarkFailed(RunState& rs) { MarkFailed(rs.listing); }
 

@@ -49,13 +49,14 @@ void TakeLock(RunState& rs, const std::string& datadir, DirLock& lock) {
   }
 }
 
-void RunPasses(RunState& rs, Mode mode, const std::vector<std::string>& args) {
+void RunPasses(RunState& rs, ConfigReading& reading, Mode mode,
+               const std::vector<std::string>& args) {
   const bool import_first = mode != Mode::ExportImport;
   const bool do_import = mode != Mode::ExportOnly;
   const bool do_export = mode != Mode::ImportOnly;
-  if (import_first && do_import) Import(rs, args);
-  if (do_export) Export(rs, args);
-  if (!import_first && do_import) Import(rs, args);
+  if (import_first && do_import) Import(rs, reading, args);
+  if (do_export) Export(rs, reading, args);
+  if (!import_first && do_import) Import(rs, reading, args);
 }
 
 // The log of this run, opened before the banner so that it holds the whole
@@ -111,8 +112,6 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
     Reason(rs, log.error());
     MarkFailed(rs);
   }
-  rs.NetString.clear();
-  rs.CNode = 0;
   TakeUnreadDirs();  // what an earlier run in this process left
   // The one catch of a run: Die's end, and memory running out.
   bool allocated = false;
@@ -127,9 +126,13 @@ int RunFrom(RunState& rs, Mode mode, std::vector<std::string>& args, std::uint32
     SaySummary(rs, "%s", ModeLine(mode));
     DirLock lock;
     TakeLock(rs, args[1], lock);
+    // One reading of FIDO.NET for both passes: what its lines set carries
+    // over from the one to the other, as it always has, and the report
+    // goes by what it says at the end.
+    ConfigReading reading;
     LoadStatistics(rs, args[1]);
-    RunPasses(rs, mode, args);
-    SaveStatistics(rs, args[1]);
+    RunPasses(rs, reading, mode, args);
+    SaveStatistics(rs, reading.config, args[1]);
     NameUnreadDirs(rs.listing);
     lock.Release();
     Free(rs);
@@ -170,24 +173,9 @@ int EndListing(Listing& l, const std::string& program, int status) {
 
 }  // namespace
 
-void Alloc(RunState& rs) {
-  rs.MBuf.reserve(33000);
-  rs.Banner.reserve(161);
-  rs.Path.reserve(81);
-  rs.MailDir.reserve(81);
-  rs.wwivpath.reserve(80);
-  rs.tname.reserve(80);
-}
+void Alloc(RunState& rs) { rs.wwivpath.reserve(80); }
 
-void Free(RunState& rs) {
-  std::string().swap(rs.MBuf);
-  std::string().swap(rs.Banner);
-  std::string().swap(rs.Path);
-  std::string().swap(rs.MailDir);
-  std::string().swap(rs.wwivpath);
-  std::string().swap(rs.tname);
-  std::vector<AliasEntry>().swap(rs.Alias);
-}
+void Free(RunState& rs) { std::string().swap(rs.wwivpath); }
 
 int RunMain(RunState& rs, const std::vector<std::string>& raw_args, const RunOptions& opts,
             const std::string& wrong) {

@@ -24,10 +24,11 @@ inline constexpr int kStatusLocked = 3;
 int RunMain(RunState& rs, const std::vector<std::string>& args, const RunOptions& opts = {},
             const std::string& wrong = {});
 
-// Reserves the working buffers; std::bad_alloc when memory runs out, which
-// the run says as "Can't allocate Memory".
+// Reserves the run state's buffer (the data directory's path; the
+// message in work is the pass's); std::bad_alloc when memory runs out,
+// which the run says as "Can't allocate Memory".
 void Alloc(RunState& rs);
-// Releases the buffers and the alias table.
+// Releases it.
 void Free(RunState& rs);
 
 }  // namespace rovane

@@ -9,64 +9,70 @@
 namespace rovane {
 namespace {
 
-bool Wanted(const RunState& rs, const std::string& to) {
-  return rs.NETID_FLAG != 0 && !IsUucpAddressee(to);
+bool Wanted(const Config& cfg, const std::string& to) {
+  return cfg.NETID_FLAG != 0 && !IsUucpAddressee(to);
 }
 
-std::string NetPrefix(const RunState& rs) {
-  return rs.NetString.empty() ? std::string() : rs.NetString + ": ";
+std::string NetPrefix(const Config& cfg) {
+  return cfg.NetString.empty() ? std::string() : cfg.NetString + ": ";
 }
 
-std::string NodeText(const RunState& rs, const NodeEntry& node) {
-  return NetPrefix(rs) + Format("%s [%s] - Node %d", node.name.c_str(), node.phone.c_str(),
-                                static_cast<std::int16_t>(rs.header.from_system));
+std::string NodeText(const Config& cfg, const NodeEntry& node, std::uint16_t from_system) {
+  return NetPrefix(cfg) + Format("%s [%s] - Node %d", node.name.c_str(), node.phone.c_str(),
+                                 static_cast<std::int16_t>(from_system));
 }
 
 // Tear and origin lines of FTS echomail; the node's text when the node
 // list has it, else the network's.
-std::string FtsOrigin(const RunState& rs, const std::string& to) {
-  if (!Wanted(rs, to)) return {};
-  const NodeEntry* node = FindSortedNode(rs.Nodes, rs.header.from_system);
+std::string FtsOrigin(const RunState& rs, const Config& cfg, std::uint16_t from_system,
+                      const std::string& to) {
+  if (!Wanted(cfg, to)) return {};
+  const NodeEntry* node = FindSortedNode(rs.Nodes, from_system);
   const std::string text =
-      node ? NodeText(rs, *node)
-           : Format("%s - Node %d", rs.NetString.empty() ? "WWIV" : rs.NetString.c_str(),
-                    static_cast<std::int16_t>(rs.header.from_system));
-  return TearAndOriginLines(text, OwnAddress(rs));
+      node ? NodeText(cfg, *node, from_system)
+           : Format("%s - Node %d", cfg.NetString.empty() ? "WWIV" : cfg.NetString.c_str(),
+                    static_cast<std::int16_t>(from_system));
+  return TearAndOriginLines(text, OwnAddress(cfg));
 }
 
 }  // namespace
 
 bool IsUucpAddressee(std::string_view to) { return to.starts_with("UUCP"); }
 
-std::string OriginLine(const RunState& rs, const std::string& to) {
-  if (!Wanted(rs, to)) return {};
-  const NodeEntry* node = FindSortedNode(rs.Nodes, rs.header.from_system);
+std::string OriginLine(const RunState& rs, const Config& cfg, std::uint16_t from_system,
+                       const std::string& to) {
+  if (!Wanted(cfg, to)) return {};
+  const NodeEntry* node = FindSortedNode(rs.Nodes, from_system);
   if (!node) return {};
-  return NodeText(rs, *node) + "\r\n\r\n";
+  return NodeText(cfg, *node, from_system) + "\r\n\r\n";
 }
 
-std::string ComposeStoredMessage(const RunState& rs, const FidoMsgHeader& h,
-                                 std::string_view text, std::uint32_t serial) {
-  const bool fts = rs.FTS_FLAG != 0;
+std::string ComposeStoredMessage(const RunState& rs, const Config& cfg, bool netmail,
+                                 const NetHeader& queued, const FidoMsgHeader& h,
+                                 const FidoAddress& to, std::string_view text,
+                                 std::uint32_t serial) {
+  const bool fts = cfg.FTS_FLAG != 0;
   const std::string origin = ToWrittenCharset(
-      rs, fts && !IsNetmailEntry(rs) ? FtsOrigin(rs, h.toUserName) : OriginLine(rs, h.toUserName));
+      cfg, fts && !netmail ? FtsOrigin(rs, cfg, queued.from_system, h.toUserName)
+                           : OriginLine(rs, cfg, queued.from_system, h.toUserName));
   std::string file;
   file.reserve(kFidoHeaderSize + 200 + text.size() + origin.size());
   std::uint8_t raw[kFidoHeaderSize];
   EncodeFidoMsgHeader(h, raw);
   file.append(reinterpret_cast<const char*>(raw), sizeof raw);
-  if (rs.Point != 0) file += ToptLine(rs.Point);
-  if (rs.Zone != rs.FidoZone) file += IntlLine(CurrentAddress(rs), OwnAddress(rs));
-  file += ExportGateMark(rs.LocalNode, rs.NetString, static_cast<std::int16_t>(rs.header.from_system),
-                         static_cast<std::int16_t>(rs.header.from_user));
-  if (fts) file += MsgIdLine(OwnAddress(rs), serial) + PidLine();
-  if (const std::string& set = WrittenCharset(rs); !set.empty()) {
+  if (to.point != 0) file += ToptLine(to.point);
+  if (to.zone != cfg.FidoZone) file += IntlLine(to, OwnAddress(cfg));
+  file +=
+      ExportGateMark(cfg.LocalNode, cfg.NetString, static_cast<std::int16_t>(queued.from_system),
+                     static_cast<std::int16_t>(queued.from_user));
+  if (fts) file += MsgIdLine(OwnAddress(cfg), serial) + PidLine();
+  if (const std::string& set = WrittenCharset(cfg); !set.empty()) {
     file += ChrsLine(set, CharsetLevel(set));
   }
-  if (rs.NETID_FLAG == 1) file += origin;
+  if (cfg.NETID_FLAG == 1) file += origin;
   file.append(text);
   file += "\r\n";
-  if (rs.NETID_FLAG == 2) file += origin;
+  if (cfg.NETID_FLAG == 2) file += origin;
   file += '\0';
   return file;
 }

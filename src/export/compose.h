@@ -28,7 +28,9 @@
 #include <string_view>
 
 #include "core/run_state.h"
+#include "formats/address.h"
 #include "formats/fido_msg_header.h"
+#include "formats/net_header.h"
 
 namespace rovane {
 
@@ -37,14 +39,18 @@ namespace rovane {
 // origin line.
 bool IsUucpAddressee(std::string_view to);
 
-// The origin line for the message in rs.header addressed to `to`; empty
-// when none is written.
-std::string OriginLine(const RunState& rs, const std::string& to);
+// The origin line for a message from the WWIV node `from_system`
+// addressed to `to`; empty when none is written.
+std::string OriginLine(const RunState& rs, const Config& cfg, std::uint16_t from_system,
+                       const std::string& to);
 
-// The whole file for the converted message: `h` as it stands, the kludge
-// lines for rs.Zone and rs.Point, and `text`. `serial` is the MSGID's,
+// The whole file for the converted message queued with the header
+// `queued` (for the netmail entry, or an echo area's): `h` as it stands, the kludge lines for the addressee's
+// address `to` (its zone and point), and `text`. `serial` is the MSGID's,
 // used with FTS: Y only.
-std::string ComposeStoredMessage(const RunState& rs, const FidoMsgHeader& h,
-                                 std::string_view text, std::uint32_t serial);
+std::string ComposeStoredMessage(const RunState& rs, const Config& cfg, bool netmail,
+                                 const NetHeader& queued, const FidoMsgHeader& h,
+                                 const FidoAddress& to, std::string_view text,
+                                 std::uint32_t serial);
 
 }  // namespace rovane

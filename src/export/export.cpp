@@ -49,7 +49,6 @@ struct Returned {
 
 struct ExportPass {
   PassQueue q;
-  FidoMsgHeader h;
   std::string body;
   ExportBatch batch;
   Returned returned;
@@ -64,13 +63,14 @@ struct ExportPass {
 // The text length of a message that was not exported.
 constexpr std::int32_t kNotExported = -1;
 
-// The body as a type 3 post has it: a type 26 post's sub type text and
-// its NUL are read past.
-void SkipSubText(RunState& rs, const PassQueue& q, std::size_t i, std::string& body) {
-  if (rs.header.msg_type != kMsgNewPost) return;
+// The body as a type 3 post has it, and its header with the length of
+// that body: a type 26 post's sub type text and its NUL are read past.
+NetHeader SkipSubText(NetHeader header, const PassQueue& q, std::size_t i, std::string& body) {
+  if (header.msg_type != kMsgNewPost) return header;
   const std::size_t skip = SubTextSize(q, i) + 1;
   body.erase(0, std::min(skip, body.size()));
-  rs.header.length -= static_cast<std::uint32_t>(skip);
+  header.length -= static_cast<std::uint32_t>(skip);
+  return header;
 }
 
 Step MarkDone(RunState& rs, PassQueue& q, std::size_t i) {
@@ -164,18 +164,19 @@ Step Keep(RunState& rs, ExportPass& p) {
 
 // An email without a FidoNet address goes back to its sender, in the
 // packet of the emails the batch returns.
-Step ReturnToSender(RunState& rs, ExportPass& p, std::size_t i, const NetHeader& e, ReturnWhy why) {
+Step ReturnToSender(RunState& rs, const Config& cfg, ExportPass& p, std::size_t i,
+                    const NetHeader& e, ReturnWhy why) {
   Returned::Item it;
   it.entry = i;
   const ReturnedParts parts = ReturnedPartsOf(p.body);
-  it.note = ReturnedNote(rs, parts, why);
+  it.note = ReturnedNote(cfg, parts, why);
   it.node = static_cast<std::int16_t>(e.from_system);
   it.user = static_cast<std::int16_t>(e.from_user);
   if (p.returned.items.empty() && !CanSendBack(rs)) {
     Held(rs, p, it);
     return Step::kDone;
   }
-  p.returned.records += ReturnedEmail(rs, e, parts, Now(), why);
+  p.returned.records += ReturnedEmail(cfg, e, parts, Now(), why);
   p.returned.entries.insert(i);
   Warn(rs, "  %s: returned to its sender N%d U%d\n", it.note.c_str(), it.node, it.user);
   p.returned.items.push_back(std::move(it));
@@ -219,11 +220,11 @@ Step WriteItem(RunState& rs, const PassQueue& q, std::size_t i, MsgDir& dir,
   if (!dir.handle.IsOpen()) return PassOverUnlisted(rs, dir);
   if (Syncing()) {
     Expected<Unnumbered> written = WriteStaged(dir, StagedName(q, i), bytes);
-    if (!written) return SayCantWrite(rs, written.error());
+    if (!written) return SayCantWrite(rs, dir, written.error());
     item.written = std::move(*written);
   } else {
     Expected<std::string> name = WriteNextMessage(rs, dir, bytes);
-    if (!name) return SayCantWrite(rs, name.error());
+    if (!name) return SayCantWrite(rs, dir, name.error());
     item.name = std::move(*name);
   }
   return Step::kDone;
@@ -233,7 +234,8 @@ Step WriteItem(RunState& rs, const PassQueue& q, std::size_t i, MsgDir& dir,
 // kNotExported. The message is marked consumed with its batch, once its
 // stored message is durable; one that the queue ends inside is left as it
 // is, since the board may still be writing it.
-Step ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir, std::int32_t& n) {
+Step ExportMessage(RunState& rs, const Config& cfg, const AreaEntry& entry, ExportPass& p,
+                   std::size_t i, MsgDir& dir, std::int32_t& n) {
   n = kNotExported;
   PassQueue& q = p.q;
   if (q.in_doubt.count(i)) return Resume(rs, p, i, dir);
@@ -243,38 +245,38 @@ Step ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir, std:
     Warn(rs, "Can't read %s\n", JoinPath(q.dir, q.own).c_str());
     return Step::kEnds;
   }
-  rs.header = e;
-  SkipSubText(rs, q, i, p.body);
-  rs.Zone = rs.FidoZone;
-  rs.Point = 0;
-  const std::optional<std::int32_t> converted = Fidoize(rs, p.body, p.h);
+  const NetHeader header = SkipSubText(e, q, i, p.body);
+  std::optional<ExportedMessage> converted =
+      FidoizeListed(rs, cfg, IsNetmailEntry(entry), header, p.body);
   if (!converted) return Step::kEnds;
-  if (IsNetmailEntry(rs)) {
-    if (const ReturnWhy why = WhyReturned(rs, p.h); why != ReturnWhy::None) {
-      return ReturnToSender(rs, p, i, e, why);
+  ExportedMessage& m = *converted;
+  if (IsNetmailEntry(entry)) {
+    if (const ReturnWhy why = WhyReturned(cfg, m); why != ReturnWhy::None) {
+      return ReturnToSender(rs, cfg, p, i, e, why);
     }
   }
-  if (rs.Zone != rs.FidoZone) {  // to the zone gate; INTL carries the real address
-    p.h.destNode = static_cast<std::uint16_t>(rs.Zone);
-    p.h.destNet = static_cast<std::uint16_t>(rs.FidoZone);
+  if (m.to.zone != cfg.FidoZone) {  // to the zone gate; INTL carries the real address
+    m.header.destNode = static_cast<std::uint16_t>(m.to.zone);
+    m.header.destNet = static_cast<std::uint16_t>(cfg.FidoZone);
   }
-  p.h.Attribute |= kAttrLocal;  // scanners export only local messages
+  m.header.Attribute |= kAttrLocal;  // scanners export only local messages
   // The same record of the same work file gets the same serial in any run.
   std::uint32_t serial = 0;
-  if (rs.FTS_FLAG) {
+  if (cfg.FTS_FLAG) {
     if (Step got = SerialOf(rs, q.serials, q.node, i, q.entries.size(), Now(), serial);
         got != Step::kDone) {
       return got;
     }
   }
-  const std::string bytes = ComposeStoredMessage(rs, p.h, rs.MBuf, serial);
+  const std::string bytes =
+      ComposeStoredMessage(rs, cfg, IsNetmailEntry(entry), header, m.header, m.to, m.text, serial);
   ExportBatch::Item item;
   item.entry = i;
   item.dir = &dir;
   if (Step written = WriteItem(rs, q, i, dir, bytes, item); written != Step::kDone) return written;
   p.batch.items.push_back(std::move(item));
   p.batch.written.insert(i);
-  n = *converted;
+  n = static_cast<std::int32_t>(m.text.size());
   if (p.batch.Full()) return MarkWritten(rs, p, false);
   return Step::kDone;
 }
@@ -283,11 +285,11 @@ Step ExportMessage(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir, std:
 // is written (a netmail entry's may go back instead: none there). At most
 // a batch's worth: the rest are created as they are written, and a large
 // area's list stays small.
-std::vector<std::string> StagedAhead(const RunState& rs, const ExportPass& p,
+std::vector<std::string> StagedAhead(const AreaEntry& e, const ExportPass& p,
                                      EntryRange::iterator from, EntryRange::iterator end) {
   constexpr std::size_t kMostAhead = 1024;
   std::vector<std::string> names;
-  if (!Syncing() || IsNetmailEntry(rs)) return names;
+  if (!Syncing() || IsNetmailEntry(e)) return names;
   for (; from != end && names.size() < kMostAhead; ++from) {
     const std::size_t i = *from;
     if (p.q.entries[i].consumed() || p.batch.Written(i) || p.q.in_doubt.count(i)) continue;
@@ -297,23 +299,25 @@ std::vector<std::string> StagedAhead(const RunState& rs, const ExportPass& p,
 }
 
 // Step::kEnds when the run ends; an area passed over is remembered.
-Step ExportEntry(RunState& rs, ExportPass& p) {
-  if (p.passed_over.count(rs.LineCount)) return Step::kDone;
+Step ExportEntry(RunState& rs, const ConfigReading& reading, const AreaEntry& e, ExportPass& p) {
+  const Config& cfg = reading.config;
+  if (p.passed_over.count(reading.LineCount)) return Step::kDone;
   std::uint32_t msgs = 0, bytes = 0;
   MsgDir* dir = nullptr;
   Step step = Step::kDone;
-  const EntryRange messages = EntryMessages(rs, p.q);
+  const EntryRange messages = EntryMessages(e, p.q);
   for (auto at = messages.begin(); at != messages.end(); ++at) {
     const std::size_t i = *at;
     if (p.q.entries[i].consumed() || p.batch.Written(i)) continue;
     if (p.returned.entries.count(i)) continue;
     if (!dir) {
-      PrintAreaHeading(rs, "From", "To");
-      dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(rs.Path, &rs.folders)));
-      StageAhead(*dir, StagedAhead(rs, p, at, messages.end()));
+      PrintAreaHeading(rs, e, "From", "To");
+      dir = &p.batch.dirs.emplace_back(ScanMsgDir(ResolveDir(e.Path, &rs.folders)));
+      dir->area = e.area;
+      StageAhead(*dir, StagedAhead(e, p, at, messages.end()));
     }
     std::int32_t n = kNotExported;
-    step = ExportMessage(rs, p, i, *dir, n);
+    step = ExportMessage(rs, cfg, e, p, i, *dir, n);
     if (step != Step::kDone) break;
     if (n == kNotExported) continue;
     ++msgs;
@@ -322,69 +326,73 @@ Step ExportEntry(RunState& rs, ExportPass& p) {
   if (dir) StopStagingAhead(*dir);
   if (step == Step::kEnds) return Step::kEnds;
   // Named; what went out before still counts and is marked with its batch.
-  if (step == Step::kPassedOver) p.passed_over.insert(rs.LineCount);
+  if (step == Step::kPassedOver) p.passed_over.insert(reading.LineCount);
   if (!dir) return Step::kDone;
   PrintAreaFooter(rs, msgs, bytes);
-  if (msgs > 0) Add_Log(rs, msgs, bytes, Direction::Out);
+  if (msgs > 0) Add_Log(rs, e, msgs, bytes, Direction::Out);
   return Step::kDone;
 }
 
 // The queue of this entry's MyNode in hand (`use`). Only the first reading
 // of FIDO.NET switches queues at a NODE: line between entries (the one
 // left is kept); later readings offer the queue in hand to its own entries.
-Step UseQueue(RunState& rs, ExportPass& p, bool first_reading, bool& use) {
+Step UseQueue(RunState& rs, const Config& cfg, ExportPass& p, bool first_reading, bool& use) {
   PassQueue& q = p.q;
-  use = q.taken && q.node == rs.MyNode;
+  use = q.taken && q.node == cfg.MyNode;
   if (use || !first_reading) return Step::kDone;
   if (MarkWritten(rs, p, true) == Step::kEnds) return Step::kEnds;
   KeepQueue(rs, q);
   use = true;
-  return TakeQueue(rs, q, rs.MyNode);
+  return TakeQueue(rs, cfg, q, cfg.MyNode);
 }
 
 // One reading of FIDO.NET, each entry taking its messages from what this
 // round offers. `whole` false when the reading stopped early (a line
 // error, a required keyword missing): the queue is then kept.
-Step ReadEntries(RunState& rs, ExportPass& p, bool first_reading, bool& whole) {
+Step ReadEntries(RunState& rs, ConfigReading& reading, ExportPass& p, bool first_reading,
+                 bool& whole) {
+  const Config& cfg = reading.config;
   whole = false;
-  if (!BeginConfigPass(rs)) return Step::kEnds;
+  if (!BeginConfigPass(rs, reading)) return Step::kEnds;
   // The reader hands out no entry when a required keyword is missing: the
   // queue is then not touched.
   EntryRead read = EntryRead::kNone;
-  while ((read = NextEntry(rs)) == EntryRead::kEntry) {
-    if (rs.bd_flag != 1) continue;
+  AreaEntry e;
+  while ((read = NextEntry(rs, reading, e)) == EntryRead::kEntry) {
+    if (e.bd_flag != 1) continue;
     bool use = false;
-    if (UseQueue(rs, p, first_reading, use) == Step::kEnds) return Step::kEnds;
-    if (use && ExportEntry(rs, p) == Step::kEnds) return Step::kEnds;
+    if (UseQueue(rs, cfg, p, first_reading, use) == Step::kEnds) return Step::kEnds;
+    if (use && ExportEntry(rs, reading, e, p) == Step::kEnds) return Step::kEnds;
   }
   if (read == EntryRead::kEndsRun) return Step::kEnds;
-  CloseConfig(rs);
+  CloseConfig(reading);
   if (MarkWritten(rs, p, true, true) == Step::kEnds) return Step::kEnds;
   RoundDone(p.q);
-  whole = !rs.ConfigStopped;
+  whole = !reading.ConfigStopped;
   return Step::kDone;
 }
 
 // What a reading of FIDO.NET that stopped early leaves of the queue.
-std::string QueueFate(const RunState& rs, const PassQueue& q) {
+std::string QueueFate(const RunState& rs, const Config& cfg, const PassQueue& q) {
   if (q.taken && !q.own.empty()) return "the queue " + q.own + " is kept for the next run";
-  if (rs.MyNode == 0) return "no queue is taken";
-  if (!FindQueue(rs.wwivpath, rs.MyNode)) return "no queue " + QueueName(rs.MyNode) + " waits";
-  return "the queue " + QueueName(rs.MyNode) + " is kept for the next run";
+  if (cfg.MyNode == 0) return "no queue is taken";
+  if (!FindQueue(rs.wwivpath, cfg.MyNode)) return "no queue " + QueueName(cfg.MyNode) + " waits";
+  return "the queue " + QueueName(cfg.MyNode) + " is kept for the next run";
 }
 
 // The entries, then again for whatever reached the work file meanwhile;
 // the work file is deleted only when all of it was offered and whole. A
 // work file that an earlier run left is finished first, then the queue
 // the board has written since is taken.
-Step RunPass(RunState& rs, ExportPass& p) {
+Step RunPass(RunState& rs, ConfigReading& reading, ExportPass& p) {
+  const Config& cfg = reading.config;
   bool read_whole = false;
-  if (ReadEntries(rs, p, true, read_whole) == Step::kEnds) return Step::kEnds;
-  if (!read_whole) TellPassStopped(rs, QueueFate(rs, p.q));
+  if (ReadEntries(rs, reading, p, true, read_whole) == Step::kEnds) return Step::kEnds;
+  if (!read_whole) TellPassStopped(rs, reading, QueueFate(rs, cfg, p.q));
   for (int round = 1;; ++round) {
     if (!read_whole) return Keep(rs, p);
     if (!p.q.taken) {  // no entry: the queue goes all the same
-      if (TakeQueue(rs, p.q, rs.MyNode) == Step::kEnds) return Step::kEnds;
+      if (TakeQueue(rs, cfg, p.q, cfg.MyNode) == Step::kEnds) return Step::kEnds;
       RoundDone(p.q);
     }
     if (!p.q.file.IsOpen()) return Step::kDone;
@@ -392,7 +400,7 @@ Step RunPass(RunState& rs, ExportPass& p) {
     if (Refresh(rs, p.q, more) == Step::kEnds) return Step::kEnds;
     if (more) {
       if (round > kMaxRounds) return Keep(rs, p);
-      if (ReadEntries(rs, p, false, read_whole) == Step::kEnds) return Step::kEnds;
+      if (ReadEntries(rs, reading, p, false, read_whole) == Step::kEnds) return Step::kEnds;
       continue;
     }
     if (p.q.scan.cut) {
@@ -414,21 +422,21 @@ Step RunPass(RunState& rs, ExportPass& p) {
     const bool leftover = p.q.leftover;
     Unexported deleted = p.unexported;
     const std::vector<std::size_t> unmarked = TakeNamed(p.q, p.batch);
-    CountUnexported(rs, p.q, deleted);
+    CountUnexported(reading, p.q, deleted);
     if (!FinishQueue(rs, p.q, unmarked)) return Step::kDone;
     p.unexported = deleted;
     if (!leftover) return Step::kDone;
-    if (TakeQueue(rs, p.q, p.q.node) == Step::kEnds) return Step::kEnds;
+    if (TakeQueue(rs, cfg, p.q, p.q.node) == Step::kEnds) return Step::kEnds;
     if (!p.q.file.IsOpen()) return Step::kDone;
     round = 0;
-    if (ReadEntries(rs, p, false, read_whole) == Step::kEnds) return Step::kEnds;
+    if (ReadEntries(rs, reading, p, false, read_whole) == Step::kEnds) return Step::kEnds;
   }
 }
 
 }  // namespace
 
-void Export(RunState& rs, const std::vector<std::string>& args) {
-  rs.export_flag = 1;
+void Export(RunState& rs, ConfigReading& reading, const std::vector<std::string>& args) {
+  reading.export_flag = 1;
   SaySummary(rs, "Exporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
   LoadNodeList(rs);
@@ -437,7 +445,7 @@ void Export(RunState& rs, const std::vector<std::string>& args) {
   // email it answers is still unconsumed and goes back again.
   RemoveStaleHiddenFiles(rs.wwivpath, kReturnKind);
   ExportPass p;
-  if (RunPass(rs, p) == Step::kEnds) {
+  if (RunPass(rs, reading, p) == Step::kEnds) {
     // What was written before the failure is marked before the run ends.
     // The emails gathered to go back are not sent: unmarked, they go back
     // with the next run. A failure to mark is named already, and ends the

@@ -7,37 +7,37 @@
 namespace rovane {
 namespace {
 
-bool Converts(const RunState& rs) {
-  return !rs.Charset.empty() && !rs.FidoCharset.empty() && rs.FidoCharset != rs.Charset;
+bool Converts(const Config& cfg) {
+  return !cfg.Charset.empty() && !cfg.FidoCharset.empty() && cfg.FidoCharset != cfg.Charset;
 }
 
-std::string Field(const RunState& rs, std::string text, std::size_t max) {
-  if (!Converts(rs)) return CutToCharacters(rs.Charset, std::move(text), max);
+std::string Field(const Config& cfg, std::string text, std::size_t max) {
+  if (!Converts(cfg)) return CutToCharacters(cfg.Charset, std::move(text), max);
   std::string out;
-  ConvertCharset(rs.Charset, rs.FidoCharset, text, out, max);
+  ConvertCharset(cfg.Charset, cfg.FidoCharset, text, out, max);
   return out;
 }
 
 }  // namespace
 
-const std::string& WrittenCharset(const RunState& rs) {
-  return rs.FidoCharset.empty() || rs.Charset.empty() ? rs.Charset : rs.FidoCharset;
+const std::string& WrittenCharset(const Config& cfg) {
+  return cfg.FidoCharset.empty() || cfg.Charset.empty() ? cfg.Charset : cfg.FidoCharset;
 }
 
-std::string ToWrittenCharset(const RunState& rs, std::string text) {
-  if (!Converts(rs)) return text;
+std::string ToWrittenCharset(const Config& cfg, std::string text) {
+  if (!Converts(cfg)) return text;
   std::string out;
-  ConvertCharset(rs.Charset, rs.FidoCharset, text, out);
+  ConvertCharset(cfg.Charset, cfg.FidoCharset, text, out);
   return out;
 }
 
-void ConvertExported(RunState& rs, FidoMsgHeader& out, std::size_t name_max,
+void ConvertExported(const Config& cfg, FidoMsgHeader& out, std::string& text, std::size_t name_max,
                      std::size_t subject_max) {
-  if (rs.Charset.empty()) return;
-  rs.MBuf = ToWrittenCharset(rs, std::move(rs.MBuf));
-  out.fromUserName = Field(rs, std::move(out.fromUserName), name_max);
-  out.toUserName = Field(rs, std::move(out.toUserName), name_max);
-  out.subject = Field(rs, std::move(out.subject), subject_max);
+  if (cfg.Charset.empty()) return;
+  text = ToWrittenCharset(cfg, std::move(text));
+  out.fromUserName = Field(cfg, std::move(out.fromUserName), name_max);
+  out.toUserName = Field(cfg, std::move(out.toUserName), name_max);
+  out.subject = Field(cfg, std::move(out.subject), subject_max);
 }
 
 }  // namespace rovane

@@ -15,15 +15,15 @@ namespace rovane {
 
 // The set exported texts are written in: FIDO_CHARSET's, else the
 // board's; empty without a board set.
-const std::string& WrittenCharset(const RunState& rs);
+const std::string& WrittenCharset(const Config& cfg);
 
 // `text`, in the board's set, in the written set.
-std::string ToWrittenCharset(const RunState& rs, std::string text);
+std::string ToWrittenCharset(const Config& cfg, std::string text);
 
-// rs.MBuf, the subject and both names of `out` in the written set; the
+// `text`, the subject and both names of `out` in the written set; the
 // names cut to `name_max` bytes and the subject to `subject_max`, each
 // before the first character that does not fit whole.
-void ConvertExported(RunState& rs, FidoMsgHeader& out, std::size_t name_max,
+void ConvertExported(const Config& cfg, FidoMsgHeader& out, std::string& text, std::size_t name_max,
                      std::size_t subject_max);
 
 }  // namespace rovane

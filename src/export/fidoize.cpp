@@ -30,23 +30,16 @@ struct BodyCursor {
   std::string_view body;
   std::uint32_t length;
   std::size_t pos = 0;
-  // The queue ended inside the leading lines, or inside the text: the
-  // message cannot be converted.
-  bool cut_in_lines = false;
-  bool cut_in_text = false;
   bool QueueEnded() const { return body.size() < length; }
 };
 
 // The bytes up to `stop`, which is taken too. When the queue ended before
-// it, the message cannot be converted (`cut_in_lines`). A whole body whose
-// lines run past its end gives what is there.
-std::string TakeUntil(BodyCursor& c, char stop) {
+// it, none: the message cannot be converted. A whole body whose lines run
+// past its end gives what is there.
+std::optional<std::string> TakeUntil(BodyCursor& c, char stop) {
   std::size_t at = c.pos < c.body.size() ? c.body.find(stop, c.pos) : std::string_view::npos;
   if (at == std::string_view::npos) {
-    if (c.QueueEnded()) {
-      c.cut_in_lines = true;
-      return {};
-    }
+    if (c.QueueEnded()) return std::nullopt;
     std::string rest = c.pos < c.body.size() ? std::string(c.body.substr(c.pos)) : std::string();
     c.pos = c.body.size();
     return rest;
@@ -74,15 +67,15 @@ std::string SenderName(std::string line) {
 // a hit the name ends before " OF " and the address goes into the header,
 // when it names a node: "JOE OF ABC" is left at 0/0, not sent to the own
 // net's host, and so goes back to its sender.
-void SplitAddress(RunState& rs, std::string& name, FidoMsgHeader& out) {
+void SplitAddress(const Config& cfg, std::string& name, ExportedMessage& m) {
   std::size_t o = name.rfind('O');
   if (o == std::string::npos || o < 1 || name.compare(o - 1, 4, " OF ") != 0) return;
   std::string address = name.substr(o + 3);
   name.resize(o - 1);
   if (!NamesNode(address)) return;
-  Faddress(rs, address);
-  out.destNode = static_cast<std::uint16_t>(rs.FNode);
-  out.destNet = static_cast<std::uint16_t>(rs.FNet);
+  m.to = Faddress(cfg, address);
+  m.header.destNode = static_cast<std::uint16_t>(m.to.node);
+  m.header.destNet = static_cast<std::uint16_t>(m.to.net);
 }
 
 // Bytes copied as they are: printable ASCII. A CR is copied too, but on
@@ -118,18 +111,15 @@ void SkipControlLine(BodyCursor& c, std::size_t at_hand) {
   c.pos = end;
 }
 
-// Appends the text bytes, converted, to MBuf until the stated length is
-// consumed, or the queue ends before it (`cut_in_text`). Control lines are
-// dropped whole on the way.
-void CopyText(RunState& rs, BodyCursor& c) {
+// Appends the text bytes, converted, to `out` until the stated length is
+// consumed. Control lines are dropped whole on the way. False when the
+// queue ended inside the text.
+bool CopyText(const Config& cfg, BodyCursor& c, std::string& out) {
   const std::size_t at_hand = std::min<std::size_t>(c.length, c.body.size());
-  if (at_hand > c.pos) rs.MBuf.reserve(rs.MBuf.size() + (at_hand - c.pos));
+  if (at_hand > c.pos) out.reserve(out.size() + (at_hand - c.pos));
   bool line_start = true;
   while (c.pos < c.length) {
-    if (c.pos >= c.body.size()) {
-      c.cut_in_text = true;
-      return;
-    }
+    if (c.pos >= c.body.size()) return false;
     if (line_start && AtControlLine(c, at_hand)) {
       SkipControlLine(c, at_hand);
       continue;
@@ -137,7 +127,7 @@ void CopyText(RunState& rs, BodyCursor& c) {
     line_start = false;
     const std::size_t run = PlainRunEnd(c.body, c.pos, at_hand);
     if (run > c.pos) {
-      rs.MBuf.append(c.body.data() + c.pos, run - c.pos);
+      out.append(c.body.data() + c.pos, run - c.pos);
       c.pos = run;
       continue;
     }
@@ -145,22 +135,23 @@ void CopyText(RunState& rs, BodyCursor& c) {
     if (b == '\r' || b == '\n') {
       // A LF is dropped, as every other control byte; the LF of a CR LF
       // goes with its CR.
-      if (b == '\r') rs.MBuf += '\r';
+      if (b == '\r') out += '\r';
       const bool crlf = b == '\r' && c.pos + 1 < at_hand && c.body[c.pos + 1] == '\n';
       c.pos += crlf ? 2 : 1;
       line_start = true;
     } else if (b == 3) {
       c.pos += 2;  // colour code and its value
     } else if (b == 1) {
-      rs.MBuf += '\n';
+      out += '\n';
       c.pos += 3;
     } else {
       // An 8-bit byte is a character of the board's set when it has one,
       // else a blank, as 7-bit networks expect.
-      if (b >= 128) rs.MBuf += rs.Charset.empty() ? ' ' : static_cast<char>(b);
+      if (b >= 128) out += cfg.Charset.empty() ? ' ' : static_cast<char>(b);
       ++c.pos;  // every other control byte is dropped
     }
   }
+  return true;
 }
 
 // End of the text line that starts at `from` (its CR, or the text's end).
@@ -185,9 +176,8 @@ bool LineName(const std::string& text, std::size_t start, std::size_t end, std::
 // A WWIV 5 reply: "RE: <title>" and "BY: <name>" directly before the text.
 // The name is the post's addressee; the title goes into the subject only
 // when the subject does not hold it already. Only the two lines go.
-void TakeReplyAndByLines(RunState& rs, std::size_t start, std::size_t re_end,
+void TakeReplyAndByLines(std::string& text, std::size_t start, std::size_t re_end,
                          std::string& subject, std::string* to) {
-  std::string& text = rs.MBuf;
   const std::size_t by = re_end + 1;
   const std::size_t by_end = LineEnd(text, by);
   std::size_t t = start + 3;
@@ -203,8 +193,7 @@ void TakeReplyAndByLines(RunState& rs, std::size_t start, std::size_t re_end,
 // A leading "BY: <name>" line without a "RE:" line: WWIV 5 writes it so
 // when the title begins with a double quote. As in a reply, the name is a
 // post's addressee and the line goes.
-void TakeLoneByLine(RunState& rs, std::size_t start, std::string* to) {
-  std::string& text = rs.MBuf;
+void TakeLoneByLine(std::string& text, std::size_t start, std::string* to) {
   const std::size_t end = LineEnd(text, start);
   if (to) LineName(text, start, end, *to);
   text.erase(start, (end < text.size() ? end + 1 : end) - start);
@@ -213,13 +202,12 @@ void TakeLoneByLine(RunState& rs, std::size_t start, std::string* to) {
 // A leading "RE:" line goes into the subject when it fits, and is removed
 // with everything up to the first empty line after it; followed by a "BY:"
 // line it is a WWIV 5 reply. `to` is the addressee of a post, else null.
-void TakeReplyLine(RunState& rs, std::size_t start, std::string& subject, std::string* to) {
-  std::string& text = rs.MBuf;
-  if (text.compare(start, 3, "BY:") == 0) return TakeLoneByLine(rs, start, to);
+void TakeReplyLine(std::string& text, std::size_t start, std::string& subject, std::string* to) {
+  if (text.compare(start, 3, "BY:") == 0) return TakeLoneByLine(text, start, to);
   if (text.compare(start, 3, "RE:") != 0) return;
   const std::size_t end = LineEnd(text, start);
   if (end < text.size() && text.compare(end + 1, 3, "BY:") == 0) {
-    return TakeReplyAndByLines(rs, start, end, subject, to);
+    return TakeReplyAndByLines(text, start, end, subject, to);
   }
   const std::size_t len = end - start;
   if (subject.size() + len + 3 <= kSubjectMax) {
@@ -235,8 +223,7 @@ void TakeReplyLine(RunState& rs, std::size_t start, std::string& subject, std::s
 
 // A leading "To:" line names the addressee; it is removed in any case.
 // Returns whether there was one.
-bool TakeToLine(RunState& rs, std::size_t start, std::string& to) {
-  std::string& text = rs.MBuf;
+bool TakeToLine(std::string& text, std::size_t start, std::string& to) {
   if (text.compare(start, 3, "To:") != 0) return false;
   const std::size_t end = LineEnd(text, start);
   LineName(text, start, end, to);
@@ -244,12 +231,12 @@ bool TakeToLine(RunState& rs, std::size_t start, std::string& to) {
   return true;
 }
 
-void ResetHeader(const RunState& rs, FidoMsgHeader& out) {
+void ResetHeader(const Config& cfg, FidoMsgHeader& out) {
   out.timesRead = 0;
   out.destNode = 0;
-  out.origNode = static_cast<std::uint16_t>(rs.FidoNode);
+  out.origNode = static_cast<std::uint16_t>(cfg.FidoNode);
   out.cost = 0;
-  out.origNet = static_cast<std::uint16_t>(rs.FidoNet);
+  out.origNet = static_cast<std::uint16_t>(cfg.FidoNet);
   out.destNet = 0;
   out.replyTo = 0;
   out.Attribute = 0;
@@ -258,12 +245,70 @@ void ResetHeader(const RunState& rs, FidoMsgHeader& out) {
 
 // The zone and point words: echomail from and to the gateway's own zone;
 // netmail to the addressee's zone and point, from the gateway's own.
-void AddressWords(const RunState& rs, bool netmail, FidoMsgHeader& out) {
-  const FidoAddress own = OwnAddress(rs);
+void AddressWords(const Config& cfg, bool netmail, ExportedMessage& m) {
+  const FidoAddress own = OwnAddress(cfg);
+  FidoMsgHeader& out = m.header;
   out.origZone = static_cast<std::uint16_t>(own.zone);
   out.origPoint = static_cast<std::uint16_t>(own.point);
-  out.destZone = static_cast<std::uint16_t>(netmail ? rs.Zone : own.zone);
-  out.destPoint = static_cast<std::uint16_t>(netmail ? rs.Point : 0);
+  out.destZone = static_cast<std::uint16_t>(netmail ? m.to.zone : own.zone);
+  out.destPoint = static_cast<std::uint16_t>(netmail ? m.to.point : 0);
+}
+
+// The addressee (netmail), the subject and the sender line's name, which
+// stand before the text, and the date line after them; false when the
+// queue ended inside them.
+struct LeadingLines {
+  std::string to, subject, sender;
+};
+bool TakeLeadingLines(BodyCursor& c, bool netmail, LeadingLines& l) {
+  std::optional<std::string> to = netmail ? TakeUntil(c, '\0') : std::string("All");
+  if (!to) return false;
+  l.to = netmail ? UpperAscii(*to) : *to;
+  std::optional<std::string> subject = TakeUntil(c, '\0');
+  if (!subject) return false;
+  l.subject = Cut(std::move(*subject), kSubjectMax);
+  std::optional<std::string> sender = TakeUntil(c, '\r');
+  if (!sender) return false;
+  l.sender = SenderName(std::move(*sender));
+  ++c.pos;                                // the LF, not looked at
+  if (!TakeUntil(c, '\r')) return false;  // the date line
+  ++c.pos;
+  return true;
+}
+
+// The name the message goes out under: an alias wins; else, with
+// REALNAMES: Y, the sender line's name, which then needs no "Name:" line;
+// else "N<node> U<user>". Whether the text needs a "Name:" line.
+bool FromName(const Config& cfg, const NetHeader& header, const std::string& sender,
+              FidoMsgHeader& out) {
+  const std::string from = Format("N%d U%d", static_cast<std::int16_t>(header.from_system),
+                                  static_cast<std::int16_t>(header.from_user));
+  const std::string* alias = FindAlias(cfg, from);
+  const std::string real(TrimTrailingBlanks(sender));
+  const bool named = !alias && cfg.REALNAMES_FLAG && !real.empty();
+  out.fromUserName = alias ? Cut(*alias, kNameMax) : named ? Cut(real, kNameMax) : from;
+  return !alias && !named;
+}
+
+// The addressee's lines of the text ("RE:", "BY:", "To:") into the header,
+// and the header's address fields.
+void TakeAddressee(const Config& cfg, bool netmail, std::size_t start, LeadingLines& l,
+                   ExportedMessage& m) {
+  ResetHeader(cfg, m.header);
+  if (netmail) {
+    m.header.Attribute = kAttrPrivate | kAttrKillSent;
+    SplitAddress(cfg, l.to, m);
+  }
+  l.to = Cut(std::move(l.to), kNameMax);
+  TakeReplyLine(m.text, start, l.subject, netmail ? nullptr : &l.to);
+  if (!netmail) {
+    TakeToLine(m.text, start, l.to);
+  } else if (l.to.compare(0, 7, "FIDONET") == 0 && TakeToLine(m.text, start, l.to)) {
+    SplitAddress(cfg, l.to, m);
+  }
+  m.header.toUserName = l.to;
+  m.header.subject = l.subject;
+  AddressWords(cfg, netmail, m);
 }
 
 void PrintLine(RunState& rs, const FidoMsgHeader& h, std::int32_t len, bool netmail) {
@@ -277,69 +322,46 @@ void PrintLine(RunState& rs, const FidoMsgHeader& h, std::int32_t len, bool netm
       static_cast<long>(static_cast<std::int16_t>(h.destNode)));
 }
 
-// The queue ended inside the leading lines: said, nothing converted.
-std::optional<std::int32_t> CutInLines(RunState& rs) {
-  Warn(rs, "Error in s%ld file\n", static_cast<long>(rs.MyNode));
-  return std::nullopt;
-}
-
 }  // namespace
 
-std::optional<std::int32_t> Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out) {
-  const bool netmail = IsNetmailEntry(rs);
-  BodyCursor c{body, rs.header.length};
-
-  std::string to = netmail ? UpperAscii(TakeUntil(c, '\0')) : std::string("All");
-  std::string subject = Cut(TakeUntil(c, '\0'), kSubjectMax);
-  std::string sender = TakeUntil(c, '\r');
-  if (c.cut_in_lines) return CutInLines(rs);
-  rs.tname = SenderName(std::move(sender));
-  ++c.pos;  // the LF, not looked at
-  const std::string from = Format("N%d U%d", static_cast<std::int16_t>(rs.header.from_system),
-                                  static_cast<std::int16_t>(rs.header.from_user));
-  const std::string* alias = FindAlias(rs, from);
-  // An alias wins; else, with REALNAMES: Y, the sender line's name, which
-  // then needs no "Name:" line.
-  const std::string real(TrimTrailingBlanks(rs.tname));
-  const bool named = !alias && rs.REALNAMES_FLAG && !real.empty();
-  out.fromUserName = alias ? Cut(*alias, kNameMax) : named ? Cut(real, kNameMax) : from;
-  TakeUntil(c, '\r');  // the date line
-  ++c.pos;
-  if (c.cut_in_lines) return CutInLines(rs);
-  out.DateTime = Fdate(rs.header.date);
-
-  rs.MBuf.clear();
-  if (!IsUucpAddressee(to) && !alias && !named) {
-    rs.MBuf.append("Name: ").append(rs.tname).append("\r\n\r\n");  // keeps its room
+Fidoized Fidoize(const Config& cfg, bool netmail, const NetHeader& header, std::string_view body) {
+  Fidoized r;
+  ExportedMessage& m = r.message;
+  m.to = OwnAddress(cfg);
+  BodyCursor c{body, header.length};
+  LeadingLines l;
+  if (!TakeLeadingLines(c, netmail, l)) {
+    r.cut = QueueCut::InLeadingLines;
+    return r;
   }
-  const std::size_t start = rs.MBuf.size();
-  CopyText(rs, c);
-  if (c.cut_in_text) {
-    Warn(rs, "Error in file\n");
-    return std::nullopt;
+  m.tname = l.sender;
+  const bool name_line = FromName(cfg, header, l.sender, m.header);
+  m.header.DateTime = Fdate(header.date);
+  if (!IsUucpAddressee(l.to) && name_line) {
+    m.text.append("Name: ").append(m.tname).append("\r\n\r\n");  // keeps its room
   }
-
-  ResetHeader(rs, out);
-  if (netmail) {
-    out.Attribute = kAttrPrivate | kAttrKillSent;
-    SplitAddress(rs, to, out);
+  const std::size_t start = m.text.size();
+  if (!CopyText(cfg, c, m.text)) {
+    r.cut = QueueCut::InText;
+    return r;
   }
-  to = Cut(std::move(to), kNameMax);
+  TakeAddressee(cfg, netmail, start, l, m);
+  ConvertExported(cfg, m.header, m.text, kNameMax, kSubjectMax);
+  return r;
+}
 
-  TakeReplyLine(rs, start, subject, netmail ? nullptr : &to);
-  if (!netmail) {
-    TakeToLine(rs, start, to);
-  } else if (to.compare(0, 7, "FIDONET") == 0 && TakeToLine(rs, start, to)) {
-    SplitAddress(rs, to, out);
+std::optional<ExportedMessage> FidoizeListed(RunState& rs, const Config& cfg, bool netmail,
+                                             const NetHeader& header, std::string_view body) {
+  Fidoized r = Fidoize(cfg, netmail, header, body);
+  switch (r.cut) {
+    case QueueCut::InLeadingLines:
+      Warn(rs, "Error in s%ld file\n", static_cast<long>(cfg.MyNode));
+      return std::nullopt;
+    case QueueCut::InText: Warn(rs, "Error in file\n"); return std::nullopt;
+    case QueueCut::None: break;
   }
-  out.toUserName = to;
-  out.subject = subject;
-  AddressWords(rs, netmail, out);
-  ConvertExported(rs, out, kNameMax, kSubjectMax);
-
-  const auto len = static_cast<std::int32_t>(rs.MBuf.size());
-  PrintLine(rs, out, len, netmail);
-  return len;
+  PrintLine(rs, r.message.header, static_cast<std::int32_t>(r.message.text.size()), netmail);
+  return std::move(r.message);
 }
 
 }  // namespace rovane

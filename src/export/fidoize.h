@@ -26,23 +26,49 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/run_state.h"
+#include "formats/address.h"
 #include "formats/fido_msg_header.h"
+#include "formats/net_header.h"
 
 namespace rovane {
 
-// Converts the message whose header is in rs.header; `body` holds its body
-// bytes, rs.header.length of them, or fewer when the queue ended inside
-// it. Fills `out`, leaves the text in rs.MBuf and the sender's name in
-// rs.tname, sets rs.Zone/FNet/FNode/Point when a netmail addressee carries
-// a FidoNet address, prints the listing line and returns the text length.
-// rs.sub_type 0 means the netmail entry.
-//
-// Nothing where the queue ends inside the leading lines ("Error in s%ld
-// file") or inside the text ("Error in file"), said: the run ends (status
-// 255).
-std::optional<std::int32_t> Fidoize(RunState& rs, std::string_view body, FidoMsgHeader& out);
+// A queued message converted: what the export pass writes of it, made
+// message by message.
+struct ExportedMessage {
+  FidoMsgHeader header;
+  std::string text;
+  std::string tname;  // the sender line's name, up to its last '#'
+  // The netmail addressee's FidoNet address where one is named; else the
+  // gateway's own, at point 0.
+  FidoAddress to;
+};
+
+// Where the queue ended inside a message, which then cannot be converted.
+enum class QueueCut {
+  None,
+  InLeadingLines,  // the addressee, subject, sender or date line
+  InText,
+};
+
+struct Fidoized {
+  ExportedMessage message;
+  QueueCut cut = QueueCut::None;
+};
+
+// Converts the message whose network header is `header`; `body` holds its
+// body bytes, header.length of them, or fewer when the queue ended inside
+// it. `netmail`: it is queued for the netmail entry. Reads the gateway's
+// address, the alias table, REALNAMES and the character sets from `cfg`.
+Fidoized Fidoize(const Config& cfg, bool netmail, const NetHeader& header, std::string_view body);
+
+// Fidoize as the export pass has it: the listing line printed. Nothing
+// where the queue ends inside the leading lines ("Error in s%ld file") or
+// inside the text ("Error in file"), said: the run ends (status 255).
+std::optional<ExportedMessage> FidoizeListed(RunState& rs, const Config& cfg, bool netmail,
+                                             const NetHeader& header, std::string_view body);
 
 }  // namespace rovane

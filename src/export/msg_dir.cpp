@@ -16,6 +16,7 @@
 #include "platform/path.h"
 #include "platform/raw_io.h"
 #include "platform/publish.h"
+#include "platform/raw_io.h"
 #include "platform/run_names.h"
 #include "platform/sync.h"
 
@@ -265,9 +266,9 @@ Expected<std::string> WriteNextMessage(RunState& rs, MsgDir& d, const std::strin
   }
 }
 
-Step SayCantWrite(RunState& rs, const Error& error) {
+Step SayCantWrite(RunState& rs, const MsgDir& d, const Error& error) {
   if (IsAreaTrouble(error.reason)) {
-    return PassOverArea(rs, "Can't write to " + error.file, error.reason);
+    return PassOverArea(rs, "Can't write to " + error.file, error.reason, d.area, d.dir);
   }
   Reason(rs, error.file, error.reason);
   Warn(rs, "Can't write to %s\n", error.file.c_str());
@@ -275,7 +276,7 @@ Step SayCantWrite(RunState& rs, const Error& error) {
 }
 
 Step PassOverUnlisted(RunState& rs, const MsgDir& d) {
-  return PassOverArea(rs, "Can't open directory " + d.dir, d.unlisted.reason);
+  return PassOverArea(rs, "Can't open directory " + d.dir, d.unlisted.reason, d.area, d.dir);
 }
 
 }  // namespace rovane

@@ -37,6 +37,7 @@
 namespace rovane {
 
 struct MsgDir {
+  std::string area;       // the area entry's name, for what is said of its trouble
   std::string dir;        // the directory as found on disk
   DirHandle handle;       // open on it; every message is written relative to it
   Error unlisted;         // why it could not be opened or listed whole (none: it was)
@@ -70,7 +71,7 @@ Expected<std::string> WriteNextMessage(RunState& rs, MsgDir& d, const std::strin
 // stream: where the directory refuses this process its area is passed
 // over (Step::kPassedOver, core/area_trouble.h) and the message stays
 // queued; any other failure ends the run (Step::kEnds, status 255).
-Step SayCantWrite(RunState& rs, const Error& error);
+Step SayCantWrite(RunState& rs, const MsgDir& d, const Error& error);
 // A directory that could not be opened or listed whole passes its area
 // over: "Can't open directory <dir>".
 Step PassOverUnlisted(RunState& rs, const MsgDir& d);

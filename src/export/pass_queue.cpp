@@ -312,14 +312,14 @@ std::optional<QueueFile> FindQueue(const std::string& dir, std::int16_t node) {
   return std::nullopt;
 }
 
-Step TakeQueue(RunState& rs, PassQueue& q, std::int16_t node) {
+Step TakeQueue(RunState& rs, const Config& cfg, PassQueue& q, std::int16_t node) {
   Drop(q);
   q.taken = true;
   q.node = node;
   q.dir = rs.wwivpath;
   q.leftover = false;
   // Serials that may have been given already: every queue waits as it is.
-  if (rs.FTS_FLAG && !SerialsUsable(rs, q.serials)) return Step::kDone;
+  if (cfg.FTS_FLAG && !SerialsUsable(rs, q.serials)) return Step::kDone;
   // One listing tells both the queue and its log: a work file that a
   // listing failed to show would lose its log here.
   std::vector<NameEntry> names;
@@ -455,9 +455,9 @@ Step Refresh(RunState& rs, PassQueue& q, bool& more) {
 
 void RoundDone(PassQueue& q) { q.round_from = q.entries.size(); }
 
-EntryRange EntryMessages(const RunState& rs, const PassQueue& q) {
+EntryRange EntryMessages(const AreaEntry& e, const PassQueue& q) {
   std::vector<std::uint32_t> rows;
-  for (const Route& r : EntryRoutes(AreaKeyOf(rs))) {
+  for (const Route& r : EntryRoutes(AreaKeyOf(e))) {
     const std::vector<std::uint32_t> of = q.entries.RowsOf(r);
     rows.insert(rows.end(), of.begin(), of.end());
   }

@@ -97,7 +97,7 @@ std::optional<QueueFile> FindQueue(const std::string& dir, std::int16_t node);
 // file dropped (export/msgid_serials); with FTS: Y no queue is taken while
 // ROVANE.MID cannot be trusted (said, status 1). Step::kEnds (255, said):
 // the taken queue cannot be read, or ROVANE.MID cannot be written.
-Step TakeQueue(RunState& rs, PassQueue& q, std::int16_t node);
+Step TakeQueue(RunState& rs, const Config& cfg, PassQueue& q, std::int16_t node);
 
 // Indexes what was added to the work file since the last index, and what
 // became whole of a record that was cut short. `more` when there are
@@ -143,8 +143,8 @@ class EntryRange {
   std::size_t from_, end_;
 };
 
-// The messages of the current area entry that this round offers.
-EntryRange EntryMessages(const RunState& rs, const PassQueue& q);
+// The messages of the area entry `e` that this round offers.
+EntryRange EntryMessages(const AreaEntry& e, const PassQueue& q);
 
 // Message `i` marked consumed in the work file itself, now.
 Status MarkInQueue(PassQueue& q, std::size_t i);

@@ -26,8 +26,8 @@ Route RouteOf(const NetHeader& h, const std::string* sub_text, std::int16_t own_
   return r;
 }
 
-AreaKey AreaKeyOf(const RunState& rs) {
-  return {IsNetmailEntry(rs), rs.sub_is_text, rs.sub_type, rs.sub_name};
+AreaKey AreaKeyOf(const AreaEntry& e) {
+  return {IsNetmailEntry(e), e.sub_is_text, e.sub_type, e.sub_name};
 }
 
 std::vector<Route> EntryRoutes(const AreaKey& e) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/run_state.h"
+#include "core/area_entry.h"
 #include "formats/net_header.h"
 
 namespace rovane {
@@ -46,7 +46,7 @@ struct AreaKey {
   std::uint16_t sub_type = 0;
   std::string sub_name;  // the SUB: line's sub type field as written
 };
-AreaKey AreaKeyOf(const RunState& rs);
+AreaKey AreaKeyOf(const AreaEntry& e);
 
 // The routes an entry takes: the netmail entry email by name; a SUB: entry
 // the type 3 posts of its sub type number (none for a text sub type) and

@@ -1,6 +1,5 @@
 #include "export/return_mail.h"
 
-#include <sstream>
 #include <utility>
 
 #include "core/packet_publish.h"
@@ -22,17 +21,18 @@ std::string Shown(std::string text) {
 }
 
 // The gateway's own address as a FidoNet user writes it.
-std::string OwnAddressText(const RunState& rs) {
-  return Format("%d:%d/%d", rs.FidoZone, rs.FidoNet, rs.FidoNode);
+std::string OwnAddressText(const Config& cfg) {
+  return Format("%d:%d/%d", cfg.FidoZone, cfg.FidoNet, cfg.FidoNode);
 }
 
 }  // namespace
 
-ReturnWhy WhyReturned(const RunState& rs, const FidoMsgHeader& h) {
+ReturnWhy WhyReturned(const Config& cfg, const ExportedMessage& m) {
+  const FidoMsgHeader& h = m.header;
   if (h.destNet == 0) return ReturnWhy::NoAddress;
-  const bool own = rs.Zone == rs.FidoZone && rs.Point == 0 &&
-                   static_cast<std::int16_t>(h.destNet) == rs.FidoNet &&
-                   static_cast<std::int16_t>(h.destNode) == rs.FidoNode;
+  const bool own = m.to.zone == cfg.FidoZone && m.to.point == 0 &&
+                   static_cast<std::int16_t>(h.destNet) == cfg.FidoNet &&
+                   static_cast<std::int16_t>(h.destNode) == cfg.FidoNode;
   return own ? ReturnWhy::Gateway : ReturnWhy::None;
 }
 
@@ -41,27 +41,27 @@ ReturnedParts ReturnedPartsOf(std::string_view body) {
   return {Shown(std::move(parts.addressee)), Shown(std::move(parts.title))};
 }
 
-std::string ReturnedNote(const RunState& rs, const ReturnedParts& parts, ReturnWhy why) {
+std::string ReturnedNote(const Config& cfg, const ReturnedParts& parts, ReturnWhy why) {
   const std::string& addressee = parts.addressee;
   const std::string& title = parts.title;
   const std::string reason =
       why == ReturnWhy::Gateway
-          ? "addressed to this gateway's own FidoNet address " + OwnAddressText(rs)
+          ? "addressed to this gateway's own FidoNet address " + OwnAddressText(cfg)
           : std::string("no FidoNet address");
   return "email \"" + title + "\" to \"" + addressee + "\": " + reason + ", not exported";
 }
 
-std::string ReturnedEmail(const RunState& rs, const NetHeader& original,
-                          const ReturnedParts& parts, std::uint32_t now, ReturnWhy why) {
+std::string ReturnedEmail(const Config& cfg, const NetHeader& original, const ReturnedParts& parts,
+                          std::uint32_t now, ReturnWhy why) {
   const std::string& addressee = parts.addressee;
   const std::string& title = parts.title;
   std::string text = "Not sent: " + title;
   if (text.size() > 70) text.resize(70);
   text += '\0';
-  text += Format("FidoNet gateway @%d\r\n", rs.MyNode);
+  text += Format("FidoNet gateway @%d\r\n", cfg.MyNode);
   text += CalendarText(now) + "\r\n";
   if (why == ReturnWhy::Gateway) {
-    text += "Your email to \"" + addressee + "\" was not sent: " + OwnAddressText(rs) +
+    text += "Your email to \"" + addressee + "\" was not sent: " + OwnAddressText(cfg) +
             " is the FidoNet\r\n";
     text += "address of this gateway itself, whose FidoNet mail comes back to WWIV.\r\n";
     text += "To write to a user of this board, send WWIV email (user number @node)\r\n";
@@ -72,7 +72,7 @@ std::string ReturnedEmail(const RunState& rs, const NetHeader& original,
     text += "address. To write to FidoNet, address the email as\r\n";
     text += "  " + name + " OF zone:net/node\r\n";
     text += Format("with the FidoNet address of the addressee's system, as %d:%d/1.\r\n",
-                   rs.FidoZone, rs.FidoNet);
+                   cfg.FidoZone, cfg.FidoNet);
   }
   text += "\r\nThe email not sent:\r\n";
   text += "  To:    " + addressee + "\r\n";
@@ -80,7 +80,7 @@ std::string ReturnedEmail(const RunState& rs, const NetHeader& original,
   NetHeader h;
   h.to_system = original.from_system;
   h.to_user = original.from_user;
-  h.from_system = static_cast<std::uint16_t>(rs.MyNode);
+  h.from_system = static_cast<std::uint16_t>(cfg.MyNode);
   h.from_user = 0;
   h.msg_type = kMsgEmailByNumber;
   h.date = now;
@@ -95,20 +95,13 @@ bool SendBack(RunState& rs, const std::string& records) {
 }
 
 bool WouldReturn(const NetHeader& header, std::string_view body, const FidoAddress& own) {
-  RunState rs;
-  std::ostringstream sink;
-  rs.listing.out = &sink;
-  rs.listing.err = &sink;
-  rs.header = header;
-  rs.FidoZone = own.zone;
-  rs.FidoNet = own.net;
-  rs.FidoNode = own.node;
-  rs.Zone = rs.FidoZone;  // as the export pass presets them
-  rs.Point = 0;
-  FidoMsgHeader h;
-  // Cut short: the pass stops there, it returns nothing.
-  if (!Fidoize(rs, body, h)) return false;
-  return WhyReturned(rs, h) != ReturnWhy::None;
+  Config cfg;
+  cfg.FidoZone = own.zone;
+  cfg.FidoNet = own.net;
+  cfg.FidoNode = own.node;
+  const Fidoized f = Fidoize(cfg, true, header, body);
+  // Cut short, it returns nothing: the pass stops there.
+  return f.cut == QueueCut::None && WhyReturned(cfg, f.message) != ReturnWhy::None;
 }
 
 }  // namespace rovane

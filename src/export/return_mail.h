@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/run_state.h"
+#include "export/fidoize.h"
 #include "formats/address.h"
 #include "formats/fido_msg_header.h"
 
@@ -32,7 +33,7 @@ enum class ReturnWhy {
 // it goes back. An address text that names no node (neither the
 // addressee's "name OF zone:net/node" nor a FIDONET "To:" line gave one)
 // leaves the header at net 0.
-ReturnWhy WhyReturned(const RunState& rs, const FidoMsgHeader& h);
+ReturnWhy WhyReturned(const Config& cfg, const ExportedMessage& m);
 
 // The addressee and title of a queued email by name, from its body, as a
 // WWIV reader shows them (control bytes as blanks): what the warning and
@@ -45,13 +46,13 @@ ReturnedParts ReturnedPartsOf(std::string_view body);
 
 // What the listing's warning calls the email: its title and addressee as
 // queued, and why it is not exported.
-std::string ReturnedNote(const RunState& rs, const ReturnedParts& parts, ReturnWhy why);
+std::string ReturnedNote(const Config& cfg, const ReturnedParts& parts, ReturnWhy why);
 
 // The record that goes back to the sender of the queued email whose header
 // is `original` and whose body has `parts`: type 2 to (from_system,
 // from_user), from the gateway's node.
-std::string ReturnedEmail(const RunState& rs, const NetHeader& original,
-                          const ReturnedParts& parts, std::uint32_t now, ReturnWhy why);
+std::string ReturnedEmail(const Config& cfg, const NetHeader& original, const ReturnedParts& parts,
+                          std::uint32_t now, ReturnWhy why);
 
 // Publishes such records, one after another, as one packet in the data
 // directory. False, with the reason printed (a warning), when it could

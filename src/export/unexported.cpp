@@ -12,9 +12,9 @@ bool Holds(const std::vector<T>& v, const T& x) {
 
 // As the entries take posts (EntryRoutes): a type 3 post by its sub type,
 // a type 26 post by its sub type text in any case.
-bool OfUnflaggedSub(const RunState& rs, const Route& r) {
-  if (r.kind == RouteKind::Post) return Holds(rs.UnflaggedSubTypes, r.sub_type);
-  return r.sub_text && Holds(rs.UnflaggedSubNames, *r.sub_text);
+bool OfUnflaggedSub(const ConfigReading& reading, const Route& r) {
+  if (r.kind == RouteKind::Post) return Holds(reading.UnflaggedSubTypes, r.sub_type);
+  return r.sub_text && Holds(reading.UnflaggedSubNames, *r.sub_text);
 }
 
 const char* Plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
@@ -46,11 +46,11 @@ std::optional<UnexportedKind> UnexportedKindOf(const Route& r, bool unflagged_su
   return UnexportedKind::Other;
 }
 
-void CountUnexported(const RunState& rs, const PassQueue& q, Unexported& n) {
+void CountUnexported(const ConfigReading& reading, const PassQueue& q, Unexported& n) {
   for (std::size_t i = 0; i < q.entries.size(); ++i) {
     if (q.entries.consumed(i)) continue;
     const Route& r = q.entries.route(i);
-    if (const auto kind = UnexportedKindOf(r, OfUnflaggedSub(rs, r))) ++CountOf(n, *kind);
+    if (const auto kind = UnexportedKindOf(r, OfUnflaggedSub(reading, r))) ++CountOf(n, *kind);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "config/config_reading.h"
 #include "core/run_state.h"
 #include "export/pass_queue.h"
 #include "export/queue_route.h"
@@ -30,8 +31,9 @@ struct Unexported {
 };
 
 // Adds the messages of the queue in hand that are still unconsumed, to
-// be deleted with it; called just before the queue is finished.
-void CountUnexported(const RunState& rs, const PassQueue& q, Unexported& n);
+// be deleted with it; called just before the queue is finished, after a
+// whole reading of FIDO.NET (`reading`, which names the subs read past).
+void CountUnexported(const ConfigReading& reading, const PassQueue& q, Unexported& n);
 
 // One listing line per kind that occurred, with its count. Those that
 // point at mail a sender expects to arrive are warnings; posts of a sub

@@ -35,10 +35,10 @@ void NameMissingDirectory(RunState& rs, const std::string& dir, const Error& err
 
 // The area entry's directory, listed, with its marker; nothing when it
 // cannot be listed (named).
-std::unique_ptr<AreaInWork> OpenArea(RunState& rs, ImportScratch& s) {
+std::unique_ptr<AreaInWork> OpenArea(RunState& rs, const AreaEntry& e, ImportScratch& s) {
   auto area = std::make_unique<AreaInWork>();
-  area->area = rs.area;
-  const std::string path = ResolveDir(rs.Path, &rs.folders);
+  area->area = e.area;
+  const std::string path = ResolveDir(e.Path, &rs.folders);
   // One listing serves the messages and the marker's clean-up.
   if (Status listed = area->dir.OpenAndList(path, area->listing); !listed) {
     NameMissingDirectory(rs, path, listed.error());
@@ -64,21 +64,22 @@ struct AreaCounts {
 
 // The messages of the area being read, each listed as it joins the batch,
 // which is marked whenever it is full.
-Step ImportMessages(RunState& rs, Packet& packet, AreaInWork& area, ImportScratch& s,
-                    AreaCounts& counts) {
+Step ImportMessages(RunState& rs, const Config& cfg, const AreaEntry& e, Packet& packet,
+                    AreaInWork& area, ImportScratch& s, AreaCounts& counts) {
   for (const std::string& name : StoredMessageNames(area.listing)) {
     bool imported = false;
-    if (Step step = ImportStoredMessage(rs, packet, area.dir, name, *area.marker, s, imported);
+    if (Step step =
+            ImportStoredMessage(rs, cfg, e, packet, area.dir, name, *area.marker, s, imported);
         step != Step::kDone) {
       return step;
     }
     if (!imported) continue;
-    if (counts.msgs == 0) PrintAreaHeading(rs, "To", "From");
+    if (counts.msgs == 0) PrintAreaHeading(rs, e, "To", "From");
     PrintImportLine(rs, s.date, s.size, s.to, s.sender);
     ++counts.msgs;
     counts.bytes += static_cast<std::uint32_t>(s.size);
     if (BatchFull(s)) {
-      if (Step step = MarkBatch(rs, packet, s, true); step != Step::kDone) return step;
+      if (Step step = MarkBatch(rs, cfg, packet, s, true); step != Step::kDone) return step;
     }
   }
   return Step::kDone;
@@ -86,30 +87,32 @@ Step ImportMessages(RunState& rs, Packet& packet, AreaInWork& area, ImportScratc
 
 // The area just read: let go when nothing of it waits to be marked; the
 // batch marked when it holds as many messages or areas as it may.
-Step AfterArea(RunState& rs, Packet& packet, const AreaInWork& area, ImportScratch& s) {
+Step AfterArea(RunState& rs, const Config& cfg, Packet& packet, const AreaInWork& area,
+               ImportScratch& s) {
   if (area.marker->prepared() == 0) {
     s.areas.pop_back();
     return Step::kDone;
   }
   if (s.batch.size() >= GatheredPerBatch(s.in_batches) || s.areas.size() >= AreasPerBatch()) {
-    return MarkBatch(rs, packet, s, false);
+    return MarkBatch(rs, cfg, packet, s, false);
   }
   return Step::kDone;
 }
 
 // A failure ends the run: what the batch did before it is marked first.
-Step EndAfterMarking(RunState& rs, Packet& packet, ImportScratch& s) {
+Step EndAfterMarking(RunState& rs, const Config& cfg, Packet& packet, ImportScratch& s) {
   // A failure to mark is named already, and ends the run as it was ending.
-  (void)MarkBatch(rs, packet, s, false);
+  (void)MarkBatch(rs, cfg, packet, s, false);
   return Step::kEnds;
 }
 
-// All messages of the current area entry, its listing and its counts. Its
+// All messages of the area entry `e`, its listing and its counts. Its
 // messages join the batch in work, which is marked once it is full (of
 // messages, or of areas) and at the end of the pass. Step::kEnds when the
 // run ends, the batch marked.
-Step ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
-  std::unique_ptr<AreaInWork> opened = OpenArea(rs, s);
+Step ImportEntry(RunState& rs, const Config& cfg, const AreaEntry& e, Packet& packet,
+                 ImportScratch& s) {
+  std::unique_ptr<AreaInWork> opened = OpenArea(rs, e, s);
   if (!opened) return Step::kDone;
   AreaInWork& area = *opened;
   s.areas.push_back(std::move(opened));
@@ -119,16 +122,16 @@ Step ImportEntry(RunState& rs, Packet& packet, ImportScratch& s) {
   // the second reads them, or they would be imported twice.
   if (std::any_of(s.areas.begin(), s.areas.end() - 1,
                   [&](const auto& a) { return a->dir.SameAs(area.dir); })) {
-    step = MarkBatch(rs, packet, s, true);
+    step = MarkBatch(rs, cfg, packet, s, true);
   }
-  if (step == Step::kDone) step = ImportMessages(rs, packet, area, s, counts);
+  if (step == Step::kDone) step = ImportMessages(rs, cfg, e, packet, area, s, counts);
   // Passed over, named: what the area did before stays in the batch and
   // counts; a rename it refuses there is named too, and the rest of it waits.
-  if (step != Step::kEnds) step = AfterArea(rs, packet, area, s);
-  if (step == Step::kEnds) return EndAfterMarking(rs, packet, s);
+  if (step != Step::kEnds) step = AfterArea(rs, cfg, packet, area, s);
+  if (step == Step::kEnds) return EndAfterMarking(rs, cfg, packet, s);
   if (counts.msgs == 0) return Step::kDone;
   PrintAreaFooter(rs, counts.msgs, counts.bytes);
-  Add_Log(rs, counts.msgs, counts.bytes, Direction::In);
+  Add_Log(rs, e, counts.msgs, counts.bytes, Direction::In);
   return Step::kDone;
 }
 
@@ -142,19 +145,21 @@ void RemoveSpares(RunState& rs, SparePool& spares) {
 }
 
 // Step::kEnds when the run ends, what the batch did marked.
-Step ImportEntries(RunState& rs, Packet& packet, ImportScratch& scratch) {
+Step ImportEntries(RunState& rs, ConfigReading& r, Packet& packet, ImportScratch& scratch) {
+  const Config& cfg = r.config;
   EntryRead read = EntryRead::kNone;
-  while ((read = NextEntry(rs)) == EntryRead::kEntry) {
-    if (ImportEntry(rs, packet, scratch) == Step::kEnds) return Step::kEnds;
+  AreaEntry e;
+  while ((read = NextEntry(rs, r, e)) == EntryRead::kEntry) {
+    if (ImportEntry(rs, cfg, e, packet, scratch) == Step::kEnds) return Step::kEnds;
   }
   // A line that ends the run does so once what the batch did is marked.
-  if (read == EntryRead::kEndsRun) return EndAfterMarking(rs, packet, scratch);
-  if (MarkBatch(rs, packet, scratch, false) == Step::kEnds) return Step::kEnds;
+  if (read == EntryRead::kEndsRun) return EndAfterMarking(rs, cfg, packet, scratch);
+  if (MarkBatch(rs, cfg, packet, scratch, false) == Step::kEnds) return Step::kEnds;
   // Stopped at a line (not at the end of a file without entries): the
   // areas below it wait.
-  if (rs.ConfigStopped && rs.ConfigStopLine > 0) {
+  if (r.ConfigStopped && r.ConfigStopLine > 0) {
     TellPassStopped(
-        rs,
+        rs, r,
         "the areas from there on are not imported in this run; their mail waits for the next run");
   }
   return Step::kDone;
@@ -162,10 +167,10 @@ Step ImportEntries(RunState& rs, Packet& packet, ImportScratch& scratch) {
 
 }  // namespace
 
-void Import(RunState& rs, const std::vector<std::string>& args) {
+void Import(RunState& rs, ConfigReading& r, const std::vector<std::string>& args) {
   SaySummary(rs, "\n\nImporting...\n");
   rs.wwivpath = args.size() > 1 ? args[1] : std::string();
-  rs.export_flag = 0;
+  r.export_flag = 0;
   // What a stopped run wrote reaches the board before anything new, its
   // messages marked, and the keys of its posts are kept.
   ImportScratch scratch;
@@ -173,30 +178,30 @@ void Import(RunState& rs, const std::vector<std::string>& args) {
     SavePostKeys(rs, scratch.keys);
     return;
   }
-  StartConfigPass(rs);
+  StartConfigPass(rs, r);
 
   Packet packet;
   if (!OpenNewPacket(rs, rs.wwivpath, packet)) {
     // Nothing can be imported safely: no packet data, nothing marked.
     SavePostKeys(rs, scratch.keys);
-    CloseConfig(rs);
+    CloseConfig(r);
     MarkFailed(rs);
     return;
   }
-  const Step imported = ImportEntries(rs, packet, scratch);
+  const Step imported = ImportEntries(rs, r, packet, scratch);
   // The keys of the packet's posts are kept before the board can see it.
   const bool kept = SavePostKeys(rs, scratch.keys);
   if (imported == Step::kEnds) {
     // Its records are whole and their messages marked: they go out, once
     // their keys are kept.
     PublishPacket(rs, packet, kept);
-    CloseConfig(rs);
+    CloseConfig(r);
     Die(rs, 255);
   }
   SayPostsHeld(rs, scratch.keys);
   PublishPacket(rs, packet, kept);
   RemoveSpares(rs, scratch.spares);
-  CloseConfig(rs);
+  CloseConfig(r);
 }
 
 }  // namespace rovane

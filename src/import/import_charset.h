@@ -11,11 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "core/run_state.h"
 #include "formats/fido_msg_header.h"
+#include "import/imported_message.h"
 
 namespace rovane {
 
@@ -26,17 +28,18 @@ struct MessageCharset {
 };
 
 // The set the stored `text` (the bytes after the header) is written in.
-// Sets rs.SoftCrIsText for the conversion that follows.
-MessageCharset TextCharset(RunState& rs, std::string_view text);
+// Sets m.SoftCrIsText for the conversion that follows.
+MessageCharset TextCharset(const Config& cfg, std::string_view text, ImportedMessage& m);
 
-// For a message to be imported, once ProcMess has left its text in
-// rs.MBuf: rs.MBuf (its "To:" line rebuilt from the converted addressee),
-// rs.tname, rs.MLength and the names and subject of `h` in the board's
-// set, each name cut to 35 bytes and the subject to 71 on whole
-// characters; `charset` is TextCharset's for its text. `path` names the
-// message where an unknown set is named.
+// For a message of the entry `e` to be imported, once ProcMess has left its text in
+// m.text: m.text (its "To:" line rebuilt from the converted addressee),
+// m.tname and the names and subject of `h` in the board's set, each name
+// cut to 35 bytes and the subject to 71 on whole characters; `charset` is
+// TextCharset's for its text. `path` names the message where an unknown
+// set is named; `named` holds the sets named so far, each named once.
 // Returns how many bytes the text grew by (less than 0 when it shrank).
-std::int64_t ConvertImported(RunState& rs, const MessageCharset& charset, FidoMsgHeader& h,
-                             const std::string& path);
+std::int64_t ConvertImported(RunState& rs, const Config& cfg, const AreaEntry& e,
+                             const MessageCharset& charset, FidoMsgHeader& h, ImportedMessage& m,
+                             const std::string& path, std::set<std::string>& named);
 
 }  // namespace rovane

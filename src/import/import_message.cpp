@@ -19,8 +19,8 @@ namespace rovane {
 namespace {
 
 // In echomail areas 1.msg is a scanner's high-water record, not a message.
-bool IsHighWaterRecord(const RunState& rs, const std::string& name) {
-  return !IsNetmailEntry(rs) && EqualNoCase(name, "1.msg");
+bool IsHighWaterRecord(const AreaEntry& e, const std::string& name) {
+  return !IsNetmailEntry(e) && EqualNoCase(name, "1.msg");
 }
 
 // A message too big to import is skipped on every run; it is named once.
@@ -53,33 +53,33 @@ Status ReadStoredMessage(RunState& rs, const DirHandle& dir, const std::string& 
   return ReadFromStart(*fd, static_cast<std::size_t>(st.st_size), s.file);
 }
 
-bool IsWwiv5Post(const RunState& rs) { return rs.WWIV_Version == 5 && !IsNetmailEntry(rs); }
+bool IsWwiv5Post(const Config& cfg, const AreaEntry& e) {
+  return cfg.WWIV_Version == 5 && !IsNetmailEntry(e);
+}
 
-// The run-state fields of one message, from its header, before conversion.
-void StartMessage(RunState& rs, const FidoMsgHeader& h) {
-  rs.tname = h.toUserName;
-  rs.timep = Now();
-  rs.header = NetHeader{};
-  rs.header.to_system = static_cast<std::uint16_t>(rs.host_system);
-  rs.header.from_system = static_cast<std::uint16_t>(rs.MyNode);
-  rs.header.msg_type = IsWwiv5Post(rs) ? kMsgNewPost : kMsgPostToHost;
-  rs.header.msg_subtype = IsWwiv5Post(rs) ? 0 : rs.sub_type;
-  rs.header.list_len = static_cast<std::uint16_t>(rs.list_len);
-  rs.header.date = rs.timep;
-  rs.destNode = static_cast<std::int16_t>(h.destNode);
-  rs.destNet = static_cast<std::int16_t>(h.destNet);
-  rs.FNode = static_cast<std::int16_t>(h.origNode);
-  rs.FNet = static_cast<std::int16_t>(h.origNet);
-  rs.Zone = rs.FidoZone;
-  rs.Point = rs.ToPoint = rs.DUZOduze = 0;
+// The message in work, from its stored header, before conversion.
+ImportedMessage StartMessage(const Config& cfg, const AreaEntry& e, const FidoMsgHeader& h) {
+  ImportedMessage m;
+  m.tname = h.toUserName;
+  m.timep = Now();
+  m.header.to_system = static_cast<std::uint16_t>(e.host_system);
+  m.header.from_system = static_cast<std::uint16_t>(cfg.MyNode);
+  m.header.msg_type = IsWwiv5Post(cfg, e) ? kMsgNewPost : kMsgPostToHost;
+  m.header.msg_subtype = IsWwiv5Post(cfg, e) ? 0 : e.sub_type;
+  m.header.date = m.timep;
+  m.destNode = static_cast<std::int16_t>(h.destNode);
+  m.destNet = static_cast<std::int16_t>(h.destNet);
+  m.from = {cfg.FidoZone, static_cast<std::int16_t>(h.origNet),
+            static_cast<std::int16_t>(h.origNode), 0};
+  return m;
 }
 
 // Echomail is for the gateway whatever its address; netmail only when it
 // is for this node itself (not one of its points). Never what is gated.
-bool IsCandidate(const RunState& rs) {
-  const bool for_us = !IsNetmailEntry(rs) ||
-                      (rs.destNet == rs.FidoNet && rs.destNode == rs.FidoNode && rs.ToPoint == 0);
-  return for_us && rs.DUZOduze != rs.LocalNode;
+bool IsCandidate(const Config& cfg, const AreaEntry& e, const ImportedMessage& m) {
+  const bool for_us = !IsNetmailEntry(e) ||
+                      (m.destNet == cfg.FidoNet && m.destNode == cfg.FidoNode && m.ToPoint == 0);
+  return for_us && m.DUZOduze != cfg.LocalNode;
 }
 
 void AppendWithNul(std::string& out, const std::string& text) {
@@ -88,51 +88,52 @@ void AppendWithNul(std::string& out, const std::string& text) {
 }
 
 // header, [addressee NUL | WWIV 5 sub type NUL], subject NUL, sender
-// CR LF, date CR LF, text, [banner]; rs.header.length already counts all
+// CR LF, date CR LF, text, [banner]; m.header.length already counts all
 // of it.
-void BuildRecord(RunState& rs, const FidoMsgHeader& h, bool with_addressee, ImportScratch& s) {
+void BuildRecord(const Config& cfg, const AreaEntry& e, const FidoMsgHeader& h,
+                 const ImportedMessage& m, bool with_addressee, ImportScratch& s) {
   s.record.assign(kNetHeaderSize, '\0');
-  EncodeNetHeader(rs.header, reinterpret_cast<std::uint8_t*>(s.record.data()));
+  EncodeNetHeader(m.header, reinterpret_cast<std::uint8_t*>(s.record.data()));
   if (with_addressee) AppendWithNul(s.record, s.addressee);
-  if (IsWwiv5Post(rs)) AppendWithNul(s.record, rs.sub_name);
+  if (IsWwiv5Post(cfg, e)) AppendWithNul(s.record, e.sub_name);
   AppendWithNul(s.record, h.subject);
   s.record.append(s.sender).append("\r\n");
   s.record.append(h.DateTime).append("\r\n");
-  s.record.append(rs.MBuf);
-  s.record.append(rs.Banner);
+  s.record.append(m.text);
+  s.record.append(cfg.Banner);
 }
 
 // Header bytes kept raw (tossers leave garbage after the NULs), the gate
 // mark, then the old text.
-void BuildMarked(const RunState& rs, ImportScratch& s) {
+void BuildMarked(const Config& cfg, ImportScratch& s) {
   const std::string_view file(s.file);
   s.marked.assign(file.substr(0, kFidoHeaderSize));
-  s.marked.append(ImportGateMark(rs.LocalNode));
+  s.marked.append(ImportGateMark(cfg.LocalNode));
   s.marked.append(file.substr(kFidoHeaderSize));
 }
 
 // The directory or the message refuses this process: the area is passed
 // over, as long as the packet holds no record of a message left unmarked.
 // Else the run ends.
-Step PassOverIfRefused(RunState& rs, const Packet& packet, const std::string& path,
-                       const Error& error) {
+Step PassOverIfRefused(RunState& rs, const AreaEntry& e, const Packet& packet,
+                       const std::string& path, const Error& error) {
   if (!IsAreaTrouble(error.reason) || !packet.whole) {
     SayMarkFailed(rs, path, error);
     return Step::kEnds;
   }
-  return PassOverArea(rs, "Error marking " + path + " as gated: " + error.step, error.reason);
+  return PassOverArea(rs, e, "Error marking " + path + " as gated: " + error.step, error.reason);
 }
 
 // The marked copy is written before the record goes out, so that once the
 // batch's records are synced only renames are left to mark its messages:
 // a run stopped in between imports at most that batch twice. The copy is
 // swapped in whole, so the stored message is never half done.
-Step AppendAndPrepare(RunState& rs, Packet& packet, const DirHandle& dir, const std::string& name,
-                      const FileFacts& facts, FileReplacer& marker, ImportScratch& s,
-                      std::uint64_t identity) {
+Step AppendAndPrepare(RunState& rs, const AreaEntry& e, Packet& packet, const DirHandle& dir,
+                      const std::string& name, const FileFacts& facts, FileReplacer& marker,
+                      ImportScratch& s, std::uint64_t identity) {
   const std::string path = dir.PathOf(name);
   if (Status prepared = marker.Prepare(path, s.marked, facts); !prepared) {
-    return PassOverIfRefused(rs, packet, path, prepared.error());
+    return PassOverIfRefused(rs, e, packet, path, prepared.error());
   }
   const std::int64_t old_size = packet.size;
   if (!AppendRecord(rs, packet, s.record)) {
@@ -161,30 +162,31 @@ void SayMarkFailed(RunState& rs, const std::string& path, const Error& error) {
   Reason(rs, path, error.reason);
 }
 
-std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
+std::uint32_t HeaderDate(const Config& cfg, const AreaEntry& e, const ImportedMessage& m,
+                         const std::string& date_text, const std::string& title,
                          std::uint64_t identity, ImportScratch& s) {
-  if (rs.WWIV_Version != 5) return rs.timep;
-  std::uint32_t date = ParseFidoDate(date_text).value_or(rs.timep);
-  if (IsWwiv5Post(rs)) {
-    return PostKeyDate(s.keys, rs.sub_name, rs.header.from_system, rs.header.from_user, title,
+  if (cfg.WWIV_Version != 5) return m.timep;
+  std::uint32_t date = ParseFidoDate(date_text).value_or(m.timep);
+  if (IsWwiv5Post(cfg, e)) {
+    return PostKeyDate(s.keys, e.sub_name, m.header.from_system, m.header.from_user, title,
                        identity, date);
   }
   while (!s.dates.insert(date).second) ++date;
   return date;
 }
 
-Step ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
-                         const std::string& name, FileReplacer& marker, ImportScratch& s,
-                         bool& imported) {
+Step ImportStoredMessage(RunState& rs, const Config& cfg, const AreaEntry& e, Packet& packet,
+                         const DirHandle& dir, const std::string& name, FileReplacer& marker,
+                         ImportScratch& s, bool& imported) {
   imported = false;
-  if (IsHighWaterRecord(rs, name)) return Step::kDone;
+  if (IsHighWaterRecord(e, name)) return Step::kDone;
   const std::string path = dir.PathOf(name);
   if (s.claimed.count(path) != 0) return Step::kDone;  // its record is out already
   FileFacts facts;
   bool too_big = false;
   if (Status read = ReadStoredMessage(rs, dir, name, path, s, facts, too_big); !read) {
     const int reason = read.error().reason;
-    if (IsAreaTrouble(reason)) return PassOverArea(rs, "Error opening file " + path, reason);
+    if (IsAreaTrouble(reason)) return PassOverArea(rs, e, "Error opening file " + path, reason);
     Reason(rs, path, reason);
     Warn(rs, "Error opening file %s\n", path.c_str());
     return Step::kEnds;
@@ -197,44 +199,44 @@ Step ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
   FidoMsgHeader h = DecodeFidoMsgHeader(reinterpret_cast<const std::uint8_t*>(s.file.data()));
   if (h.fromUserName.starts_with("QMail")) return Step::kDone;
 
-  StartMessage(rs, h);
+  ImportedMessage m = StartMessage(cfg, e, h);
   const std::string_view text = std::string_view(s.file).substr(kFidoHeaderSize);
-  const MessageCharset set = TextCharset(rs, text);
-  rs.MLength = ProcMess(rs, text);
-  if (!IsCandidate(rs)) return Step::kDone;
+  const MessageCharset set = TextCharset(cfg, text, m);
+  ProcMess(cfg, e, text, m);
+  if (!IsCandidate(cfg, e, m)) return Step::kDone;
   // The size rule holds for the text as the board gets it.
-  const std::int64_t grown = ConvertImported(rs, set, h, path);
+  const std::int64_t grown = ConvertImported(rs, cfg, e, set, h, m, path, s.named_charsets);
   if (TooBig(rs, static_cast<std::int64_t>(s.file.size()) + grown, path, s)) return Step::kDone;
-  if (IsWwiv5Post(rs)) {
-    if (!s.keys.loaded) LoadPostKeys(rs, s.keys, rs.wwivpath, rs.timep);
+  if (IsWwiv5Post(cfg, e)) {
+    if (!s.keys.loaded) LoadPostKeys(rs, s.keys, rs.wwivpath, m.timep);
     if (!s.keys.usable) {  // its key could be one the board holds: it waits
       ++s.keys.held;
       return Step::kDone;
     }
   }
-  rs.header.length = static_cast<std::uint32_t>(rs.MLength);
+  m.header.length = static_cast<std::uint32_t>(m.text.size());
 
-  s.sender = !IsNetmailEntry(rs) ? h.fromUserName : Fname(rs, h.fromUserName);
-  rs.header.length +=
+  s.sender = !IsNetmailEntry(e) ? h.fromUserName : Fname(cfg, m.from, h.fromUserName);
+  m.header.length +=
       static_cast<std::uint32_t>(h.subject.size() + s.sender.size() + h.DateTime.size() + 5);
   s.addressee = h.toUserName;
-  const bool with_addressee = IsNetmailEntry(rs) && ParseName(rs, s.addressee) == 1;
-  rs.header.length += static_cast<std::uint32_t>(rs.Banner.size());
-  if (IsWwiv5Post(rs)) rs.header.length += static_cast<std::uint32_t>(rs.sub_name.size() + 1);
+  const bool with_addressee = IsNetmailEntry(e) && ParseName(cfg, s.addressee, m.header) == 1;
+  m.header.length += static_cast<std::uint32_t>(cfg.Banner.size());
+  if (IsWwiv5Post(cfg, e)) m.header.length += static_cast<std::uint32_t>(e.sub_name.size() + 1);
   const std::uint64_t identity =
-      IsWwiv5Post(rs) ? PostIdentity(text, h.fromUserName, h.DateTime, h.subject, rs.MBuf) : 0;
-  rs.header.date = HeaderDate(rs, h.DateTime, h.subject, identity, s);
-  BuildRecord(rs, h, with_addressee, s);
+      IsWwiv5Post(cfg, e) ? PostIdentity(text, h.fromUserName, h.DateTime, h.subject, m.text) : 0;
+  m.header.date = HeaderDate(cfg, e, m, h.DateTime, h.subject, identity, s);
+  BuildRecord(cfg, e, h, m, with_addressee, s);
 
-  BuildMarked(rs, s);
-  if (Step appended = AppendAndPrepare(rs, packet, dir, name, facts, marker, s, identity);
+  BuildMarked(cfg, s);
+  if (Step appended = AppendAndPrepare(rs, e, packet, dir, name, facts, marker, s, identity);
       appended != Step::kDone) {
     return appended;
   }
   imported = true;
   s.date = h.DateTime;
   s.to = h.toUserName;
-  s.size = rs.MLength;
+  s.size = static_cast<std::int32_t>(m.text.size());
   return Step::kDone;
 }
 

@@ -12,6 +12,7 @@
 #include "core/pass_step.h"
 #include "core/run_state.h"
 #include "formats/import_journal.h"
+#include "import/imported_message.h"
 #include "import/packet_file.h"
 #include "import/post_key_table.h"
 #include "platform/dir_handle.h"
@@ -54,6 +55,9 @@ struct ImportScratch {
   std::int32_t size = 0;  // converted text length
   // Messages skipped for their size, each named once.
   std::set<std::string> too_big;
+  // Character sets that messages named and the library does not know,
+  // each named once.
+  std::set<std::string> named_charsets;
   // Header dates of email given out so far (WWIV 5): no two share one.
   std::set<std::uint32_t> dates;
   // The duplicate keys of WWIV 5 posts, loaded at the pass's first one.
@@ -72,27 +76,29 @@ struct ImportScratch {
   std::set<std::string> claimed;
 };
 
-// Imports the stored message `name` of the open area directory `dir` when
-// it is meant for the gateway and not gated yet; `imported` tells whether
-// it was. `marker` rewrites the stored messages of `dir`. Its record is in
-// the packet and its marked copy prepared when this returns, both part of
-// the batch in `s`; any failure on the way leaves the packet as it was
-// before the record and ends the run (Step::kEnds, said), unless the
-// message or its directory refuses this process: then the area is passed
-// over (Step::kPassedOver, core/area_trouble.h).
-Step ImportStoredMessage(RunState& rs, Packet& packet, const DirHandle& dir,
-                         const std::string& name, FileReplacer& marker, ImportScratch& s,
-                         bool& imported);
+// Imports the stored message `name` of the open area directory `dir` of
+// the entry `e` when it is meant for the gateway and not gated yet;
+// `imported` tells whether it was. `marker` rewrites the stored messages
+// of `dir`. Its record is in the packet and its marked copy prepared when
+// this returns, both part of the batch in `s`; any failure on the way
+// leaves the packet as it was before the record and ends the run
+// (Step::kEnds, said), unless the message or its directory refuses this
+// process: then the area is passed over (Step::kPassedOver,
+// core/area_trouble.h).
+Step ImportStoredMessage(RunState& rs, const Config& cfg, const AreaEntry& e, Packet& packet,
+                         const DirHandle& dir, const std::string& name, FileReplacer& marker,
+                         ImportScratch& s, bool& imported);
 
 // "Error marking <path> as gated: <step>", and the system's reason.
 void SayMarkFailed(RunState& rs, const std::string& path, const Error& error);
 
-// The header date of an imported message: the run's clock on WWIV 4; on
+// The header date of the imported message `m`: the run's clock on WWIV 4; on
 // WWIV 5 the stored date text where it reads as one, stepped on by a
 // second while an earlier email of the pass has it, or for a post, while
 // its duplicate key is taken (post_key_table.h); `identity` is what the
 // post is (PostIdentity).
-std::uint32_t HeaderDate(RunState& rs, const std::string& date_text, const std::string& title,
+std::uint32_t HeaderDate(const Config& cfg, const AreaEntry& e, const ImportedMessage& m,
+                         const std::string& date_text, const std::string& title,
                          std::uint64_t identity, ImportScratch& s);
 
 }  // namespace rovane

@@ -47,9 +47,10 @@ BatchAreas AreasOf(const ImportScratch& s) {
 
 // The entries of the batch from `first` on, in one write: a record counts
 // only once its entry is on the disk too.
-bool JournalFrom(RunState& rs, Packet& packet, std::vector<Marking>& batch, std::size_t first) {
+bool JournalFrom(RunState& rs, const Config& cfg, Packet& packet, std::vector<Marking>& batch,
+                 std::size_t first) {
   std::string bytes;
-  if (packet.journal_size == 0) bytes = EncodeJournalHead(ImportGateMark(rs.LocalNode));
+  if (packet.journal_size == 0) bytes = EncodeJournalHead(ImportGateMark(cfg.LocalNode));
   for (std::size_t i = first; i < batch.size(); ++i) {
     batch[i].journal_at = packet.journal_size + static_cast<std::int64_t>(bytes.size());
     AppendJournalEntry(bytes, batch[i].entry);
@@ -135,8 +136,8 @@ Moved MovedIf(bool moved) { return moved ? Moved::kYes : Moved::kNo; }
 // After a refused rename at batch[failed]: the records of batch[later] on
 // (of the areas after it) take the place of those taken back, with their
 // entries, and are synced again, so that they count before their renames.
-Moved MoveUp(RunState& rs, Packet& packet, std::vector<Marking>& batch, std::size_t failed,
-             std::size_t later) {
+Moved MoveUp(RunState& rs, const Config& cfg, Packet& packet, std::vector<Marking>& batch,
+             std::size_t failed, std::size_t later) {
   const std::int64_t to = batch[failed].record_at;
   if (later == batch.size()) {
     TakeBackRecord(rs, packet, to, batch[failed].journal_at);
@@ -160,7 +161,7 @@ Moved MoveUp(RunState& rs, Packet& packet, std::vector<Marking>& batch, std::siz
     batch[i].record_at -= tail_at - to;
     batch[i].entry.record_at = batch[i].record_at;
   }
-  if (!JournalFrom(rs, packet, batch, later)) {
+  if (!JournalFrom(rs, cfg, packet, batch, later)) {
     TakeBackRecord(rs, packet, to, batch[failed].journal_at);
     return Moved::kNo;
   }
@@ -175,8 +176,8 @@ void SayPassedOver(RunState& rs, const AreaInWork& a, const std::string& path, c
 
 // Renames each area's copies; Step::kPassedOver when the area being read
 // (the last) was passed over.
-Step CommitAll(RunState& rs, Packet& packet, const BatchAreas& b, std::vector<Marking>& batch,
-               const AreaInWork* reading) {
+Step CommitAll(RunState& rs, const Config& cfg, Packet& packet, const BatchAreas& b,
+               std::vector<Marking>& batch, const AreaInWork* reading) {
   Step step = Step::kDone;
   std::size_t at = 0;
   for (std::size_t k = 0; k < b.areas.size(); ++k) {
@@ -186,7 +187,7 @@ Step CommitAll(RunState& rs, Packet& packet, const BatchAreas& b, std::vector<Ma
       const Marking m = batch[failed];
       const bool refused = IsAreaTrouble(committed.error().reason) && packet.whole;
       const Moved moved =
-          refused ? MoveUp(rs, packet, batch, failed, at + b.counts[k]) : Moved::kNo;
+          refused ? MoveUp(rs, cfg, packet, batch, failed, at + b.counts[k]) : Moved::kNo;
       if (moved == Moved::kEnds) return Step::kEnds;
       if (moved == Moved::kNo) {
         // What went before is marked; its record and the later ones go.
@@ -221,7 +222,7 @@ std::size_t GatheredPerBatch(std::size_t marked) {
 
 std::size_t AreasPerBatch() { return std::clamp<std::size_t>(OpenFilesAllowed() / 8, 1, 256); }
 
-Step MarkBatch(RunState& rs, Packet& packet, ImportScratch& s, bool reading) {
+Step MarkBatch(RunState& rs, const Config& cfg, Packet& packet, ImportScratch& s, bool reading) {
   if (s.batch.empty()) {
     LetGo(s, reading);
     return Step::kDone;
@@ -230,14 +231,14 @@ Step MarkBatch(RunState& rs, Packet& packet, ImportScratch& s, bool reading) {
   s.in_batches += batch.size();
   const BatchAreas b = AreasOf(s);
   const AreaInWork* being_read = reading ? s.areas.back().get() : nullptr;
-  if (!JournalFrom(rs, packet, batch, 0)) {
+  if (!JournalFrom(rs, cfg, packet, batch, 0)) {
     AbandonAll(b);
     TakeBackRecord(rs, packet, batch.front().record_at, packet.journal_size);
     return Step::kEnds;
   }
   if (!SyncForMarks(rs, packet, b, batch)) return Step::kEnds;
   packet.unsettled = true;
-  const Step committed = CommitAll(rs, packet, b, batch, being_read);
+  const Step committed = CommitAll(rs, cfg, packet, b, batch, being_read);
   if (committed == Step::kEnds) return Step::kEnds;
   if (Status synced = SyncNamesOf(b); !synced) {
     SayMarkFailed(rs, batch.back().path, synced.error());

@@ -40,6 +40,6 @@ std::size_t GatheredPerBatch(std::size_t marked);
 // over: its messages from there on are taken back, those of later areas
 // moved up in the packet and synced again before they are marked.
 // Step::kPassedOver when it was the area being read.
-Step MarkBatch(RunState& rs, Packet& packet, ImportScratch& s, bool reading);
+Step MarkBatch(RunState& rs, const Config& cfg, Packet& packet, ImportScratch& s, bool reading);
 
 }  // namespace rovane

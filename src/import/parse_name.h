@@ -1,5 +1,5 @@
 // Recipient resolution of an imported netmail: the stored addressee (after
-// the incoming alias table) becomes a WWIV destination in rs.header.
+// the incoming alias table) becomes a WWIV destination in the record's header.
 //
 //   "NAME"           by name on LocalNode                 msg_type 7
 //   "N<node> U<n>"   user number n on that node           msg_type 2
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/run_state.h"
+#include "formats/net_header.h"
 
 namespace rovane {
 
@@ -17,6 +18,6 @@ namespace rovane {
 // and sets header.msg_type, to_system, to_user (by number) and list_len.
 // Returns 1 for email by name (header.length grows by the addressee and
 // its NUL, which go ahead of the subject) or 2 for email by number.
-std::int16_t ParseName(RunState& rs, std::string& addressee);
+std::int16_t ParseName(const Config& cfg, std::string& addressee, NetHeader& header);
 
 }  // namespace rovane

@@ -50,37 +50,29 @@ bool IsDroppedControlLine(std::string_view v) {
 }
 
 // "INTL <dest> <orig>": the destination sets destNet/destNode only; the
-// origin sets Zone/FNet/FNode/Point. A line without an origin leaves the
-// origin as the header and earlier kludges set it.
-void ReadIntl(RunState& rs, std::string_view rest) {
-  const std::int16_t zone = rs.Zone, net = rs.FNet, node = rs.FNode, point = rs.Point;
+// origin sets the sender's address. A line without an origin leaves the
+// sender's address as the header and earlier kludges set it.
+void ReadIntl(const Config& cfg, std::string_view rest, ImportedMessage& m) {
   const std::size_t blank = rest.find(' ');
   std::string dest(rest.substr(0, blank));
-  Faddress(rs, dest);
-  rs.destNet = rs.FNet;
-  rs.destNode = rs.FNode;
+  const FidoAddress to = Faddress(cfg, dest);
+  m.destNet = to.net;
+  m.destNode = to.node;
   std::string orig(blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1));
-  if (orig.find_first_not_of(" \t\r") != std::string::npos) {
-    Faddress(rs, orig);
-    return;
-  }
-  rs.Zone = zone;
-  rs.FNet = net;
-  rs.FNode = node;
-  rs.Point = point;
+  if (orig.find_first_not_of(" \t\r") != std::string::npos) m.from = Faddress(cfg, orig);
 }
 
 // Returns false when the line is this gateway's own gate mark.
-bool ReadKludge(RunState& rs, std::string_view k) {
+bool ReadKludge(const Config& cfg, std::string_view k, ImportedMessage& m) {
   if (k.starts_with("FMPT ")) {
-    rs.Point = Atoi16(k.substr(5));
+    m.from.point = Atoi16(k.substr(5));
   } else if (k.starts_with("TOPT ")) {
-    rs.ToPoint = Atoi16(k.substr(5));
+    m.ToPoint = Atoi16(k.substr(5));
   } else if (k.starts_with("INTL ")) {
-    ReadIntl(rs, k.substr(5));
+    ReadIntl(cfg, k.substr(5), m);
   } else if (k.starts_with("DUZODUZE: ")) {
-    rs.DUZOduze = Atoi16(k.substr(10));
-    if (rs.DUZOduze == rs.LocalNode) return false;
+    m.DUZOduze = Atoi16(k.substr(10));
+    if (m.DUZOduze == cfg.LocalNode) return false;
   }
   return true;
 }
@@ -145,19 +137,20 @@ std::int16_t ReadLine(std::string_view text, std::size_t& pos, std::string& line
   return l.end;
 }
 
-std::int32_t ProcMess(RunState& rs, std::string_view text) {
-  std::string& out = rs.MBuf;
+std::int32_t ProcMess(const Config& cfg, const AreaEntry& e, std::string_view text,
+                      ImportedMessage& m) {
+  std::string& out = m.text;
   out.clear();
-  if (!IsNetmailEntry(rs)) out.append("To: ").append(rs.tname).append("\r\n\r\n");
+  if (!IsNetmailEntry(e)) out.append("To: ").append(m.tname).append("\r\n\r\n");
   std::string spill;
   std::size_t pos = 0;
   std::int16_t r;
   do {
-    const Line line = NextLine(text, pos, spill, rs.SoftCrIsText);
+    const Line line = NextLine(text, pos, spill, m.SoftCrIsText);
     r = line.end;
     const std::string_view v = line.text.substr(0, line.visible);
     if (!line.text.empty() && line.text[0] == '\x01') {
-      if (!ReadKludge(rs, v.substr(1))) {
+      if (!ReadKludge(cfg, v.substr(1), m)) {
         out.clear();
         return 0;
       }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/run_state.h"
+#include "import/imported_message.h"
 
 namespace rovane {
 
@@ -26,12 +27,13 @@ inline constexpr std::size_t kLinePiece = 719;
 // LF and 0x8D bytes are skipped, never stored.
 std::int16_t ReadLine(std::string_view text, std::size_t& pos, std::string& line);
 
-// Converts `text` into rs.MBuf and returns its length. Reads rs.sub_type
-// (echomail gets a "To:" line first), rs.tname and rs.LocalNode; sets
-// rs.Point, rs.ToPoint, rs.destNet, rs.destNode, rs.DUZOduze and, through
-// an INTL line, rs.Zone, rs.FNet, rs.FNode. Returns 0 at once on this
-// gateway's own gate mark (rs.DUZOduze == rs.LocalNode). With
-// rs.SoftCrIsText 0x8D bytes are kept as the text's characters.
-std::int32_t ProcMess(RunState& rs, std::string_view text);
+// Converts `text` into m.text and returns its length. Reads whether `e`
+// is an echo area (echomail gets a "To:" line first), m.tname and cfg.LocalNode; sets the
+// point of m.from, m.ToPoint, m.destNet, m.destNode, m.DUZOduze and,
+// through an INTL line, the rest of m.from. Returns 0 at once on this
+// gateway's own gate mark (m.DUZOduze == cfg.LocalNode). With
+// m.SoftCrIsText 0x8D bytes are kept as the text's characters.
+std::int32_t ProcMess(const Config& cfg, const AreaEntry& e, std::string_view text,
+                      ImportedMessage& m);
 
 }  // namespace rovane

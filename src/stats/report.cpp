@@ -22,10 +22,10 @@ bool FitsOneMessage(std::size_t records) {
   return records <= (std::numeric_limits<std::uint32_t>::max() - kReportHeadSize) / kAreaStatsSize;
 }
 
-bool AsEmail(const RunState& rs) { return rs.WWIV_Version == 5; }
+bool AsEmail(const Config& cfg) { return cfg.WWIV_Version == 5; }
 
-std::string Body(const RunState& rs, std::uint32_t now) {
-  return AsEmail(rs) ? ReportEmailBody(rs, now) : EncodeReportBody(rs);
+std::string Body(const RunState& rs, const Config& cfg, std::uint32_t now) {
+  return AsEmail(cfg) ? ReportEmailBody(rs, cfg, now) : EncodeReportBody(rs, cfg);
 }
 
 // The Area column is 20 wide and the Sub column 5, as they always were
@@ -55,31 +55,31 @@ std::string AreaLine(const AreaStats& a, const Columns& c) {
 
 }  // namespace
 
-void FillReportHeader(RunState& rs, std::uint32_t now) {
-  NetHeader& h = rs.header;
-  h = NetHeader{};
-  h.to_system = static_cast<std::uint16_t>(rs.CNode);
-  h.from_system = static_cast<std::uint16_t>(rs.MyNode);
+NetHeader ReportHeader(const RunState& rs, const Config& cfg, std::uint32_t now) {
+  NetHeader h;
+  h.to_system = static_cast<std::uint16_t>(cfg.CNode);
+  h.from_system = static_cast<std::uint16_t>(cfg.MyNode);
   h.date = now;
-  if (AsEmail(rs)) {
+  if (AsEmail(cfg)) {
     h.to_user = kReportUser;
     h.msg_type = kMsgEmailByNumber;
-    h.length = static_cast<std::uint32_t>(ReportEmailBody(rs, now).size());
-    return;
+    h.length = static_cast<std::uint32_t>(ReportEmailBody(rs, cfg, now).size());
+    return h;
   }
   h.msg_type = kMsgReport;
   h.msg_subtype = kReportSubtype;
   h.length = static_cast<std::uint32_t>(kReportHeadSize + kAreaStatsSize * rs.Ldata.size());
+  return h;
 }
 
-std::string EncodeReportBody(const RunState& rs) {
+std::string EncodeReportBody(const RunState& rs, const Config& cfg) {
   std::string out(kReportHeadSize + rs.Ldata.size() * kAreaStatsSize, '\0');
   auto* p = reinterpret_cast<std::uint8_t*>(out.data());
   Put32(p + 0, rs.Ltime);
-  Put16(p + 4, static_cast<std::uint16_t>(rs.LocalNode));
-  Put16(p + 6, static_cast<std::uint16_t>(rs.FidoNode));
-  Put16(p + 8, static_cast<std::uint16_t>(rs.FidoNet));
-  Put16(p + 10, static_cast<std::uint16_t>(rs.FidoZone));
+  Put16(p + 4, static_cast<std::uint16_t>(cfg.LocalNode));
+  Put16(p + 6, static_cast<std::uint16_t>(cfg.FidoNode));
+  Put16(p + 8, static_cast<std::uint16_t>(cfg.FidoNet));
+  Put16(p + 10, static_cast<std::uint16_t>(cfg.FidoZone));
   for (std::size_t i = 0; i < kReportVersion.size(); ++i) {
     p[12 + i] = static_cast<std::uint8_t>(kReportVersion[i]);
   }
@@ -89,13 +89,13 @@ std::string EncodeReportBody(const RunState& rs) {
   return out;
 }
 
-std::string ReportEmailBody(const RunState& rs, std::uint32_t now) {
+std::string ReportEmailBody(const RunState& rs, const Config& cfg, std::uint32_t now) {
   std::string out = kReportSubject;
   out += '\0';
-  out += Format("rovane %s @%d\r\n", kVersion, rs.MyNode);
+  out += Format("rovane %s @%d\r\n", kVersion, cfg.MyNode);
   out += CalendarText(now) + "\r\n";
-  out += Format("Gateway node %d for board %d, FidoNet %d:%d/%d\r\n", rs.MyNode, rs.LocalNode,
-                rs.FidoZone, rs.FidoNet, rs.FidoNode);
+  out += Format("Gateway node %d for board %d, FidoNet %d:%d/%d\r\n", cfg.MyNode, cfg.LocalNode,
+                cfg.FidoZone, cfg.FidoNet, cfg.FidoNode);
   out += "From " + CalendarText(rs.Ltime) + " to " + CalendarText(now) + "\r\n\r\n";
   const Columns c = ColumnsOf(rs.Ldata);
   out += Format("%-*s %*s %5s %8s %10s %8s %10s\r\n", c.area, "Area", c.sub, "Sub", "Host",
@@ -104,12 +104,13 @@ std::string ReportEmailBody(const RunState& rs, std::uint32_t now) {
   return out;
 }
 
-bool SendReportPacket(RunState& rs, const std::string& datadir, std::uint32_t now) {
+bool SendReportPacket(RunState& rs, const Config& cfg, const std::string& datadir,
+                      std::uint32_t now) {
   if (!FitsOneMessage(rs.Ldata.size())) {
     Warn(rs, "Too many areas for one report, it is not sent\n");
     return false;
   }
-  const std::string record = EncodeNetMessage(rs.header, Body(rs, now));
+  const std::string record = EncodeNetMessage(ReportHeader(rs, cfg, now), Body(rs, cfg, now));
   return SendPacket(rs.listing, datadir, "report", record);
 }
 

@@ -24,25 +24,27 @@
 #include <string>
 
 #include "core/run_state.h"
+#include "formats/net_header.h"
 
 namespace rovane {
 
 inline constexpr std::size_t kReportHeadSize = 16;
 inline constexpr const char* kReportSubject = "rovane traffic report";
 
-// Fills rs.header for the report sent at `now`, in the board's form.
-void FillReportHeader(RunState& rs, std::uint32_t now);
+// The network header of the report sent at `now`, in the board's form.
+NetHeader ReportHeader(const RunState& rs, const Config& cfg, std::uint32_t now);
 
 // The binary body of the WWIV 4 report, as it follows the header.
-std::string EncodeReportBody(const RunState& rs);
+std::string EncodeReportBody(const RunState& rs, const Config& cfg);
 
 // The body of the WWIV 5 email: subject NUL, sender line CR LF, date line
 // CR LF, then the text (lines end in CR LF).
-std::string ReportEmailBody(const RunState& rs, std::uint32_t now);
+std::string ReportEmailBody(const RunState& rs, const Config& cfg, std::uint32_t now);
 
-// Sends rs.header and the body as a new packet. On any failure nothing is
+// Sends the report sent at `now`, its header and body, as a new packet. On any failure nothing is
 // left in the data directory, the failure is printed naming the file, and
 // false comes back.
-bool SendReportPacket(RunState& rs, const std::string& datadir, std::uint32_t now);
+bool SendReportPacket(RunState& rs, const Config& cfg, const std::string& datadir,
+                      std::uint32_t now);
 
 }  // namespace rovane

@@ -27,10 +27,9 @@ void WriteStatsFile(RunState& rs, const std::string& datadir) {
 }
 
 // Sends the report; on success a new period begins with an empty table.
-void SendReport(RunState& rs, const std::string& datadir, std::uint32_t now) {
+void SendReport(RunState& rs, const Config& cfg, const std::string& datadir, std::uint32_t now) {
   SaySummary(rs, "Sending out Log file\n");
-  FillReportHeader(rs, now);
-  if (!SendReportPacket(rs, datadir, now)) {
+  if (!SendReportPacket(rs, cfg, datadir, now)) {
     Warn(rs, "Log file not sent, its counts are kept\n");
     MarkFailed(rs);
     return;
@@ -75,8 +74,9 @@ void LoadStatistics(RunState& rs, const std::string& datadir, std::uint32_t now)
   rs.Log_Update = ReportDue(now, rs.Ltime) ? 1 : 0;
 }
 
-void Add_Log(RunState& rs, std::uint32_t msgs, std::uint32_t bytes, Direction dir) {
-  const std::string name = FieldName(rs.area);
+void Add_Log(RunState& rs, const AreaEntry& e, std::uint32_t msgs, std::uint32_t bytes,
+             Direction dir) {
+  const std::string name = FieldName(e.area);
   AreaStats* rec = nullptr;
   for (AreaStats& s : rs.Ldata) {
     if (s.area == name) {
@@ -87,13 +87,13 @@ void Add_Log(RunState& rs, std::uint32_t msgs, std::uint32_t bytes, Direction di
   if (rec == nullptr) {
     AreaStats s;
     s.area = name;
-    s.sub_type = rs.sub_type;
-    if (rs.sub_is_text) s.sub_text = rs.sub_name;
-    s.host_system = static_cast<std::uint16_t>(rs.host_system);
+    s.sub_type = e.sub_type;
+    if (e.sub_is_text) s.sub_text = e.sub_name;
+    s.host_system = static_cast<std::uint16_t>(e.host_system);
     rs.Ldata.push_back(s);
     rec = &rs.Ldata.back();
-  } else if (rec->sub_text.empty() && rec->sub_type == 0 && rs.sub_is_text) {
-    rec->sub_text = rs.sub_name;  // a record written before texts were kept
+  } else if (rec->sub_text.empty() && rec->sub_type == 0 && e.sub_is_text) {
+    rec->sub_text = e.sub_name;  // a record written before texts were kept
   }
   // Unsigned sums: the counts wrap on overflow.
   if (dir == Direction::In) {
@@ -105,16 +105,17 @@ void Add_Log(RunState& rs, std::uint32_t msgs, std::uint32_t bytes, Direction di
   }
 }
 
-void SaveStatistics(RunState& rs, const std::string& datadir) {
-  SaveStatistics(rs, datadir, Now());
+void SaveStatistics(RunState& rs, const Config& cfg, const std::string& datadir) {
+  SaveStatistics(rs, cfg, datadir, Now());
 }
 
-void SaveStatistics(RunState& rs, const std::string& datadir, std::uint32_t now) {
+void SaveStatistics(RunState& rs, const Config& cfg, const std::string& datadir,
+                    std::uint32_t now) {
   // A report a stopped run left unsent is dropped: its counts are still in
   // the table and go out with the next report.
   RemoveStaleHiddenFiles(datadir, "report");
   if (!rs.Log_Unreadable) {
-    if (rs.Log_Update == 1 && rs.CNode != 0) SendReport(rs, datadir, now);
+    if (rs.Log_Update == 1 && cfg.CNode != 0) SendReport(rs, cfg, datadir, now);
     WriteStatsFile(rs, datadir);
   }
   std::vector<AreaStats>().swap(rs.Ldata);

@@ -20,16 +20,17 @@ void LoadStatistics(RunState& rs, const std::string& datadir);
 // The same at a given time.
 void LoadStatistics(RunState& rs, const std::string& datadir, std::uint32_t now);
 
-// Adds an area entry's counts to the record of rs.area (created at the end
-// of the table with rs.sub_type and rs.host_system when new).
-void Add_Log(RunState& rs, std::uint32_t msgs, std::uint32_t bytes, Direction dir);
+// Adds the counts of the area entry `e` to the record of its area
+// (created at the end of the table with its sub type and host when new).
+void Add_Log(RunState& rs, const AreaEntry& e, std::uint32_t msgs, std::uint32_t bytes,
+             Direction dir);
 
 // Sends the report when due (and CNode is set), writes ROVANE.DAT through
 // a temporary file, releases the table. A report that cannot be appended
 // keeps the period and the counts; any failure marks the run failed.
-void SaveStatistics(RunState& rs, const std::string& datadir);
+void SaveStatistics(RunState& rs, const Config& cfg, const std::string& datadir);
 // The same at a given time.
-void SaveStatistics(RunState& rs, const std::string& datadir, std::uint32_t now);
+void SaveStatistics(RunState& rs, const Config& cfg, const std::string& datadir, std::uint32_t now);
 
 // The due rule: a week since the period start, or a Sunday more than a day
 // after it. `now` and `ltime` are unsigned stamps; their difference is

@@ -63,8 +63,10 @@ int RunCheck(RunState& rs, const std::string& datapath) {
   const std::string datadir = ResolveDir(datapath);
   PrintStart(r, datapath, datadir);
 
-  const PassView imp = WalkPass(rs, datadir, 0);
-  const PassView exp = WalkPass(rs, datadir, 1);
+  ConfigReading reading;  // one for both passes, as a run reads
+  const PassView imp = WalkPass(rs, reading, datadir, 0);
+  const PassView exp = WalkPass(rs, reading, datadir, 1);
+  const Config& cfg = reading.config;  // as FIDO.NET ends
   if (!imp.opened) {
     *r.out << "FIDO.NET " << imp.config << ":\n";
     Problem(r, imp.open_said.substr(0, imp.open_said.find('\n')));
@@ -72,22 +74,22 @@ int RunCheck(RunState& rs, const std::string& datapath) {
     PrintConfigLines(r, imp, exp);
     PrintAreas(r, imp, exp);
     PrintAliases(r, imp, exp);
-    PrintCharsets(r, rs);
+    PrintCharsets(r, cfg);
   }
   std::vector<NodeEntry> nodes;
   const bool have_nodes = PrintNodeList(r, datadir, nodes);
   // The queue the export pass deletes at its end: that of the last NODE:,
   // or the work file a stopped export left, which the next run finishes first.
   std::string queue;
-  if (rs.MyNode != 0) {
-    const auto found = FindQueue(datadir, rs.MyNode);
-    queue = JoinPath(datadir, found ? found->name : QueueName(rs.MyNode));
-    PrintQueue(r, queue, rs.MyNode, nodes, have_nodes, imp, exp, found && found->leftover);
+  if (cfg.MyNode != 0) {
+    const auto found = FindQueue(datadir, cfg.MyNode);
+    queue = JoinPath(datadir, found ? found->name : QueueName(cfg.MyNode));
+    PrintQueue(r, queue, cfg.MyNode, nodes, have_nodes, imp, exp, found && found->leftover);
   } else *rs.listing.out << "\nQueue: without a NODE: line there is no queue to read\n";
   PrintPackets(r, datadir);
   PrintStatistics(r, datadir);
-  PrintPostKeys(r, datadir, rs.WWIV_Version == 5);
-  PrintMsgIdSerials(r, datadir, rs.FTS_FLAG != 0);
+  PrintPostKeys(r, datadir, cfg.WWIV_Version == 5);
+  PrintMsgIdSerials(r, datadir, cfg.FTS_FLAG != 0);
   PrintRoom(r, datadir, queue, imp, exp);
   PrintLog(r, imp.log);
   PrintEnd(r);

@@ -199,26 +199,27 @@ void PrintAreas(CheckReport& r, const PassView& imp, const PassView& exp) {
   }
 }
 
-void PrintCharsets(CheckReport& r, const RunState& rs) {
+void PrintCharsets(CheckReport& r, const Config& cfg) {
   std::ostream& out = *r.out;
   out << "\nCharacter sets at the end of FIDO.NET:\n";
-  if (rs.Charset.empty()) {
+  if (cfg.Charset.empty()) {
     out << "  none (no CHARSET: line): 8-bit bytes of exported texts become blanks, imported\n"
            "  texts keep their bytes, no CHRS kludge is read or written\n";
-    if (!rs.FidoCharset.empty()) Note(r, "FIDO_CHARSET: " + rs.FidoCharset + " does nothing without CHARSET:");
+    if (!cfg.FidoCharset.empty())
+      Note(r, "FIDO_CHARSET: " + cfg.FidoCharset + " does nothing without CHARSET:");
     return;
   }
   const auto known = [](const std::string& set) {
     return CharsetKnown(set) ? "the C library knows it" : "the C library does NOT know it";
   };
-  const std::string& written = rs.FidoCharset.empty() ? rs.Charset : rs.FidoCharset;
-  out << "  the board's (CHARSET:): " << rs.Charset << ", " << known(rs.Charset) << "\n";
-  out << "  exported mail: " << written << (rs.FidoCharset.empty() ? " (no FIDO_CHARSET:)" : "")
-      << ", " << known(written) << "; marked ^ACHRS: " << written << " "
-      << CharsetLevel(written) << "\n";
+  const std::string& written = cfg.FidoCharset.empty() ? cfg.Charset : cfg.FidoCharset;
+  out << "  the board's (CHARSET:): " << cfg.Charset << ", " << known(cfg.Charset) << "\n";
+  out << "  exported mail: " << written << (cfg.FidoCharset.empty() ? " (no FIDO_CHARSET:)" : "")
+      << ", " << known(written) << "; marked ^ACHRS: " << written << " " << CharsetLevel(written)
+      << "\n";
   out << "  imported mail: as its CHRS or CHARSET kludge says, without one "
-      << (rs.FidoCharset.empty() ? "kept as it is" : "taken as " + rs.FidoCharset)
-      << "; converted to " << rs.Charset << "\n";
+      << (cfg.FidoCharset.empty() ? "kept as it is" : "taken as " + cfg.FidoCharset)
+      << "; converted to " << cfg.Charset << "\n";
 }
 
 void PrintAliases(CheckReport& r, const PassView& imp, const PassView& exp) {

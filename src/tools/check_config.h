@@ -14,6 +14,6 @@ void PrintAreas(CheckReport& r, const PassView& imp, const PassView& exp);
 void PrintAliases(CheckReport& r, const PassView& imp, const PassView& exp);
 // The character sets the passes use, as the last lines of FIDO.NET leave
 // them in `rs`.
-void PrintCharsets(CheckReport& r, const RunState& rs);
+void PrintCharsets(CheckReport& r, const Config& cfg);
 
 }  // namespace rovane::tools

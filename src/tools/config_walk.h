@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_reading.h"
 #include "config/log_settings.h"
 #include "core/alias_entry.h"
 #include "core/run_state.h"
@@ -59,9 +60,10 @@ struct PassView {
   std::int32_t stops_at = 0;
 };
 
-// One pass (export_flag 0 import, 1 export) over <datadir>/FIDO.NET. `rs`
-// carries the values from pass to pass as in a run; its output goes to
-// buffers for the time of the walk.
-PassView WalkPass(RunState& rs, const std::string& datadir, std::uint8_t export_flag);
+// One pass (export_flag 0 import, 1 export) over <datadir>/FIDO.NET. `r`
+// carries the values and the entry the lines fill from pass to pass
+// as in a run; its output goes to buffers for the time of the walk.
+PassView WalkPass(RunState& rs, ConfigReading& r, const std::string& datadir,
+                  std::uint8_t export_flag);
 
 }  // namespace rovane::tools

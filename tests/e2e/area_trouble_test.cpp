@@ -111,8 +111,9 @@ class AreaFaults : public AreaTrouble {
     rs_.listing.out = &out_;
     rs_.listing.err = &err_;
     fault::FailNth(op, nth, errnum);
+    ConfigReading reading;
     try {
-      pass(rs_, {"rovane", dir_ / "data"});
+      pass(rs_, reading, {"rovane", dir_ / "data"});
     } catch (const Fatal& f) {
       return f.status;
     }

@@ -146,10 +146,11 @@ class ExportFaults : public ::testing::Test {
     RunState rs;
     rs.listing.out = &out;
     if (err) rs.listing.err = err;
+    ConfigReading reading;
     fault::FailNth(op, nth);
     int status = -1;
     try {
-      Export(rs, {"rovane", dir_ / "data"});
+      Export(rs, reading, {"rovane", dir_ / "data"});
     } catch (const Fatal& f) {
       status = f.status;
     }
@@ -302,8 +303,9 @@ TEST_F(ExportFaults, AMarksLogThatCannotBeRemovedIsSaid) {
   RunState rs;
   rs.listing.out = &out;
   rs.listing.err = &err;
+  ConfigReading reading;
   fault::FailNth(fault::Op::Remove, 2);  // the work file's, then its log's
-  EXPECT_NO_THROW(Export(rs, {"rovane", dir_ / "data"}));
+  EXPECT_NO_THROW(Export(rs, reading, {"rovane", dir_ / "data"}));
   fault::Reset();
   const std::string log = dir_ / "data/.rovane-s2.NET.marks";
   EXPECT_TRUE(rs.listing.failed);
@@ -361,9 +363,10 @@ TEST_F(ExportFaults, AFailureThenACleanRunStoresEveryMessageOnce) {
       RunState rs;
       rs.listing.out = &out;
       rs.listing.err = &out;
+      ConfigReading reading;
       fault::FailNth(op, nth);
       try {
-        Export(rs, {"rovane", dir_ / "data"});
+        Export(rs, reading, {"rovane", dir_ / "data"});
       } catch (const Fatal&) {
       }
       const bool hit = !fault::Pending(op);

@@ -263,7 +263,8 @@ class ExportWhileTheBoardWrites : public ::testing::Test {
     RunState rs;
     rs.listing.out = &out;
     rs.listing.err = &errors;
-    Export(rs, {"rovane", dir_ / "data"});
+    ConfigReading reading;
+    Export(rs, reading, {"rovane", dir_ / "data"});
     return buf.str();
   }
   std::size_t Echoes() { return FindStoredMessages(dir_ / "fido/echo").size(); }

@@ -148,8 +148,9 @@ TEST_F(ImportRun, AMarkLostAfterItsPacketWentOutIsMadeAgainNotImportedAgain) {
     std::ostringstream out, err;
     rs.listing.out = &out;
     rs.listing.err = &err;
+    ConfigReading reading;
     fault::FailNth(fault::Op::Sync, 2);  // the temporaries' sync, then the directory's
-    EXPECT_THROW(Import(rs, {"rovane", dir_ / "data"}), Fatal);
+    EXPECT_THROW(Import(rs, reading, {"rovane", dir_ / "data"}), Fatal);
     fault::Reset();
     EXPECT_NE(out.str().find("Error marking " + (dir_ / "fido/netmail/2.msg")), std::string::npos)
         << out.str();
@@ -184,16 +185,17 @@ TEST_F(ImportRun, NothingIsImportedWhileAStoppedRunsJournalCannotBeRead) {
 // batch put in the packet is marked before the run ends, so the next run
 // does not bring it to the board again.
 TEST_F(ImportRun, ALineThatEndsTheRunComesAfterTheBatchIsMarked) {
-  const std::string areas = "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 1\nMAIL: " +
-                            dir_ / "fido/netmail" + "\n";
+  const std::string areas =
+      "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 1\nMAIL: " + dir_ / "fido/netmail" + "\n";
   WriteFile(dir_ / "data/FIDO.NET", areas + "IN_ALIAS: no equals\n");
   Put("fido/netmail/2.msg", NetmailTo("Sysop"));
   const RunResult ended = Run();
   EXPECT_EQ(ended.status, 255) << ended.output;
-  EXPECT_NE(ended.output.find("Error in ALIAS Command Line7\n"), std::string::npos)
-      << ended.output;
+  EXPECT_NE(ended.output.find("Error in ALIAS Command Line7\n"), std::string::npos) << ended.output;
   EXPECT_EQ(Packet("P1.NET").size(), 1u);
-  EXPECT_NE(ReadFile(dir_ / "fido/netmail/2.msg").find("\x01" "DUZODUZE: 1\r\n"),
+  EXPECT_NE(ReadFile(dir_ / "fido/netmail/2.msg")
+                .find("\x01"
+                      "DUZODUZE: 1\r\n"),
             std::string::npos);
   WriteFile(dir_ / "data/FIDO.NET", areas);
   const RunResult next = Run();

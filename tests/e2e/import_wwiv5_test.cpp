@@ -140,8 +140,9 @@ TEST_F(ImportRun, Wwiv5PacketWaitsUntilItsKeysAreKept) {
       std::ostringstream out, err;
       rs.listing.out = &out;
       rs.listing.err = &err;
+      ConfigReading reading;
       fault::FailNth(c.op, c.nth, c.errnum);
-      Import(rs, {"rovane", dir_ / "data"});
+      Import(rs, reading, {"rovane", dir_ / "data"});
       fault::Reset();
       EXPECT_TRUE(rs.listing.failed);
       EXPECT_NE(out.str().find("Can't write to " + (dir_ / "data/ROVANE.KEY")), std::string::npos)

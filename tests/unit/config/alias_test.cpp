@@ -36,24 +36,24 @@ TEST(AliasTest, EditRules) {
       {"long replacement cut", {{"A", a40}}, {{"A", a40.substr(0, 36)}}},
   };
   for (const Case& c : cases) {
-    RunState rs;
-    for (const AliasEntry& e : c.edits) SetAlias(rs, e.name, e.alias);
-    EXPECT_EQ(rs.Alias, c.table) << c.what;
-    EXPECT_EQ(NumAlias(rs), c.table.size()) << c.what;
+    Config cfg;
+    for (const AliasEntry& e : c.edits) SetAlias(cfg, e.name, e.alias);
+    EXPECT_EQ(cfg.Alias, c.table) << c.what;
+    EXPECT_EQ(NumAlias(cfg), c.table.size()) << c.what;
   }
 }
 
 TEST(AliasTest, FindMatchesWholeNamesExactly) {
-  RunState rs;
-  EXPECT_EQ(FindAlias(rs, "JOHN SMITH"), nullptr);
-  SetAlias(rs, "JOHN SMITH", "N1 U5");
-  SetAlias(rs, "JANE ", "");
-  ASSERT_NE(FindAlias(rs, "JOHN SMITH"), nullptr);
-  EXPECT_EQ(*FindAlias(rs, "JOHN SMITH"), "N1 U5");
-  ASSERT_NE(FindAlias(rs, "JANE "), nullptr);
-  EXPECT_EQ(*FindAlias(rs, "JANE "), "");
+  Config cfg;
+  EXPECT_EQ(FindAlias(cfg, "JOHN SMITH"), nullptr);
+  SetAlias(cfg, "JOHN SMITH", "N1 U5");
+  SetAlias(cfg, "JANE ", "");
+  ASSERT_NE(FindAlias(cfg, "JOHN SMITH"), nullptr);
+  EXPECT_EQ(*FindAlias(cfg, "JOHN SMITH"), "N1 U5");
+  ASSERT_NE(FindAlias(cfg, "JANE "), nullptr);
+  EXPECT_EQ(*FindAlias(cfg, "JANE "), "");
   for (const char* miss : {"JANE", "John Smith", "JOHN SMITH ", "JOHN", ""}) {
-    EXPECT_EQ(FindAlias(rs, miss), nullptr) << miss;
+    EXPECT_EQ(FindAlias(cfg, miss), nullptr) << miss;
   }
 }
 

@@ -35,23 +35,26 @@ class ConfigTest : public ::testing::Test {
  protected:
   ConfigTest() { rs_.listing.out = &out_; }
 
-  // Opens `text` as FIDO.NET and calls NextEnt until it returns -1.
+  // Opens `text` as FIDO.NET and calls NextEnt until it gives no entry.
   std::vector<Entry> Walk(const std::string& text, std::uint8_t export_flag) {
     test::WriteFile(dir_ / "FIDO.NET", text);
-    rs_.export_flag = export_flag;
-    rs_.LineCount = 0;
-    EXPECT_TRUE(OpenConfig(rs_, dir_ / "FIDO.NET"));
+    reading_.export_flag = export_flag;
+    reading_.LineCount = 0;
+    EXPECT_TRUE(OpenConfig(reading_, dir_ / "FIDO.NET"));
     std::vector<Entry> entries;
-    for (int guard = 0; guard < 1000 && NextEnt(rs_) == 0; ++guard) {
-      entries.push_back({rs_.area, rs_.Path, rs_.sub_type, rs_.host_system, rs_.bd_flag});
+    for (int guard = 0; guard < 1000; ++guard) {
+      const std::optional<AreaEntry> e = NextEnt(rs_, reading_);
+      if (!e) break;
+      entries.push_back({e->area, e->Path, e->sub_type, e->host_system, e->bd_flag});
     }
-    CloseConfig(rs_);
+    CloseConfig(reading_);
     return entries;
   }
 
   test::TempDir dir_;
   std::ostringstream out_;
   RunState rs_;
+  ConfigReading reading_;
 };
 
 }  // namespace rovane

@@ -52,8 +52,8 @@ TEST_F(ConfigTest, TextModeAndPieces) {
 }
 
 TEST_F(ConfigTest, MissingFileCannotBeOpened) {
-  EXPECT_FALSE(OpenConfig(rs_, dir_ / "FIDO.NET"));
-  EXPECT_EQ(NextEnt(rs_), -1);
+  EXPECT_FALSE(OpenConfig(reading_, dir_ / "FIDO.NET"));
+  EXPECT_FALSE(NextEnt(rs_, reading_));
   EXPECT_EQ(out_.str(), "");
 }
 
@@ -83,18 +83,18 @@ TEST_F(ConfigTest, SubLineFields) {
 
 TEST_F(ConfigTest, NumberKeywords) {
   Walk("node: 5\nFNODE:   7\nFNET: -3\nFZONE: x\nLOCAL: 3\nCOORDINATOR: 12\n", kImport);
-  EXPECT_EQ(rs_.MyNode, 5);
-  EXPECT_EQ(rs_.FidoNode, 7);
-  EXPECT_EQ(rs_.FidoNet, -3);
-  EXPECT_EQ(rs_.FidoZone, 0);
-  EXPECT_EQ(rs_.LocalNode, 3);
-  EXPECT_EQ(rs_.CNode, 12);
+  EXPECT_EQ(reading_.config.MyNode, 5);
+  EXPECT_EQ(reading_.config.FidoNode, 7);
+  EXPECT_EQ(reading_.config.FidoNet, -3);
+  EXPECT_EQ(reading_.config.FidoZone, 0);
+  EXPECT_EQ(reading_.config.LocalNode, 3);
+  EXPECT_EQ(reading_.config.CNode, 12);
   EXPECT_EQ(out_.str(), "");
   EXPECT_FALSE(rs_.listing.failed);
   // 0 is the documented "no report"; 32767 the highest WWIV node.
   for (const char* text : {"COORDINATOR: 12\nCOORDINATOR: 0\n", "COORDINATOR: 32767\n"}) {
     Walk(text, kImport);
-    EXPECT_EQ(rs_.CNode, std::string(text).ends_with(" 0\n") ? 0 : 32767) << text;
+    EXPECT_EQ(reading_.config.CNode, std::string(text).ends_with(" 0\n") ? 0 : 32767) << text;
     EXPECT_EQ(out_.str(), "") << text;
     EXPECT_FALSE(rs_.listing.failed) << text;
   }
@@ -104,12 +104,12 @@ TEST_F(ConfigTest, NumberKeywords) {
 // pass starts from what the run read last.
 TEST_F(ConfigTest, SyncSwitchesTheRunsSyncing) {
   Walk("SYNC: N\n", kImport);
-  EXPECT_EQ(rs_.SYNC_FLAG, 0);
+  EXPECT_EQ(reading_.config.SYNC_FLAG, 0);
   EXPECT_FALSE(Syncing());
   EXPECT_EQ(SyncBatch(), 1u);  // each message marked as soon as it is written
   EXPECT_EQ(ExportSyncBatch(), 1u);
   Walk("sync: y\n", kImport);
-  EXPECT_EQ(rs_.SYNC_FLAG, 1);
+  EXPECT_EQ(reading_.config.SYNC_FLAG, 1);
   EXPECT_TRUE(Syncing());
   EXPECT_EQ(SyncBatch(), kSyncBatch);
   EXPECT_EQ(ExportSyncBatch(), kExportSyncBatch);
@@ -117,11 +117,11 @@ TEST_F(ConfigTest, SyncSwitchesTheRunsSyncing) {
 }
 
 TEST_F(ConfigTest, RealNamesIsYOrNInAnyCase) {
-  EXPECT_EQ(rs_.REALNAMES_FLAG, 0);  // by default mail goes out as N<node> U<user>
+  EXPECT_EQ(reading_.config.REALNAMES_FLAG, 0);  // by default mail goes out as N<node> U<user>
   Walk("REALNAMES: Y\n", kExport);
-  EXPECT_EQ(rs_.REALNAMES_FLAG, 1);
+  EXPECT_EQ(reading_.config.REALNAMES_FLAG, 1);
   Walk("realnames: n \n", kExport);
-  EXPECT_EQ(rs_.REALNAMES_FLAG, 0);
+  EXPECT_EQ(reading_.config.REALNAMES_FLAG, 0);
   EXPECT_EQ(out_.str(), "");
 }
 
@@ -167,13 +167,13 @@ TEST_F(ConfigTest, LineErrorEndsThePassButNotTheRun) {
   };
   for (const auto& [line, tail] : bad) {
     rs_.listing.failed = false;
-    rs_.MyNode = 0;
+    reading_.config.MyNode = 0;
     out_.str("");
     std::vector<Entry> entries = Walk("; comment\n" + line + tail, kImport);
     EXPECT_TRUE(entries.empty()) << line;
     EXPECT_EQ(out_.str(), kLineError2) << line;
     EXPECT_TRUE(rs_.listing.failed) << line;
-    EXPECT_EQ(rs_.MyNode, 0) << line;
+    EXPECT_EQ(reading_.config.MyNode, 0) << line;
   }
 }
 
@@ -219,17 +219,18 @@ TEST_F(ConfigTest, ARefusedLineIsToldWithThePathTheLineAndWhatWasExpected) {
   for (const Case& c : cases) {
     std::ostringstream err;
     RunState rs;
+    ConfigReading reading;
     rs.listing.out = &out_;
     rs.listing.err = &err;
     out_.str("");
     test::WriteFile(dir_ / "FIDO.NET", kRequired + c.line + "\nMAIL: M\n");
     rs.wwivpath = dir_.path();
     for (std::uint8_t pass : {kImport, kExport}) {
-      rs.export_flag = pass;
-      StartConfigPass(rs);
-      while (NextEnt(rs) == 0) {
+      reading.export_flag = pass;
+      StartConfigPass(rs, reading);
+      while (NextEnt(rs, reading)) {
       }
-      CloseConfig(rs);
+      CloseConfig(reading);
     }
     if (c.fault.empty()) {
       EXPECT_EQ(err.str(), "") << c.line;
@@ -243,7 +244,7 @@ TEST_F(ConfigTest, ARefusedLineIsToldWithThePathTheLineAndWhatWasExpected) {
     EXPECT_EQ(err.str(), "rovane: " + (dir_ / "FIDO.NET") + " line 6: " + c.fault +
                              " (run rovane --check " + dir_.path() + ")\n")
         << c.line;
-    EXPECT_EQ(rs.ConfigStopLine, 6) << c.line;
+    EXPECT_EQ(reading.ConfigStopLine, 6) << c.line;
   }
 }
 
@@ -266,16 +267,17 @@ TEST_F(ConfigTest, AMissingRequiredKeywordIsToldWithWhereAndWhatToDo) {
   for (const Case& c : cases) {
     std::ostringstream err;
     RunState rs;
+    ConfigReading reading;
     rs.listing.out = &out_;
     rs.listing.err = &err;
     test::WriteFile(dir_ / "FIDO.NET", c.text);
     rs.wwivpath = dir;
-    StartConfigPass(rs);
-    EXPECT_EQ(NextEnt(rs), -1);
-    CloseConfig(rs);
+    StartConfigPass(rs, reading);
+    EXPECT_FALSE(NextEnt(rs, reading));
+    CloseConfig(reading);
     EXPECT_EQ(err.str(), c.told);
-    EXPECT_TRUE(rs.ConfigStopped);
-    EXPECT_EQ(rs.ConfigStopLine, c.stop_line);
+    EXPECT_TRUE(reading.ConfigStopped);
+    EXPECT_EQ(reading.ConfigStopLine, c.stop_line);
   }
 }
 
@@ -285,10 +287,10 @@ TEST_F(ConfigTest, Wwiv5SubTypesAreTextsKeptAsWritten) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0], (Entry{"A2", "D2", 12, 1, 1}));
   EXPECT_EQ(entries[1], (Entry{"A1", "D1", 0, 1, 1}));
-  EXPECT_TRUE(rs_.sub_is_text);
-  EXPECT_EQ(rs_.sub_name, "GenChat");
-  EXPECT_FALSE(IsNetmailEntry(rs_));
-  EXPECT_EQ(rs_.WWIV_Version, 5);
+  EXPECT_TRUE(reading_.next_entry.sub_is_text);
+  EXPECT_EQ(reading_.next_entry.sub_name, "GenChat");
+  EXPECT_FALSE(IsNetmailEntry(reading_.next_entry));
+  EXPECT_EQ(reading_.config.WWIV_Version, 5);
   // Longer than 7, or with other characters: a line error even on WWIV 5.
   for (const std::string bad : {"GENCHAT8", "GEN-CH"}) {
     out_.str("");
@@ -300,18 +302,18 @@ TEST_F(ConfigTest, Wwiv5SubTypesAreTextsKeptAsWritten) {
 TEST_F(ConfigTest, RequiredKeywordsAboveTheFirstEntry) {
   const std::string all = "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 5\n";
   Walk(all + "MAIL: M\n", kImport);  // leaves the reader at the entry
-  rs_.ConfigSeen = 0;
+  reading_.ConfigSeen = 0;
   test::WriteFile(dir_ / "FIDO.NET", "NODE: 2\nFNET: 100\nMAIL: M\nLOCAL: 1\n");
-  ASSERT_TRUE(OpenConfig(rs_, dir_ / "FIDO.NET"));
-  rs_.LineCount = 0;
-  ASSERT_EQ(NextEnt(rs_), 0);
+  ASSERT_TRUE(OpenConfig(reading_, dir_ / "FIDO.NET"));
+  reading_.LineCount = 0;
+  ASSERT_TRUE(NextEnt(rs_, reading_));
   out_.str("");
-  EXPECT_FALSE(CheckRequired(rs_));
+  EXPECT_FALSE(CheckRequired(rs_, reading_));
   EXPECT_EQ(out_.str(),
             "Error in FIDO.NET file: no LOCAL: line above the first area entry (Line 3)\n"
             "Error in FIDO.NET file: no FZONE: line above the first area entry (Line 3)\n"
             "Error in FIDO.NET file: no FNODE: line above the first area entry (Line 3)\n");
-  EXPECT_TRUE(rs_.ConfigStopped);
+  EXPECT_TRUE(reading_.ConfigStopped);
   EXPECT_TRUE(rs_.listing.failed);
 }
 
@@ -332,18 +334,75 @@ TEST_F(ConfigTest, PassesChooseEntries) {
   // entry keeps the host of the last SUB: line above it.
   EXPECT_EQ(Walk(text, kExport),
             (std::vector<Entry>{{"A2", "D2", 3, 4, 1}, {"Mail", "M", 0, 6, 1}}));
-  EXPECT_EQ(rs_.area, "A4\tY");
-  EXPECT_EQ(rs_.Path, "D4");
-  EXPECT_EQ(rs_.sub_type, 7);
-  EXPECT_EQ(rs_.bd_flag, 0);
+  EXPECT_EQ(reading_.next_entry.area, "A4\tY");
+  EXPECT_EQ(reading_.next_entry.Path, "D4");
+  EXPECT_EQ(reading_.next_entry.sub_type, 7);
+  EXPECT_EQ(reading_.next_entry.bd_flag, 0);
   EXPECT_EQ(out_.str(), "");
 }
 
+// An entry handed out is the pass's: reading on does not change it.
+TEST_F(ConfigTest, AnEntryHandedOutStaysAsItWasWhileTheReaderReadsOn) {
+  test::WriteFile(dir_ / "FIDO.NET", "SUB: 3 4 D2 A2 Y\nMAIL: m\n");
+  ASSERT_TRUE(OpenConfig(reading_, dir_ / "FIDO.NET"));
+  const std::optional<AreaEntry> sub = NextEnt(rs_, reading_);
+  const std::optional<AreaEntry> mail = NextEnt(rs_, reading_);
+  ASSERT_TRUE(sub && mail);
+  EXPECT_FALSE(NextEnt(rs_, reading_));
+  EXPECT_EQ(sub->area, "A2");
+  EXPECT_EQ(sub->Path, "D2");
+  EXPECT_EQ(sub->sub_type, 3);
+  EXPECT_FALSE(IsNetmailEntry(*sub));
+  EXPECT_EQ(mail->area, "Mail");
+  EXPECT_EQ(mail->host_system, 4);  // MAIL: sets no host
+  EXPECT_TRUE(IsNetmailEntry(*mail));
+  CloseConfig(reading_);
+}
+
+// The reading is the reader's own, not the run state's: two readings of
+// one file with one run state each keep their place and their count.
+TEST_F(ConfigTest, TwoReadingsKeepTheirOwnPlace) {
+  test::WriteFile(dir_ / "FIDO.NET", "; one\nSUB: 3 4 D2 A2 Y\nMAIL: m\n");
+  ConfigReading other;
+  ASSERT_TRUE(OpenConfig(reading_, dir_ / "FIDO.NET"));
+  ASSERT_TRUE(OpenConfig(other, dir_ / "FIDO.NET"));
+  ASSERT_TRUE(NextEnt(rs_, reading_));
+  const std::optional<AreaEntry> mail = NextEnt(rs_, reading_);
+  const std::optional<AreaEntry> first = NextEnt(rs_, other);
+  ASSERT_TRUE(mail && first);
+  EXPECT_EQ(mail->area, "Mail");
+  EXPECT_EQ(first->area, "A2");
+  EXPECT_EQ(reading_.LineCount, 3);
+  EXPECT_EQ(other.LineCount, 2);
+  CloseConfig(reading_);
+  CloseConfig(other);
+}
+
+// What FIDO.NET says is the reading's Config: a pass reads the local
+// node, the banner and its alias lines afresh, everything else carries
+// over from the pass before.
+TEST_F(ConfigTest, APassReadsTheLocalNodeBannerAndAliasesAfresh) {
+  Walk("NODE: 2\nLOCAL: 1\nBANNER: Hi\nIN_ALIAS: A=B\nFNET: 100\nMAIL: M\n", kImport);
+  const Config& cfg = reading_.config;
+  ASSERT_EQ(cfg.LocalNode, 1);
+  ASSERT_EQ(cfg.Banner, "Hi\n");  // kept as written, its line end too
+  ASSERT_EQ(NumAlias(cfg), 1u);
+  rs_.wwivpath = dir_.path();
+  reading_.export_flag = kExport;
+  ASSERT_TRUE(BeginConfigPass(rs_, reading_));
+  EXPECT_EQ(cfg.LocalNode, 0);
+  EXPECT_EQ(cfg.Banner, "");
+  EXPECT_EQ(NumAlias(cfg), 0u);
+  EXPECT_EQ(cfg.MyNode, 2);
+  EXPECT_EQ(cfg.FidoNet, 100);
+  CloseConfig(reading_);
+}
+
 TEST_F(ConfigTest, MailLineTakesTheRestWhole) {
-  rs_.host_system = 42;
+  reading_.next_entry.host_system = 42;
   EXPECT_EQ(Walk("mail: c:\\my mail  \n", kExport),
             (std::vector<Entry>{{"Mail", "C:\\MY MAIL  ", 0, 42, 1}}));
-  EXPECT_EQ(rs_.MailDir, "");
+  EXPECT_EQ(reading_.MailDir, "");
 }
 
 TEST_F(ConfigTest, AliasLinesOfEachPass) {
@@ -353,11 +412,11 @@ TEST_F(ConfigTest, AliasLinesOfEachPass) {
       "in_aliasx=Both = Ways\n"  // keyword known by its first seven characters
       "IN_ALIAS: Jane =\n";
   Walk(text, kImport);
-  EXPECT_EQ(rs_.Alias, (std::vector<AliasEntry>{{"JOHN SMITH", "N1 U5"}, {"", "Both = Ways"},
-                                                {"JANE ", ""}}));
-  rs_.Alias.clear();
+  EXPECT_EQ(reading_.config.Alias,
+            (std::vector<AliasEntry>{{"JOHN SMITH", "N1 U5"}, {"", "Both = Ways"}, {"JANE ", ""}}));
+  reading_.config.Alias.clear();
   Walk(text, kExport);
-  EXPECT_EQ(rs_.Alias, (std::vector<AliasEntry>{{"N1 U5", "Sysop Name"}}));
+  EXPECT_EQ(reading_.config.Alias, (std::vector<AliasEntry>{{"N1 U5", "Sysop Name"}}));
   EXPECT_EQ(out_.str(), "");
 }
 
@@ -410,19 +469,19 @@ TEST_F(ConfigTest, Banner) {
       {"Last line \x03", "Last line \x03"},
   };
   for (const Case& c : cases) {
-    rs_.Banner = "old";
+    reading_.config.Banner = "old";
     Walk("BANNER: " + c.text, kImport);
-    EXPECT_EQ(rs_.Banner, c.banner) << c.text;
+    EXPECT_EQ(reading_.config.Banner, c.banner) << c.text;
   }
 }
 
 TEST_F(ConfigTest, NetworkAndNetId) {
   Walk("network: WWIVnet\n", kImport);
-  EXPECT_EQ(rs_.NetString, "WWIVnet");
+  EXPECT_EQ(reading_.config.NetString, "WWIVnet");
   Walk("NETWORK: AbcdefghijKLMN\n", kImport);
-  EXPECT_EQ(rs_.NetString, "Abcdefghij");
+  EXPECT_EQ(reading_.config.NetString, "Abcdefghij");
   Walk("NETWORK: Net", kImport);
-  EXPECT_EQ(rs_.NetString, "Net");
+  EXPECT_EQ(reading_.config.NetString, "Net");
 
   struct Case {
     std::string lines;
@@ -437,28 +496,29 @@ TEST_F(ConfigTest, NetworkAndNetId) {
       {"NETID: OFF\nNETID:  TOP\n", 0},
   };
   for (const Case& c : cases) {
-    rs_.NETID_FLAG = 2;
+    reading_.config.NETID_FLAG = 2;
     Walk("; flag\n" + c.lines, kImport);
-    EXPECT_EQ(rs_.NETID_FLAG, c.flag) << c.lines;
+    EXPECT_EQ(reading_.config.NETID_FLAG, c.flag) << c.lines;
   }
   EXPECT_EQ(out_.str(), "");
 }
 
 TEST_F(ConfigTest, CharacterSets) {
   Walk("charset: ibmpc\nFIDO_CHARSET: utf-8  \nMAIL: M\n", kImport);
-  EXPECT_EQ(rs_.Charset, "CP437");  // the name FidoNet writes today
-  EXPECT_EQ(rs_.FidoCharset, "UTF-8");
+  EXPECT_EQ(reading_.config.Charset, "CP437");  // the name FidoNet writes today
+  EXPECT_EQ(reading_.config.FidoCharset, "UTF-8");
   EXPECT_EQ(out_.str(), "");
 
   // A set the C library does not know is named, and is a line error.
   rs_ = RunState{};
+  reading_ = ConfigReading{};
   rs_.listing.out = &out_;
   EXPECT_TRUE(Walk("CHARSET: CP437\nFIDO_CHARSET: KLINGON\nMAIL: M\n", kExport).empty());
   EXPECT_EQ(out_.str(),
             "Character set KLINGON of FIDO.NET Line 2 is not known to the C library\n"
             "Error in FIDO.NET file Line 2\n");
   EXPECT_TRUE(rs_.listing.failed);
-  EXPECT_EQ(rs_.FidoCharset, "");
+  EXPECT_EQ(reading_.config.FidoCharset, "");
 }
 
 // A set whose texts hold NUL bytes would end an exported text at its
@@ -471,6 +531,7 @@ TEST_F(ConfigTest, CharacterSetsThatHoldNulBytes) {
     SCOPED_TRACE(set);
     for (const char* keyword : {"CHARSET", "FIDO_CHARSET"}) {
       rs_ = RunState{};
+      reading_ = ConfigReading{};
       rs_.listing.out = &out_;
       out_.str("");
       const std::string line = std::string(keyword) + ": " + set;
@@ -480,8 +541,8 @@ TEST_F(ConfigTest, CharacterSetsThatHoldNulBytes) {
                     " of FIDO.NET Line 2 writes NUL bytes, which end a message's text\n" +
                     kLineError2);
       EXPECT_TRUE(rs_.listing.failed);
-      EXPECT_EQ(rs_.Charset, "");
-      EXPECT_EQ(rs_.FidoCharset, "");
+      EXPECT_EQ(reading_.config.Charset, "");
+      EXPECT_EQ(reading_.config.FidoCharset, "");
     }
   }
 }
@@ -498,8 +559,8 @@ TEST_F(ConfigTest, ParseFindsTheNextField) {
   };
   for (const Case& c : cases) {
     out_.str("");
-    rs_.LineCount = 7;
-    EXPECT_EQ(Parse(rs_, c.pos, c.line), c.next) << c.line << " from " << c.pos;
+    reading_.LineCount = 7;
+    EXPECT_EQ(Parse(rs_, reading_, c.pos, c.line), c.next) << c.line << " from " << c.pos;
     EXPECT_EQ(out_.str(), c.next < 0 ? "Error in FIDO.NET file Line 7\n" : "") << c.line;
   }
 }

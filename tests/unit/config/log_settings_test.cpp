@@ -61,7 +61,7 @@ TEST_F(ConfigTest, LogLinesAreReadWithoutAWord) {
   Walk("LOGFILE: /var/log/rovane.log\nLOGLEVEL: 2\nNODE: 5\n", kImport);
   EXPECT_EQ(out_.str(), "");
   EXPECT_FALSE(rs_.listing.failed);
-  EXPECT_EQ(rs_.MyNode, 5);
+  EXPECT_EQ(reading_.config.MyNode, 5);
 }
 
 }  // namespace

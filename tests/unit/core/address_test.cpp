@@ -23,13 +23,12 @@ std::ostream& operator<<(std::ostream& os, const Addr& a) {
 
 // The gateway is 7:700/77; every parse starts from that and point 0.
 Addr Parse(std::string text) {
-  RunState rs;
-  rs.FidoZone = 7;
-  rs.FidoNet = 700;
-  rs.FidoNode = 77;
-  rs.Zone = rs.FNet = rs.FNode = rs.Point = 99;  // left over from before
-  Faddress(rs, text);
-  return {rs.Zone, rs.FNet, rs.FNode, rs.Point};
+  Config cfg;
+  cfg.FidoZone = 7;
+  cfg.FidoNet = 700;
+  cfg.FidoNode = 77;
+  const FidoAddress a = Faddress(cfg, text);
+  return {a.zone, a.net, a.node, a.point};
 }
 
 TEST(Faddress, FullAndPartialForms) {
@@ -57,9 +56,9 @@ TEST(Faddress, FullAndPartialForms) {
 }
 
 TEST(Faddress, OverwritesEachSeparatorWithNul) {
-  RunState rs;
+  Config cfg;
   std::string text = "1:2/3.4";
-  Faddress(rs, text);
+  Faddress(cfg, text);
   EXPECT_EQ(text, std::string("1\0" "2\0" "3\0" "4", 7));
 }
 
@@ -86,23 +85,16 @@ TEST(Fname, FourFormsByZoneAndPoint) {
       {2, 1, "JOE OF 2:100/5.1"},
   };
   for (const auto& c : cases) {
-    RunState rs;
-    rs.FidoZone = 1;
-    rs.Zone = c.zone;
-    rs.FNet = 100;
-    rs.FNode = 5;
-    rs.Point = c.point;
-    EXPECT_EQ(Fname(rs, "JOE"), c.want);
+    Config cfg;
+    cfg.FidoZone = 1;
+    EXPECT_EQ(Fname(cfg, {c.zone, 100, 5, c.point}, "JOE"), c.want);
   }
 }
 
 TEST(Fname, PrintsNumbersSigned) {
-  RunState rs;
-  rs.FidoZone = 1;
-  rs.Zone = 1;
-  rs.FNet = -1;
-  rs.FNode = static_cast<std::int16_t>(65534);
-  EXPECT_EQ(Fname(rs, "A B"), "A B OF -1/-2");
+  Config cfg;
+  cfg.FidoZone = 1;
+  EXPECT_EQ(Fname(cfg, {1, -1, static_cast<std::int16_t>(65534), 0}, "A B"), "A B OF -1/-2");
 }
 
 // Which address texts name a node, as the export pass decides whether an

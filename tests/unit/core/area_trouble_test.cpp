@@ -20,8 +20,9 @@ TEST(AreaTrouble, PassingOverNamesTheReasonAsEveryErrorDoes) {
     RunState rs;
     std::ostringstream out;
     rs.listing.out = &out;
-    rs.area = "ECHO_ONE";
-    EXPECT_EQ(PassOverArea(rs, "Can't open directory fido/echo", c.reason), Step::kPassedOver);
+    AreaEntry e;
+    e.area = "ECHO_ONE";
+    EXPECT_EQ(PassOverArea(rs, e, "Can't open directory fido/echo", c.reason), Step::kPassedOver);
     EXPECT_EQ(out.str(), "Can't open directory fido/echo: " + std::string(c.says) +
                              "; area ECHO_ONE passed over\n");
     EXPECT_TRUE(rs.listing.failed);

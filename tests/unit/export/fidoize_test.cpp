@@ -27,29 +27,31 @@ class FidoizeTest : public ::testing::Test {
     setenv("TZ", "UTC", 1);
     tzset();
     rs_.listing.out = &out_;
-    rs_.MyNode = 7;
-    rs_.FidoZone = 1;
-    rs_.FidoNet = 100;
-    rs_.FidoNode = 5;
-    rs_.header.from_system = 5;
-    rs_.header.from_user = 1;
-    rs_.header.date = kY2K;
+    cfg_.MyNode = 7;
+    cfg_.FidoZone = 1;
+    cfg_.FidoNet = 100;
+    cfg_.FidoNode = 5;
+    header_.from_system = 5;
+    header_.from_user = 1;
+    header_.date = kY2K;
   }
 
   // Converts `body` for the netmail entry (sub 0) or sub 12; `length`
   // defaults to the body's size. -1 where nothing is converted.
   std::int32_t Run(bool netmail, const std::string& body, std::int64_t length = -1) {
-    rs_.sub_type = netmail ? 0 : 12;
-    rs_.header.length = static_cast<std::uint32_t>(length < 0 ? body.size() : length);
-    rs_.Zone = rs_.FidoZone;
-    rs_.Point = 0;
+    header_.length = static_cast<std::uint32_t>(length < 0 ? body.size() : length);
     out_.str("");
-    return Fidoize(rs_, body, h_).value_or(-1);
+    std::optional<ExportedMessage> m = FidoizeListed(rs_, cfg_, netmail, header_, body);
+    if (!m) return -1;
+    m_ = std::move(*m);
+    return static_cast<std::int32_t>(m_.text.size());
   }
 
   RunState rs_;
+  Config cfg_;
+  NetHeader header_;
   std::ostringstream out_;
-  FidoMsgHeader h_;
+  ExportedMessage m_;
 };
 
 TEST_F(FidoizeTest, AddresseeSubjectAndText) {
@@ -120,52 +122,52 @@ TEST_F(FidoizeTest, AddresseeSubjectAndText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::int32_t n = Run(c.netmail, c.body);
-    EXPECT_EQ(h_.toUserName, c.to);
-    EXPECT_EQ(h_.subject, c.subject);
-    EXPECT_EQ(rs_.MBuf, "Name: JOE \r\n\r\n" + c.text);
-    EXPECT_EQ(n, static_cast<std::int32_t>(rs_.MBuf.size()));
-    EXPECT_EQ(h_.destNet, c.dest_net);
-    EXPECT_EQ(h_.destNode, c.dest_node);
+    EXPECT_EQ(m_.header.toUserName, c.to);
+    EXPECT_EQ(m_.header.subject, c.subject);
+    EXPECT_EQ(m_.text, "Name: JOE \r\n\r\n" + c.text);
+    EXPECT_EQ(n, static_cast<std::int32_t>(m_.text.size()));
+    EXPECT_EQ(m_.header.destNet, c.dest_net);
+    EXPECT_EQ(m_.header.destNode, c.dest_node);
   }
 }
 
 TEST_F(FidoizeTest, HeaderFieldsAndListingLine) {
-  h_.destZone = h_.origZone = h_.destPoint = h_.origPoint = 9;
-  h_.timesRead = h_.cost = h_.replyTo = h_.nextReply = 77;
+  m_.header.destZone = m_.header.origZone = m_.header.destPoint = m_.header.origPoint = 9;
+  m_.header.timesRead = m_.header.cost = m_.header.replyTo = m_.header.nextReply = 77;
   EXPECT_EQ(Run(false, Post("Hi", "JOE #5", "Hello\r\n")), 20);
-  EXPECT_EQ(h_.fromUserName, "N5 U1");
-  EXPECT_EQ(h_.DateTime, "01 Jan 00  00:00:00");
-  EXPECT_EQ(h_.origNode, 5);
-  EXPECT_EQ(h_.origNet, 100);
-  EXPECT_EQ(h_.Attribute, 0);
-  EXPECT_EQ(h_.timesRead + h_.cost + h_.replyTo + h_.nextReply, 0);
-  EXPECT_EQ(h_.destZone, 1);  // echomail: the gateway's own zone, no points
-  EXPECT_EQ(h_.origZone, 1);
-  EXPECT_EQ(h_.destPoint + h_.origPoint, 0);
-  EXPECT_EQ(rs_.tname, "JOE ");
+  EXPECT_EQ(m_.header.fromUserName, "N5 U1");
+  EXPECT_EQ(m_.header.DateTime, "01 Jan 00  00:00:00");
+  EXPECT_EQ(m_.header.origNode, 5);
+  EXPECT_EQ(m_.header.origNet, 100);
+  EXPECT_EQ(m_.header.Attribute, 0);
+  EXPECT_EQ(m_.header.timesRead + m_.header.cost + m_.header.replyTo + m_.header.nextReply, 0);
+  EXPECT_EQ(m_.header.destZone, 1);  // echomail: the gateway's own zone, no points
+  EXPECT_EQ(m_.header.origZone, 1);
+  EXPECT_EQ(m_.header.destPoint + m_.header.origPoint, 0);
+  EXPECT_EQ(m_.tname, "JOE ");
   EXPECT_EQ(out_.str(), "01 Jan 00  00:00:00    20 N5 U1         All\n");
 
-  rs_.header.from_system = 0xFFFF;  // nodes print signed
+  header_.from_system = 0xFFFF;  // nodes print signed
   Run(true, Mail("joe of 1:2/3", "Hi", "x\r\n"));
-  EXPECT_EQ(h_.Attribute, 0x0081);
-  EXPECT_EQ(rs_.Zone, 1);
+  EXPECT_EQ(m_.header.Attribute, 0x0081);
+  EXPECT_EQ(m_.to.zone, 1);
   EXPECT_EQ(out_.str(), "01 Jan 00  00:00:00    16 N-1 U1        JOE of 2/3\n");
 
   // Netmail: to the addressee's zone and point, from the gateway's own.
   Run(true, Mail("joe of 2:5/6.7", "Hi", "x\r\n"));
-  EXPECT_EQ(h_.destZone, 2);
-  EXPECT_EQ(h_.destPoint, 7);
-  EXPECT_EQ(h_.origZone, 1);
-  EXPECT_EQ(h_.origPoint, 0);
+  EXPECT_EQ(m_.header.destZone, 2);
+  EXPECT_EQ(m_.header.destPoint, 7);
+  EXPECT_EQ(m_.header.origZone, 1);
+  EXPECT_EQ(m_.header.origPoint, 0);
 }
 
 TEST_F(FidoizeTest, NetmailAddressSetsZoneAndPoint) {
   Run(true, Mail("JOE OF 2:5/6.4", "Hi", ""));
-  EXPECT_EQ(rs_.Zone, 2);
-  EXPECT_EQ(rs_.FNet, 5);
-  EXPECT_EQ(rs_.FNode, 6);
-  EXPECT_EQ(rs_.Point, 4);
-  EXPECT_EQ(h_.toUserName, "JOE");
+  EXPECT_EQ(m_.to.zone, 2);
+  EXPECT_EQ(m_.to.net, 5);
+  EXPECT_EQ(m_.to.node, 6);
+  EXPECT_EQ(m_.to.point, 4);
+  EXPECT_EQ(m_.header.toUserName, "JOE");
 }
 
 TEST_F(FidoizeTest, SenderLine) {
@@ -177,7 +179,7 @@ TEST_F(FidoizeTest, SenderLine) {
   };
   for (const auto& [line, name] : cases) {
     Run(false, Post("Hi", line, ""));
-    EXPECT_EQ(rs_.tname, name) << line;
+    EXPECT_EQ(m_.tname, name) << line;
   }
 }
 
@@ -188,10 +190,10 @@ TEST_F(FidoizeTest, AliasReplacesFromNameAndDropsNameLine) {
       {"", ""},
   };
   for (const auto& [alias, from] : cases) {
-    rs_.Alias = {{"N9 U9", "other"}, {"N5 U1", alias}};
+    cfg_.Alias = {{"N9 U9", "other"}, {"N5 U1", alias}};
     EXPECT_EQ(Run(false, Post("Hi", "JOE #5", "Hello\r\n")), 6) << alias;
-    EXPECT_EQ(h_.fromUserName, from);
-    EXPECT_EQ(rs_.MBuf, "Hello\r");
+    EXPECT_EQ(m_.header.fromUserName, from);
+    EXPECT_EQ(m_.text, "Hello\r");
   }
 }
 
@@ -213,26 +215,26 @@ TEST_F(FidoizeTest, RealNamesTakeTheSenderLinesNameAndDropTheNameLine) {
       {false, " #2", {}, "N5 U1", "Name:  \r\n\r\nHello\r"},
   };
   for (const Case& c : cases) {
-    rs_.REALNAMES_FLAG = 1;
-    rs_.Alias = c.aliases;
+    cfg_.REALNAMES_FLAG = 1;
+    cfg_.Alias = c.aliases;
     const std::string body = "Hello\r\n";
     Run(c.netmail, c.netmail ? "BOB OF 1:2/3" + std::string(1, '\0') + Post("Hi", c.sender, body)
                              : Post("Hi", c.sender, body));
-    EXPECT_EQ(h_.fromUserName, c.from) << c.sender;
-    EXPECT_EQ(rs_.MBuf, c.text) << c.sender;
+    EXPECT_EQ(m_.header.fromUserName, c.from) << c.sender;
+    EXPECT_EQ(m_.text, c.text) << c.sender;
   }
   // By default, as always: the node and user, the name in the text.
-  rs_.REALNAMES_FLAG = 0;
-  rs_.Alias.clear();
+  cfg_.REALNAMES_FLAG = 0;
+  cfg_.Alias.clear();
   Run(false, Post("Hi", "Joe User #2", "Hello\r\n"));
-  EXPECT_EQ(h_.fromUserName, "N5 U1");
-  EXPECT_EQ(rs_.MBuf, "Name: Joe User \r\n\r\nHello\r");
+  EXPECT_EQ(m_.header.fromUserName, "N5 U1");
+  EXPECT_EQ(m_.text, "Name: Joe User \r\n\r\nHello\r");
 }
 
 TEST_F(FidoizeTest, UucpAddresseeHasNoNameLine) {
   Run(true, Mail("uucp OF 1:2/3", "Hi", "x\r\n"));
-  EXPECT_EQ(h_.toUserName, "UUCP");
-  EXPECT_EQ(rs_.MBuf, "x\r");
+  EXPECT_EQ(m_.header.toUserName, "UUCP");
+  EXPECT_EQ(m_.text, "x\r");
 }
 
 // One rule for the Name: line here and the origin line in the stored
@@ -261,7 +263,7 @@ TEST_F(FidoizeTest, TextBytes) {
   };
   for (const auto& [text, converted] : cases) {
     Run(false, Post("Hi", "JOE #5", text));
-    EXPECT_EQ(rs_.MBuf, "Name: JOE \r\n\r\n" + converted);
+    EXPECT_EQ(m_.text, "Name: JOE \r\n\r\n" + converted);
   }
 }
 
@@ -286,42 +288,42 @@ TEST_F(FidoizeTest, BoardCharset) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.board) + " / " + c.fido);
-    rs_.Charset = c.board;
-    rs_.FidoCharset = c.fido;
+    cfg_.Charset = c.board;
+    cfg_.FidoCharset = c.fido;
     const std::int32_t n = Run(false, Post(c.board[0] ? "Gr\x81\xE1" "e" : "Gr  e", "J\x94RG #5", text));
-    EXPECT_EQ(h_.subject, c.subject);
-    EXPECT_EQ(rs_.MBuf.substr(rs_.MBuf.find("\r\n\r\n") + 4), c.text);
-    EXPECT_EQ(n, static_cast<std::int32_t>(rs_.MBuf.size()));  // counted after conversion
+    EXPECT_EQ(m_.header.subject, c.subject);
+    EXPECT_EQ(m_.text.substr(m_.text.find("\r\n\r\n") + 4), c.text);
+    EXPECT_EQ(n, static_cast<std::int32_t>(m_.text.size()));  // counted after conversion
   }
 }
 
 TEST_F(FidoizeTest, ConvertedFieldsKeepTheirWidths) {
-  rs_.Charset = "CP437";
-  rs_.FidoCharset = "UTF-8";
+  cfg_.Charset = "CP437";
+  cfg_.FidoCharset = "UTF-8";
   // 40 umlauts are 80 bytes in UTF-8: the subject keeps 35 whole ones.
   Run(false, Post(std::string(40, '\x81'), "JOE #5", "x\r\n"));
   std::string want;
   for (int i = 0; i < 35; ++i) want += "\xC3\xBC";
-  EXPECT_EQ(h_.subject, want);
+  EXPECT_EQ(m_.header.subject, want);
   // An addressee of 20 box corners, 60 bytes in UTF-8: 11 fit 35 bytes.
   Run(true, Mail(std::string(20, '\xC9'), "Hi", "x\r\n"));
   std::string corners;
   for (int i = 0; i < 11; ++i) corners += "\xE2\x95\x94";
-  EXPECT_EQ(h_.toUserName, corners);
+  EXPECT_EQ(m_.header.toUserName, corners);
   // A UTF-8 board, not converted: the name's cut to 35 bytes keeps 17
   // whole umlauts, not half of the 18th.
-  rs_.Charset = "UTF-8";
-  rs_.FidoCharset = "";
+  cfg_.Charset = "UTF-8";
+  cfg_.FidoCharset = "";
   std::string umlauts;
   for (int i = 0; i < 20; ++i) umlauts += "\xC3\xBC";
   Run(true, Mail(umlauts, "Hi", "x\r\n"));
-  EXPECT_EQ(h_.toUserName, umlauts.substr(0, 34));
+  EXPECT_EQ(m_.header.toUserName, umlauts.substr(0, 34));
 }
 
 TEST_F(FidoizeTest, LongBodyIsConvertedWhole) {
   const std::string text(40000, 'a');
   EXPECT_EQ(Run(false, Post("Hi", "JOE #5", text)), 14 + 40000);
-  EXPECT_EQ(rs_.MBuf.substr(14), text);
+  EXPECT_EQ(m_.text.substr(14), text);
 }
 
 TEST_F(FidoizeTest, LengthEndingAtTheFixedLines) {
@@ -329,7 +331,7 @@ TEST_F(FidoizeTest, LengthEndingAtTheFixedLines) {
   EXPECT_EQ(Run(false, Post("Hi", "JOE #5", "")), 14);
   // A whole body whose lines run past its length is not an error.
   EXPECT_EQ(Run(false, std::string("Hi\0JO", 5)), 12);
-  EXPECT_EQ(rs_.tname, "JO");
+  EXPECT_EQ(m_.tname, "JO");
 }
 
 TEST_F(FidoizeTest, QueueEndingInsideTheMessageEndsTheRun) {
@@ -354,6 +356,22 @@ TEST_F(FidoizeTest, QueueEndingInsideTheMessageEndsTheRun) {
     EXPECT_EQ(Run(c.netmail, c.body, c.length), -1);
     EXPECT_EQ(out_.str(), c.message);
   }
+}
+
+// The conversion on its own reads only what it is handed: it says nothing,
+// and a queue cut short comes back as such, where the pass then stops.
+TEST_F(FidoizeTest, ConversionAloneSaysNothingAndTellsACutQueue) {
+  const Config& config = cfg_;
+  const std::string mail = Mail("joe of 2:5/6.7", "Hi", "x\r\n");
+  header_.length = static_cast<std::uint32_t>(mail.size());
+  const Fidoized whole = Fidoize(config, true, header_, mail);
+  EXPECT_EQ(whole.cut, QueueCut::None);
+  EXPECT_EQ(whole.message.to.zone, 2);
+  EXPECT_EQ(whole.message.text, "Name: JOE \r\n\r\nx\r");
+  header_.length = 40;
+  EXPECT_EQ(Fidoize(config, true, header_, "JOE").cut, QueueCut::InLeadingLines);
+  EXPECT_EQ(Fidoize(config, false, header_, Post("Hi", "JOE #5", "Hel")).cut, QueueCut::InText);
+  EXPECT_EQ(out_.str(), "");
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(MsgDir, ANumberThatCannotBeTakenBackIsSaid) {
   fault::Reset();
   EXPECT_FALSE(written);
   if (!written) {
-    EXPECT_EQ(SayCantWrite(rs, written.error()), Step::kEnds);
+    EXPECT_EQ(SayCantWrite(rs, d, written.error()), Step::kEnds);
   }
   if (!d.unnamed) GTEST_SKIP() << "no files of no name here";
   const std::string name = t / "2.msg";

@@ -34,8 +34,9 @@ bool ReachesSync(int per_area, int limit) {
   std::ostringstream out, err;
   rs.listing.out = &out;
   rs.listing.err = &err;
+  ConfigReading reading;
   fault::FailNth(fault::Op::Sync, limit);
-  Import(rs, {"rovane", dir / "data"});
+  Import(rs, reading, {"rovane", dir / "data"});
   const bool reached = !fault::Pending(fault::Op::Sync);
   fault::Reset();
   if (reached) return true;

@@ -46,8 +46,9 @@ class ImportFaults : public ::testing::Test {
     RunState rs;
     rs.listing.out = &out_;
     rs.listing.err = &err_;
+    ConfigReading reading;
     try {
-      Import(rs, {"rovane", dir_ / "data"});
+      Import(rs, reading, {"rovane", dir_ / "data"});
     } catch (const Fatal& f) {
       return f.status;
     }

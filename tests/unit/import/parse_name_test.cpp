@@ -21,17 +21,18 @@ class ParseNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(ParseNameTest, Resolves) {
   const NameCase& c = GetParam();
-  RunState rs;
-  rs.LocalNode = 1;
-  rs.header.length = 100;
+  Config cfg;
+  cfg.LocalNode = 1;
+  NetHeader header;
+  header.length = 100;
   std::string to = c.addressee;
-  EXPECT_EQ(ParseName(rs, to), c.result);
+  EXPECT_EQ(ParseName(cfg, to, header), c.result);
   EXPECT_EQ(to, c.rewritten);
-  EXPECT_EQ(rs.header.msg_type, c.msg_type);
-  EXPECT_EQ(rs.header.to_system, c.to_system);
-  EXPECT_EQ(rs.header.to_user, c.to_user);
-  EXPECT_EQ(rs.header.list_len, 0);
-  EXPECT_EQ(rs.header.length, 100 + c.grows);
+  EXPECT_EQ(header.msg_type, c.msg_type);
+  EXPECT_EQ(header.to_system, c.to_system);
+  EXPECT_EQ(header.to_user, c.to_user);
+  EXPECT_EQ(header.list_len, 0);
+  EXPECT_EQ(header.length, 100 + c.grows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,21 +51,22 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"", 1, "", 7, 1, 0, 1}));
 
 TEST(ParseNameAlias, ReplacesOnceAndUpperCases) {
-  RunState rs;
-  rs.LocalNode = 1;
-  SetAlias(rs, "SYSOP", "n7 u1");
-  SetAlias(rs, "JOE", "sysop");
-  if (rs.Alias.empty()) GTEST_SKIP() << "alias table not available yet";
+  Config cfg;
+  cfg.LocalNode = 1;
+  SetAlias(cfg, "SYSOP", "n7 u1");
+  SetAlias(cfg, "JOE", "sysop");
+  if (cfg.Alias.empty()) GTEST_SKIP() << "alias table not available yet";
+  NetHeader header;
   std::string to = "sysop";
-  EXPECT_EQ(ParseName(rs, to), 2);
-  EXPECT_EQ(rs.header.to_system, 7);
-  EXPECT_EQ(rs.header.to_user, 1);
+  EXPECT_EQ(ParseName(cfg, to, header), 2);
+  EXPECT_EQ(header.to_system, 7);
+  EXPECT_EQ(header.to_user, 1);
 
   to = "Joe";  // the replacement is not looked up again
-  rs.header = NetHeader{};
-  EXPECT_EQ(ParseName(rs, to), 1);
+  header = NetHeader{};
+  EXPECT_EQ(ParseName(cfg, to, header), 1);
   EXPECT_EQ(to, "SYSOP");
-  EXPECT_EQ(rs.header.to_system, 1);
+  EXPECT_EQ(header.to_system, 1);
 }
 
 }  // namespace

@@ -92,12 +92,14 @@ class ProcMessText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(ProcMessText, Converts) {
   const TextCase& c = GetParam();
-  RunState rs;
-  rs.sub_type = c.sub_type;
-  rs.tname = "All";
-  rs.LocalNode = 7;
-  EXPECT_EQ(ProcMess(rs, c.text), static_cast<std::int32_t>(c.want.size()));
-  EXPECT_EQ(rs.MBuf, c.want);
+  Config cfg;
+  ImportedMessage m;
+  AreaEntry e;
+  e.sub_type = c.sub_type;
+  m.tname = "All";
+  cfg.LocalNode = 7;
+  EXPECT_EQ(ProcMess(cfg, e, c.text, m), static_cast<std::int32_t>(c.want.size()));
+  EXPECT_EQ(m.text, c.want);
 }
 
 const std::string kLong(1000, 'x');
@@ -142,25 +144,27 @@ class ProcMessKludges : public ::testing::TestWithParam<KludgeCase> {};
 // Own address 1:100/1; the header said origin 234/5, destination 100/1.
 TEST_P(ProcMessKludges, SetAddresses) {
   const KludgeCase& c = GetParam();
-  RunState rs;
-  rs.FidoZone = 1;
-  rs.FidoNet = 100;
-  rs.FidoNode = 1;
-  rs.LocalNode = 7;
-  rs.Zone = 1;
-  rs.FNet = 234;
-  rs.FNode = 5;
-  rs.destNet = 100;
-  rs.destNode = 1;
-  ProcMess(rs, c.text);
-  EXPECT_EQ(rs.Point, c.point);
-  EXPECT_EQ(rs.ToPoint, c.to_point);
-  EXPECT_EQ(rs.destNet, c.dest_net);
-  EXPECT_EQ(rs.destNode, c.dest_node);
-  EXPECT_EQ(rs.Zone, c.zone);
-  EXPECT_EQ(rs.FNet, c.fnet);
-  EXPECT_EQ(rs.FNode, c.fnode);
-  EXPECT_EQ(rs.DUZOduze, c.duzo);
+  Config cfg;
+  ImportedMessage m;
+  AreaEntry e;
+  cfg.FidoZone = 1;
+  cfg.FidoNet = 100;
+  cfg.FidoNode = 1;
+  cfg.LocalNode = 7;
+  m.from.zone = 1;
+  m.from.net = 234;
+  m.from.node = 5;
+  m.destNet = 100;
+  m.destNode = 1;
+  ProcMess(cfg, e, c.text, m);
+  EXPECT_EQ(m.from.point, c.point);
+  EXPECT_EQ(m.ToPoint, c.to_point);
+  EXPECT_EQ(m.destNet, c.dest_net);
+  EXPECT_EQ(m.destNode, c.dest_node);
+  EXPECT_EQ(m.from.zone, c.zone);
+  EXPECT_EQ(m.from.net, c.fnet);
+  EXPECT_EQ(m.from.node, c.fnode);
+  EXPECT_EQ(m.DUZOduze, c.duzo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,22 +193,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProcMessTest, SoftCrKeptWhereItIsALetter) {
   // 0x8D is a letter of the text's set: kept, also past the reader's
   // eight-byte steps and at a piece's end; LF still goes.
-  RunState rs;
-  rs.LocalNode = 7;
-  rs.SoftCrIsText = true;
+  Config cfg;
+  ImportedMessage m;
+  AreaEntry e;
+  cfg.LocalNode = 7;
+  m.SoftCrIsText = true;
   const std::string text = "A\x8D" "B\n\x8D\r" + std::string(717, 'x') + "\x8D" "\x8D" "y\r";
-  ProcMess(rs, text);
-  EXPECT_EQ(rs.MBuf, "A\x8D" "B\x8D\r\n" + std::string(717, 'x') + "\x8D\x8D" "y\r\n");
+  ProcMess(cfg, e, text, m);
+  EXPECT_EQ(m.text,
+            "A\x8D"
+            "B\x8D\r\n" +
+                std::string(717, 'x') +
+                "\x8D\x8D"
+                "y\r\n");
 }
 
 TEST(ProcMessTest, OwnGateMarkStopsAtOnce) {
-  RunState rs;
-  rs.LocalNode = 42;
-  rs.sub_type = 3;
-  rs.tname = "All";
-  EXPECT_EQ(ProcMess(rs, "Hi\r" + kA + "DUZODUZE: 42\r" + kA + "FMPT 5\rMore\r"), 0);
-  EXPECT_EQ(rs.DUZOduze, 42);
-  EXPECT_EQ(rs.Point, 0);  // nothing after the mark was read
+  Config cfg;
+  ImportedMessage m;
+  AreaEntry e;
+  cfg.LocalNode = 42;
+  e.sub_type = 3;
+  m.tname = "All";
+  EXPECT_EQ(ProcMess(cfg, e, "Hi\r" + kA + "DUZODUZE: 42\r" + kA + "FMPT 5\rMore\r", m), 0);
+  EXPECT_EQ(m.DUZOduze, 42);
+  EXPECT_EQ(m.from.point, 0);  // nothing after the mark was read
 }
 
 TEST(ProcMessTest, ShortCrLinesExpandPastOldBufferWhole) {
@@ -212,16 +225,18 @@ TEST(ProcMessTest, ShortCrLinesExpandPastOldBufferWhole) {
   // CR doubles, so the text grows well past 33000 bytes and 32767.
   std::string text = "x";
   text.append(27800, '\r');
-  RunState rs;
-  rs.sub_type = 1;
-  rs.tname = "All";
-  const std::int32_t n = ProcMess(rs, text);
+  Config cfg;
+  ImportedMessage m;
+  AreaEntry e;
+  e.sub_type = 1;
+  m.tname = "All";
+  const std::int32_t n = ProcMess(cfg, e, text, m);
   const std::string head = "To: All\r\n\r\n";
   EXPECT_EQ(n, static_cast<std::int32_t>(head.size() + 1 + 2 * 27800));
   EXPECT_GT(n, 33000);
-  EXPECT_EQ(rs.MBuf.size(), static_cast<std::size_t>(n));
-  EXPECT_EQ(rs.MBuf.substr(0, head.size() + 3), head + "x\r\n");
-  EXPECT_EQ(rs.MBuf.substr(rs.MBuf.size() - 4), "\r\n\r\n");
+  EXPECT_EQ(m.text.size(), static_cast<std::size_t>(n));
+  EXPECT_EQ(m.text.substr(0, head.size() + 3), head + "x\r\n");
+  EXPECT_EQ(m.text.substr(m.text.size() - 4), "\r\n\r\n");
 }
 
 }  // namespace

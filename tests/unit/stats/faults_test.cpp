@@ -34,7 +34,7 @@ TEST_F(StatsFaultTest, StatsWriteFailureKeepsTheOldFile) {
     LoadStatistics(g.rs, g.data(), kMonday);
     g.Count("GENERAL", 7, 3, 1, 10, Direction::In);
     fault::FailNth(f.op, f.nth);
-    SaveStatistics(g.rs, g.data(), kMonday);
+    SaveStatistics(g.rs, g.cfg, g.data(), kMonday);
     fault::Reset();
     EXPECT_TRUE(g.rs.listing.failed) << f.what;
     EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), old) << f.what;
@@ -58,11 +58,11 @@ TEST_F(StatsFaultTest, ReportFailureKeepsCountsPeriodAndPacket) {
     Gateway g;
     WriteFile(g / "ROVANE.DAT", Le32(start) + Rec("GENERAL", 7, 3, 1, 0, 10, 0));
     WriteFile(g / "P1.NET", "OLD");
-    g.rs.CNode = 9;
+    g.cfg.CNode = 9;
     LoadStatistics(g.rs, g.data(), kMonday);
     g.Count("GENERAL", 7, 3, 1, 10, Direction::In);
     fault::FailNth(f.op, f.nth);
-    SaveStatistics(g.rs, g.data(), kMonday);
+    SaveStatistics(g.rs, g.cfg, g.data(), kMonday);
     fault::Reset();
     EXPECT_TRUE(g.rs.listing.failed) << f.what;
     EXPECT_EQ(ReadFile(g / "P1.NET"), "OLD") << f.what;
@@ -81,7 +81,7 @@ TEST_F(StatsFaultTest, UnreadableStatsFileIsLeftAsItIs) {
   const std::string old = Le32(kMonday - kWeek) + Rec("GENERAL", 7, 3, 1, 0, 10, 0);
   Gateway g;
   WriteFile(g / "ROVANE.DAT", old);
-  g.rs.CNode = 9;
+  g.cfg.CNode = 9;
   fault::FailNth(fault::Op::Open, 1);
   LoadStatistics(g.rs, g.data(), kMonday);
   fault::Reset();
@@ -89,7 +89,7 @@ TEST_F(StatsFaultTest, UnreadableStatsFileIsLeftAsItIs) {
   EXPECT_NE(g.out.str().find(g / "ROVANE.DAT"), std::string::npos) << g.out.str();
   EXPECT_NE(g.err.str().find("ROVANE.DAT: Input/output error"), std::string::npos) << g.err.str();
   g.Count("GENERAL", 7, 3, 1, 10, Direction::In);
-  SaveStatistics(g.rs, g.data(), kMonday);
+  SaveStatistics(g.rs, g.cfg, g.data(), kMonday);
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), old);
   EXPECT_FALSE(Exists(g / "P1.NET"));
 }

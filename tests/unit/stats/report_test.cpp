@@ -21,14 +21,14 @@ TEST_F(ReportTest, ThreeRecordsGoOutAndANewPeriodBegins) {
                               Rec("TECH", 65535, 40000, 0xFFFFFFFF, 0, 1, 0);
   Gateway g;
   WriteFile(g / "ROVANE.DAT", Le32(start) + records);
-  g.rs.CNode = 9;
-  g.rs.MyNode = 3;
-  g.rs.LocalNode = 1;
-  g.rs.FidoZone = 2;
-  g.rs.FidoNet = 250;
-  g.rs.FidoNode = -2;
+  g.cfg.CNode = 9;
+  g.cfg.MyNode = 3;
+  g.cfg.LocalNode = 1;
+  g.cfg.FidoZone = 2;
+  g.cfg.FidoNet = 250;
+  g.cfg.FidoNode = -2;
   LoadStatistics(g.rs, g.data(), kMonday);
-  SaveStatistics(g.rs, g.data(), kMonday + 30);
+  SaveStatistics(g.rs, g.cfg, g.data(), kMonday + 30);
 
   EXPECT_EQ(g.out.str(), "Sending out Log file\n");
   EXPECT_FALSE(g.rs.listing.failed);
@@ -45,22 +45,21 @@ TEST_F(ReportTest, ThreeRecordsGoOutAndANewPeriodBegins) {
   EXPECT_EQ(At32(p, 24), start);
   EXPECT_EQ(p.substr(36, 4), "1.05");
   EXPECT_EQ(p.substr(40), records);
-  EXPECT_EQ(g.rs.header.length, 196u);
 }
 
 TEST_F(ReportTest, OnWwiv5ItIsAReadableEmailToTheCoordinatorsSysop) {
   Gateway g;
   WriteFile(g / "ROVANE.DAT",
             Le32(kMonday - kWeek) + Rec("GENERAL", 7, 3, 1, 2, 3, 4) + Rec("Mail", 0, 3, 5, 6, 7, 8));
-  g.rs.WWIV_Version = 5;
-  g.rs.CNode = 9;
-  g.rs.MyNode = 3;
-  g.rs.LocalNode = 1;
-  g.rs.FidoZone = 2;
-  g.rs.FidoNet = 250;
-  g.rs.FidoNode = 4;
+  g.cfg.WWIV_Version = 5;
+  g.cfg.CNode = 9;
+  g.cfg.MyNode = 3;
+  g.cfg.LocalNode = 1;
+  g.cfg.FidoZone = 2;
+  g.cfg.FidoNet = 250;
+  g.cfg.FidoNode = 4;
   LoadStatistics(g.rs, g.data(), kMonday);
-  SaveStatistics(g.rs, g.data(), kMonday + 30);
+  SaveStatistics(g.rs, g.cfg, g.data(), kMonday + 30);
   EXPECT_FALSE(g.rs.listing.failed) << g.out.str();
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kMonday + 30));
 
@@ -89,16 +88,16 @@ TEST_F(ReportTest, OnWwiv5ItIsAReadableEmailToTheCoordinatorsSysop) {
 TEST_F(ReportTest, TextSubTypeIsKeptAfterTheNameAndShownAsText) {
   Gateway g;
   LoadStatistics(g.rs, g.data(), kMonday);
-  g.rs.sub_is_text = true;
-  g.rs.sub_name = "GENCHAT";
+  g.entry.sub_is_text = true;
+  g.entry.sub_name = "GENCHAT";
   g.Count("CHAT", 0, 1, 2, 30, Direction::In);
-  SaveStatistics(g.rs, g.data(), kMonday);
+  SaveStatistics(g.rs, g.cfg, g.data(), kMonday);
   const std::string rec = Rec(std::string("CHAT\0GENCHAT", 12), 0, 1, 2, 0, 30, 0);
   ASSERT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kMonday) + rec);
 
   g.NextRun();
-  g.rs.WWIV_Version = 5;
-  g.rs.CNode = 9;
+  g.cfg.WWIV_Version = 5;
+  g.cfg.CNode = 9;
   LoadStatistics(g.rs, g.data(), kMonday + kWeek);
   ASSERT_EQ(g.rs.Ldata.size(), 1u);
   EXPECT_EQ(g.rs.Ldata[0].area, "CHAT");
@@ -106,7 +105,7 @@ TEST_F(ReportTest, TextSubTypeIsKeptAfterTheNameAndShownAsText) {
   // A numeric sub beside it: the Sub column widens for the text, and every
   // column after it stays in line.
   g.rs.Ldata.push_back({"GENERAL", 7, 3, 1, 2, 3, 4, ""});
-  SaveStatistics(g.rs, g.data(), kMonday + kWeek);
+  SaveStatistics(g.rs, g.cfg, g.data(), kMonday + kWeek);
   const std::string p = ReadFile(g / "P1.NET");
   EXPECT_NE(p.find("\r\n"
                    "Area                     Sub  Host  Msgs in   Bytes in Msgs out  Bytes out\r\n"
@@ -132,16 +131,16 @@ TEST_F(ReportTest, WithoutCoordinatorEverythingWaitsForTheNextReport) {
   LoadStatistics(g.rs, g.data(), kMonday);
   EXPECT_EQ(g.rs.Log_Update, 1);
   g.Count("GENERAL", 7, 3, 1, 10, Direction::In);
-  SaveStatistics(g.rs, g.data(), kMonday);
+  SaveStatistics(g.rs, g.cfg, g.data(), kMonday);
   EXPECT_EQ(g.out.str(), "");
   EXPECT_FALSE(Exists(g / "P1.NET"));
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(start) + Rec("GENERAL", 7, 3, 2, 0, 20, 0));
 
   g.NextRun();
   LoadStatistics(g.rs, g.data(), kMonday + 3600);
-  g.rs.CNode = 9;
+  g.cfg.CNode = 9;
   g.Count("Mail", 0, 3, 1, 5, Direction::Out);  // this run's counts go out too
-  SaveStatistics(g.rs, g.data(), kMonday + 3600);
+  SaveStatistics(g.rs, g.cfg, g.data(), kMonday + 3600);
   const std::string p = ReadFile(g / "P1.NET");
   ASSERT_EQ(p.size(), 24u + 16 + 120);
   EXPECT_EQ(At32(p, 24), start);
@@ -173,7 +172,7 @@ TEST_F(ReportTest, ALongAreaNameWidensTheAreaColumnForTheWholeTable) {
   for (const Case& c : cases) {
     RunState rs;
     rs.Ldata = {{"GENERAL", 7, 3, 1, 2, 3, 4, ""}, c.other};
-    const std::string body = ReportEmailBody(rs, kMonday);
+    const std::string body = ReportEmailBody(rs, Config{}, kMonday);
     const std::size_t at = body.find("\r\n\r\n");
     ASSERT_NE(at, std::string::npos) << body;
     EXPECT_EQ(body.substr(at + 4), c.table) << c.other.area;

@@ -18,7 +18,7 @@ TEST_F(StatsFileTest, CountsAccumulateAcrossRuns) {
   g.Count("GENERAL", 7, 3, 2, 100, Direction::In);
   g.Count("Mail", 0, 3, 1, 10, Direction::In);
   g.Count("GENERAL", 7, 3, 1, 50, Direction::Out);
-  SaveStatistics(g.rs, g.data(), kSunday + 5);
+  SaveStatistics(g.rs, g.cfg, g.data(), kSunday + 5);
   EXPECT_TRUE(g.rs.Ldata.empty());
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"),
             Le32(kSunday) + Rec("GENERAL", 7, 3, 2, 1, 100, 50) + Rec("Mail", 0, 3, 1, 0, 10, 0));
@@ -29,7 +29,7 @@ TEST_F(StatsFileTest, CountsAccumulateAcrossRuns) {
   EXPECT_EQ(g.rs.Ltime, kSunday);
   g.Count("GENERAL", 9, 4, 0xFFFFFFFF, 1, Direction::In);  // wraps; keeps its sub and host
   g.Count("general", 9, 4, 1, 1, Direction::Out);            // case counts: a new area
-  SaveStatistics(g.rs, g.data(), kSunday + 61);
+  SaveStatistics(g.rs, g.cfg, g.data(), kSunday + 61);
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kSunday) + Rec("GENERAL", 7, 3, 1, 1, 101, 50) +
                                             Rec("Mail", 0, 3, 1, 0, 10, 0) +
                                             Rec("general", 9, 4, 0, 1, 0, 1));
@@ -60,7 +60,7 @@ TEST_F(StatsFileTest, ShortAndRaggedFiles) {
     EXPECT_EQ(g.rs.Ltime, c.ltime) << c.file.size();
     EXPECT_EQ(g.rs.Ldata.size(), c.records) << c.file.size();
     EXPECT_EQ(g.rs.Log_Update, 0) << c.file.size();
-    SaveStatistics(g.rs, g.data(), kMonday + 1);
+    SaveStatistics(g.rs, g.cfg, g.data(), kMonday + 1);
     EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), c.saved) << c.file.size();
   }
 }
@@ -73,7 +73,7 @@ TEST_F(StatsFileTest, ANameFillingItsWholeFieldKeepsItsCountsInOneRecord) {
   ASSERT_EQ(g.rs.Ldata.size(), 1u);
   EXPECT_EQ(g.rs.Ldata[0].area, name);
   g.Count(name + "BC", 7, 3, 1, 10, Direction::In);  // a longer name counts as its first 39
-  SaveStatistics(g.rs, g.data(), kMonday + 2);
+  SaveStatistics(g.rs, g.cfg, g.data(), kMonday + 2);
   EXPECT_EQ(ReadFile(g / "ROVANE.DAT"), Le32(kMonday) + Rec(name, 7, 3, 2, 2, 13, 4));
 }
 
@@ -83,8 +83,8 @@ TEST_F(StatsFileTest, ExistingNamesInAnyCaseAreUsed) {
   WriteFile(g / "p1.net", "OLD");
   LoadStatistics(g.rs, g.data(), kMonday);
   ASSERT_EQ(g.rs.Log_Update, 1);
-  g.rs.CNode = 9;
-  SaveStatistics(g.rs, g.data(), kMonday);
+  g.cfg.CNode = 9;
+  SaveStatistics(g.rs, g.cfg, g.data(), kMonday);
   EXPECT_EQ(ReadFile(g / "rovane.dat"), Le32(kMonday));
   // The report is a packet of its own: p1.net is taken, in any case.
   EXPECT_EQ(ReadFile(g / "p1.net"), "OLD");

@@ -41,6 +41,8 @@ struct Gateway {
   std::ostringstream out;
   std::ostringstream err;  // the system's reasons
   RunState rs;
+  Config cfg;       // what FIDO.NET says
+  AreaEntry entry;  // the entry the counts are of
 
   Gateway() {
     rs.listing.out = &out;
@@ -51,14 +53,16 @@ struct Gateway {
 
   void Count(const std::string& area, std::uint16_t sub, std::int16_t host, std::uint32_t msgs,
              std::uint32_t bytes, Direction d) {
-    rs.area = area;
-    rs.sub_type = sub;
-    rs.host_system = host;
-    Add_Log(rs, msgs, bytes, d);
+    entry.area = area;
+    entry.sub_type = sub;
+    entry.host_system = host;
+    Add_Log(rs, entry, msgs, bytes, d);
   }
   // The next run over the same directory: a fresh run state.
   void NextRun() {
     rs = RunState{};
+    cfg = Config{};
+    entry = AreaEntry{};
     rs.listing.out = &out;
     rs.listing.err = &err;
     out.str("");

@@ -18,9 +18,10 @@ Walks WalkBoth(const std::string& text) {
   test::TempDir dir;
   test::WriteFile(dir / "FIDO.NET", text);
   RunState rs;
+  ConfigReading reading;
   Walks w;
-  w.imp = WalkPass(rs, dir.path(), 0);
-  w.exp = WalkPass(rs, dir.path(), 1);
+  w.imp = WalkPass(rs, reading, dir.path(), 0);
+  w.exp = WalkPass(rs, reading, dir.path(), 1);
   return w;
 }
 
@@ -107,7 +108,8 @@ TEST(ConfigWalk, TheLogSettingsComeWithTheWalk) {
 TEST(ConfigWalk, MissingFileIsSaidAsTheReaderSaysIt) {
   test::TempDir dir;
   RunState rs;
-  const PassView v = WalkPass(rs, dir.path(), 0);
+  ConfigReading reading;
+  const PassView v = WalkPass(rs, reading, dir.path(), 0);
   EXPECT_FALSE(v.opened);
   EXPECT_EQ(v.open_said, "Can't Find " + dir.path() + "/FIDO.NET\n");
 }

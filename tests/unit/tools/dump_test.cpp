@@ -29,11 +29,12 @@ std::string Net(std::uint16_t type, const std::string& body, std::uint16_t list_
 TEST(Dump, RoutedPostConsumedMarkAndReportAreShown) {
   const std::string routed = Net(26, "12\0Multi\0Sysop #1\r\nTue\r\nHi\r\n"s, 2);
   RunState rs;
-  rs.LocalNode = 1;
-  rs.FidoZone = 1;
+  Config cfg;
+  cfg.LocalNode = 1;
+  cfg.FidoZone = 1;
   rs.Ldata.push_back({"Mail", 0, 1, 2, 3, 40, 50, ""});
-  FillReportHeader(rs, 1000);
-  const std::string report = EncodeNetMessage(rs.header, EncodeReportBody(rs));
+  const std::string report =
+      EncodeNetMessage(ReportHeader(rs, cfg, 1000), EncodeReportBody(rs, cfg));
   const std::string bytes = routed.substr(0, 24) + "\x08\x00\x09\x00"s + routed.substr(24) +
                             Net(0xFFFF, "gone\r\n") + report;
   std::ostringstream out;
