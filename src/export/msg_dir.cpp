@@ -14,7 +14,6 @@
 #include "platform/ascii.h"
 #include "platform/open_files.h"
 #include "platform/path.h"
-#include "platform/raw_io.h"
 #include "platform/publish.h"
 #include "platform/raw_io.h"
 #include "platform/run_names.h"
