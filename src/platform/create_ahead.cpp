@@ -5,22 +5,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/crash_point.h"
-#include "platform/fault.h"
-#include "platform/power_cut.h"
+#include "platform/hooks_armed.h"
 
 namespace rovane {
-namespace {
-
-bool TestHookArmed() {
-#ifdef ROVANE_TEST_HOOKS
-  return crash::Armed() || fault::AnyPending() || power::Enabled();
-#else
-  return false;
-#endif
-}
-
-}  // namespace
 
 CreateAhead::CreateAhead(std::vector<std::string> names, std::size_t ahead, Create create,
                          Remove remove)

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "platform/crash_point.h"
-#include "platform/fault.h"
-#include "platform/power_cut.h"
+#include "platform/hooks_armed.h"
 
 namespace rovane {
 namespace {
@@ -28,14 +26,6 @@ struct Work {
     return nullptr;
   }
 };
-
-bool TestHookArmed() {
-#ifdef ROVANE_TEST_HOOKS
-  return crash::Armed() || fault::AnyPending() || power::Enabled();
-#else
-  return false;
-#endif
-}
 
 }  // namespace
 

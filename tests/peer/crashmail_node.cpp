@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 
