@@ -1,6 +1,8 @@
 #include "support/temp_dir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -63,6 +65,14 @@ std::set<std::string> NamesIn(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
   return names;
+}
+
+OpenDir::OpenDir(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {
+  if (fd < 0) ADD_FAILURE() << "cannot open " << path;
+}
+
+OpenDir::~OpenDir() {
+  if (fd >= 0) ::close(fd);
 }
 
 }  // namespace rovane::test

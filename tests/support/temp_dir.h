@@ -30,4 +30,13 @@ void MakeDirs(const std::string& path);
 // The names of everything in `dir`, hidden ones included.
 std::set<std::string> NamesIn(const std::string& dir);
 
+// A directory held open for a test of code that works through *at calls.
+struct OpenDir {
+  explicit OpenDir(const std::string& path);
+  ~OpenDir();
+  OpenDir(const OpenDir&) = delete;
+  OpenDir& operator=(const OpenDir&) = delete;
+  int fd;
+};
+
 }  // namespace rovane::test

@@ -21,12 +21,6 @@
 namespace rovane {
 namespace {
 
-struct OpenDir {
-  explicit OpenDir(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {}
-  ~OpenDir() { ::close(fd); }
-  int fd;
-};
-
 struct Maker {
   int dirfd;
   std::string failing;  // made to fail with EACCES
@@ -58,7 +52,7 @@ std::vector<std::string> Names(int count) {
 // name's create is its failure; the rest are gone, and none was made twice.
 TEST(CreateAhead, GivesEachFileItsCreatesResultAndRemovesTheRest) {
   test::TempDir t;
-  OpenDir dir(t.path());
+  test::OpenDir dir(t.path());
   Maker m{dir.fd, ".staged-7"};
   std::set<std::string> kept;
   {
@@ -87,7 +81,7 @@ TEST(CreateAhead, GivesEachFileItsCreatesResultAndRemovesTheRest) {
 
 TEST(CreateAhead, MakesNothingAheadWhileAHookIsArmed) {
   test::TempDir t;
-  OpenDir dir(t.path());
+  test::OpenDir dir(t.path());
   Maker m{dir.fd, ""};
   crash::Arm(1000000);
   {

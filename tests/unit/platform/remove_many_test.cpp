@@ -18,12 +18,6 @@
 namespace rovane {
 namespace {
 
-struct OpenDir {
-  explicit OpenDir(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY)) {}
-  ~OpenDir() { ::close(fd); }
-  int fd;
-};
-
 // A few names (one thread) and many (several): every file goes, a name
 // already gone counts as removed, a folder keeps its reason and stays.
 TEST(RemoveMany, RemovesEveryFileAndSaysWhyAFolderStays) {
@@ -31,7 +25,7 @@ TEST(RemoveMany, RemovesEveryFileAndSaysWhyAFolderStays) {
     SCOPED_TRACE(count);
     test::TempDir t;
     std::vector<NameToRemove> names;
-    OpenDir dir(t.path());
+    test::OpenDir dir(t.path());
     for (int i = 0; i < count; ++i) {
       const std::string name = ".spare-" + std::to_string(i);
       test::WriteFile(t / name, std::string(1000 + i, 'x'));
@@ -51,7 +45,7 @@ TEST(RemoveMany, RemovesEveryFileAndSaysWhyAFolderStays) {
 // A refused removal is that name's alone: the others still go.
 TEST(RemoveMany, AFailedRemovalIsSaidForItsNameAlone) {
   test::TempDir t;
-  OpenDir dir(t.path());
+  test::OpenDir dir(t.path());
   std::vector<NameToRemove> names;
   for (int i = 0; i < 40; ++i) {
     test::WriteFile(t / ("f" + std::to_string(i)), "x");
