@@ -73,15 +73,6 @@ NetHeader SkipSubText(NetHeader header, const PassQueue& q, std::size_t i, std::
   return header;
 }
 
-Step MarkDone(RunState& rs, PassQueue& q, std::size_t i) {
-  if (Status marked = MarkInQueue(q, i); !marked) {
-    Reason(rs, q.work, marked.error().reason);
-    Warn(rs, "Can't write to %s\n", JoinPath(q.dir, q.own).c_str());
-    return Step::kEnds;
-  }
-  return Step::kDone;
-}
-
 // What the listing says of an email that cannot go back.
 std::string HeldNote(const Returned::Item& it) {
   return Format("  %s; it could not go back to N%d U%d and waits in the queue\n", it.note.c_str(),
@@ -96,7 +87,7 @@ void Held(RunState& rs, ExportPass& p, const Returned::Item& it) {
   p.held = true;
 }
 
-// Synced, the answers go with the batch: written to a hidden packet of the
+// The answers go with the batch: written to a hidden packet of the
 // data directory that names the first email, staged, then published with
 // the batch's numbers (export/export_batch). A packet that cannot be
 // written leaves its emails waiting in the queue.
@@ -129,29 +120,17 @@ void StageReturned(RunState& rs, ExportPass& p, const Returned& r) {
 // marks).
 Step SendBackReturned(RunState& rs, ExportPass& p) {
   if (p.returned.items.empty()) return Step::kDone;
-  const Returned r = std::exchange(p.returned, {});
-  if (Syncing()) {
-    StageReturned(rs, p, r);
-    return Step::kDone;
-  }
-  if (!SendBack(rs, r.records)) {
-    for (const Returned::Item& it : r.items) Held(rs, p, it);
-    return Step::kDone;
-  }
-  for (const Returned::Item& it : r.items) {
-    if (MarkDone(rs, p.q, it.entry) == Step::kEnds) return Step::kEnds;
-  }
+  StageReturned(rs, p, std::exchange(p.returned, {}));
   return Step::kDone;
 }
 
 // Every message written since the last marks is marked: the stored
-// messages of the batch and, synced, the emails gathered to go back, so
-// that every message of the batch is done. Not synced, the emails wait
-// for the end of the reading: one packet, not one per message. At the
-// end of a reading the batch stops once its names are durable: if the
-// queue goes next, it goes without their marks.
-Step MarkWritten(RunState& rs, ExportPass& p, bool reading_done, bool leave_named = false) {
-  if ((reading_done || Syncing()) && SendBackReturned(rs, p) == Step::kEnds) return Step::kEnds;
+// messages of the batch and the emails gathered to go back, so that every
+// message of the batch is done. At the end of a reading the batch stops
+// once its names are durable: if the queue goes next, it goes without
+// their marks.
+Step MarkWritten(RunState& rs, ExportPass& p, bool leave_named = false) {
+  if (SendBackReturned(rs, p) == Step::kEnds) return Step::kEnds;
   return MarkBatch(rs, p.q, p.batch, leave_named);
 }
 
@@ -208,25 +187,19 @@ Step Resume(RunState& rs, ExportPass& p, std::size_t i, MsgDir& dir) {
   item.recorded = true;
   p.batch.items.push_back(std::move(item));
   p.batch.written.insert(i);
-  if (p.batch.Full()) return MarkWritten(rs, p, false);
+  if (p.batch.Full()) return MarkWritten(rs, p);
   return Step::kDone;
 }
 
-// The stored message of queued message `i` written into `dir`: staged,
-// synced, to be numbered with its batch once its data is durable; else
-// numbered at once.
+// The stored message of queued message `i` written into `dir`: staged, to
+// be numbered with its batch once its data is durable (with syncing off,
+// once its record is written: a kill keeps what was written, in order).
 Step WriteItem(RunState& rs, const PassQueue& q, std::size_t i, MsgDir& dir,
                const std::string& bytes, ExportBatch::Item& item) {
   if (!dir.handle.IsOpen()) return PassOverUnlisted(rs, dir);
-  if (Syncing()) {
-    Expected<Unnumbered> written = WriteStaged(dir, StagedName(q, i), bytes);
-    if (!written) return SayCantWrite(rs, dir, written.error());
-    item.written = std::move(*written);
-  } else {
-    Expected<std::string> name = WriteNextMessage(rs, dir, bytes);
-    if (!name) return SayCantWrite(rs, dir, name.error());
-    item.name = std::move(*name);
-  }
+  Expected<Unnumbered> written = WriteStaged(dir, StagedName(q, i), bytes);
+  if (!written) return SayCantWrite(rs, dir, written.error());
+  item.written = std::move(*written);
   return Step::kDone;
 }
 
@@ -277,7 +250,7 @@ Step ExportMessage(RunState& rs, const Config& cfg, const AreaEntry& entry, Expo
   p.batch.items.push_back(std::move(item));
   p.batch.written.insert(i);
   n = static_cast<std::int32_t>(m.text.size());
-  if (p.batch.Full()) return MarkWritten(rs, p, false);
+  if (p.batch.Full()) return MarkWritten(rs, p);
   return Step::kDone;
 }
 
@@ -289,7 +262,7 @@ std::vector<std::string> StagedAhead(const AreaEntry& e, const ExportPass& p,
                                      EntryRange::iterator from, EntryRange::iterator end) {
   constexpr std::size_t kMostAhead = 1024;
   std::vector<std::string> names;
-  if (!Syncing() || IsNetmailEntry(e)) return names;
+  if (IsNetmailEntry(e)) return names;
   for (; from != end && names.size() < kMostAhead; ++from) {
     const std::size_t i = *from;
     if (p.q.entries[i].consumed() || p.batch.Written(i) || p.q.in_doubt.count(i)) continue;
@@ -340,7 +313,7 @@ Step UseQueue(RunState& rs, const Config& cfg, ExportPass& p, bool first_reading
   PassQueue& q = p.q;
   use = q.taken && q.node == cfg.MyNode;
   if (use || !first_reading) return Step::kDone;
-  if (MarkWritten(rs, p, true) == Step::kEnds) return Step::kEnds;
+  if (MarkWritten(rs, p) == Step::kEnds) return Step::kEnds;
   KeepQueue(rs, q);
   use = true;
   return TakeQueue(rs, cfg, q, cfg.MyNode);
@@ -366,7 +339,7 @@ Step ReadEntries(RunState& rs, ConfigReading& reading, ExportPass& p, bool first
   }
   if (read == EntryRead::kEndsRun) return Step::kEnds;
   CloseConfig(reading);
-  if (MarkWritten(rs, p, true, true) == Step::kEnds) return Step::kEnds;
+  if (MarkWritten(rs, p, true) == Step::kEnds) return Step::kEnds;
   RoundDone(p.q);
   whole = !reading.ConfigStopped;
   return Step::kDone;

@@ -413,7 +413,7 @@ Status MarkExported(PassQueue& q, const std::vector<std::size_t>& entries) {
   std::vector<LogRecord> marks;
   for (std::size_t i : entries) {
     const std::int64_t offset = q.entries.offset(i);
-    if (!Syncing() || !Loggable(offset)) {
+    if (!Loggable(offset)) {
       if (Status marked = MarkInQueue(q, i); !marked) return marked;
       continue;
     }

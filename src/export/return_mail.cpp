@@ -90,10 +90,6 @@ std::string ReturnedEmail(const Config& cfg, const NetHeader& original, const Re
 
 bool CanSendBack(RunState& rs) { return PacketNameFree(rs.listing, rs.wwivpath); }
 
-bool SendBack(RunState& rs, const std::string& records) {
-  return SendPacket(rs.listing, rs.wwivpath, kReturnKind, records);
-}
-
 bool WouldReturn(const NetHeader& header, std::string_view body, const FidoAddress& own) {
   Config cfg;
   cfg.FidoZone = own.zone;

@@ -54,13 +54,8 @@ std::string ReturnedNote(const Config& cfg, const ReturnedParts& parts, ReturnWh
 std::string ReturnedEmail(const Config& cfg, const NetHeader& original, const ReturnedParts& parts,
                           std::uint32_t now, ReturnWhy why);
 
-// Publishes such records, one after another, as one packet in the data
-// directory. False, with the reason printed (a warning), when it could
-// not be.
-bool SendBack(RunState& rs, const std::string& records);
-
-// Whether a packet name is free for SendBack now; when none is, false
-// with the warning SendBack gives.
+// Whether a packet name is free for the returned emails now; when none
+// is, false with a warning.
 bool CanSendBack(RunState& rs);
 
 // For --check: whether the queued email by name (`header`, `body`) would

@@ -52,7 +52,9 @@ void SetSyncing(bool on) { syncing = on; }
 bool Syncing() { return syncing; }
 
 unsigned SyncBatch() { return BatchOf(kSyncBatch); }
-unsigned ExportSyncBatch() { return BatchOf(kExportSyncBatch); }
+// The export's batch holds with syncing off too: its steps in order alone
+// hold against a kill.
+unsigned ExportSyncBatch() { return test_batch != 0 ? test_batch : kExportSyncBatch; }
 #ifdef ROVANE_TEST_HOOKS
 void SetSyncBatch(unsigned n) { test_batch = n > 0 ? n : 1; }
 #endif

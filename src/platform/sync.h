@@ -40,8 +40,8 @@ Status SyncFileSystem(int fd);
 inline constexpr unsigned kSyncBatch = 1000;
 inline constexpr unsigned kExportSyncBatch = 4096;
 // The batch a pass uses: kSyncBatch (the import) or kExportSyncBatch (the
-// export), 1 with syncing off (each message is marked as soon as it is
-// written), or what a test set for both.
+// export), or what a test set for both; the import's is 1 with syncing off
+// (each message is marked as soon as it is written).
 unsigned SyncBatch();
 unsigned ExportSyncBatch();
 #ifdef ROVANE_TEST_HOOKS
