@@ -4,7 +4,8 @@
 // is left but the files the gateway documents. Also beside the marks log
 // of an earlier work file, whose records name the fresh queue's; and with
 // a tosser that takes the numbered messages away right after the kill (as
-// the mail run does), before the next run looks.
+// the mail run does), before the next run looks; and with SYNC: N, where
+// the order of the writes alone holds against a kill.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -121,16 +122,21 @@ void Untoss(const TempDir& dir) {
   fs::remove(dir / "tossed");
 }
 
-enum class Beside { Nothing, StaleLog, Tosser };
+enum class Variant { Alone, StaleLog, Tosser, SyncOff };
 
-class ExportCrash : public ::testing::TestWithParam<Beside> {};
+class ExportCrash : public ::testing::TestWithParam<Variant> {};
 
 TEST_P(ExportCrash, AKilledRunStoresEachMessageOnce) {
-  const bool stale_log = GetParam() == Beside::StaleLog;
-  const bool tosser = GetParam() == Beside::Tosser;
+  const bool stale_log = GetParam() == Variant::StaleLog;
+  const bool tosser = GetParam() == Variant::Tosser;
+  const bool sync_off = GetParam() == Variant::SyncOff;
   auto lay = [&](const TempDir& dir) {
     LayExport(dir, Queue());
     if (stale_log) LayStaleLog(dir);
+    if (sync_off) {
+      const std::string fido_net = ReadFile(dir / "data/FIDO.NET");
+      WriteFile(dir / "data/FIDO.NET", "SYNC: N\n" + fido_net);
+    }
   };
   // A run to its end, for the number of points and the messages as they
   // should be.
@@ -179,18 +185,21 @@ TEST_P(ExportCrash, AKilledRunStoresEachMessageOnce) {
     if (::testing::Test::HasFailure()) break;
   }
   std::printf("export crash test%s: %ld points, %d duplicates seen\n",
-              stale_log ? " beside a stale log"
-              : tosser  ? " with a tosser after the kill"
-                        : "",
+              stale_log  ? " beside a stale log"
+              : tosser   ? " with a tosser after the kill"
+              : sync_off ? " with SYNC: N"
+                         : "",
               points, duplicates);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ExportCrash,
-                         ::testing::Values(Beside::Nothing, Beside::StaleLog, Beside::Tosser),
+                         ::testing::Values(Variant::Alone, Variant::StaleLog, Variant::Tosser,
+                                           Variant::SyncOff),
                          [](const auto& info) {
-                           return info.param == Beside::StaleLog ? "BesideAStaleLog"
-                                  : info.param == Beside::Tosser ? "WithATosser"
-                                                                 : "Alone";
+                           return info.param == Variant::StaleLog ? "BesideAStaleLog"
+                                  : info.param == Variant::Tosser ? "WithATosser"
+                                  : info.param == Variant::SyncOff ? "WithSyncOff"
+                                                                   : "Alone";
                          });
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(ConfigTest, SyncSwitchesTheRunsSyncing) {
   EXPECT_EQ(reading_.config.SYNC_FLAG, 0);
   EXPECT_FALSE(Syncing());
   EXPECT_EQ(SyncBatch(), 1u);  // each message marked as soon as it is written
-  EXPECT_EQ(ExportSyncBatch(), 1u);
+  EXPECT_EQ(ExportSyncBatch(), kExportSyncBatch);  // its steps in order hold against a kill
   Walk("sync: y\n", kImport);
   EXPECT_EQ(reading_.config.SYNC_FLAG, 1);
   EXPECT_TRUE(Syncing());
