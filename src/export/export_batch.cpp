@@ -184,7 +184,7 @@ Step MarkBatch(RunState& rs, PassQueue& q, ExportBatch& b, bool leave_named) {
   ExportBatch::Answers answers = std::exchange(b.answers, {});
   const std::string queue = JoinPath(q.dir, q.own);
   bool unrecorded = answering;
-  // Those numbered at once (syncing off) are never staged.
+  // Those left named by the call before are recorded already.
   for (const ExportBatch::Item& it : items) {
     unrecorded = unrecorded || (!it.recorded && it.name.empty());
   }

@@ -7,8 +7,8 @@
 // marked consumed (docs/durability.md). Whatever is cut, the next run
 // tells for each message whether it was numbered: each is exported
 // exactly once. The emails of the batch that go back to their senders
-// are staged the same way, as one packet. With syncing off each message
-// is numbered at once and the batch is of one message.
+// are staged the same way, as one packet. With syncing off the steps are
+// the same, the syncs left out: their order alone holds against a kill.
 #pragma once
 
 #include <cstddef>

@@ -84,7 +84,7 @@ struct Unnumbered {
   std::string hidden;
 };
 
-// The two halves of WriteNextMessage for a batch that is synced: the
+// The two halves of WriteNextMessage for the export's batches: the
 // message written whole under its staged name `staged` (what is there
 // goes first), failing as WriteNextMessage does; then, once its data and
 // its staged record are durable, numbered by a rename that never
