@@ -196,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, ExportCrash,
                          ::testing::Values(Variant::Alone, Variant::StaleLog, Variant::Tosser,
                                            Variant::SyncOff),
                          [](const auto& info) {
-                           return info.param == Variant::StaleLog ? "BesideAStaleLog"
-                                  : info.param == Variant::Tosser ? "WithATosser"
+                           return info.param == Variant::StaleLog  ? "BesideAStaleLog"
+                                  : info.param == Variant::Tosser  ? "WithATosser"
                                   : info.param == Variant::SyncOff ? "WithSyncOff"
                                                                    : "Alone";
                          });
