@@ -217,8 +217,8 @@ TEST_F(QueueTest, WindowGivesTheRecordsAsReadOneByOne) {
 // A small queue is read in one call at its first message, wherever that
 // lies; a record indexed after that read still comes as the file holds it.
 TEST_F(QueueTest, SmallQueueIsReadWholeOnce) {
-  const std::string start = Msg(kMsgPost, "first") + Msg(kMsgPost, std::string(3000, 'm')) +
-                            Msg(kMsgEmailByName, "last");
+  const std::string start =
+      Msg(kMsgPost, "first") + Msg(kMsgPost, std::string(3000, 'm')) + Msg(kMsgEmailByName, "last");
   QueueIndex entries = Index(start);
   ASSERT_EQ(entries.size(), 3u);
   QueueWindow w;
