@@ -24,8 +24,10 @@ std::string OwnPath(const PassQueue& q) { return JoinPath(q.dir, q.own); }
 
 // Indexes the work file from `from` on.
 Status Index(PassQueue& q, std::int64_t from) {
-  return IndexQueue(q.file, from, q.scan,
-                    [&q](QueueEntry&& e) { q.entries.Add(e, QueueRoute(e, q.node)); });
+  Status indexed = IndexQueue(q.file, from, q.scan,
+                              [&q](QueueEntry&& e) { q.entries.Add(e, QueueRoute(e, q.node)); });
+  q.window.indexed = q.scan.next;
+  return indexed;
 }
 
 // "Can't read" the queue: the run ends.

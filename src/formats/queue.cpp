@@ -47,6 +47,8 @@ Status IndexQueue(File& queue, QueueIndex& out) {
 namespace {
 
 constexpr std::size_t kLeast = std::size_t{1} << 13, kMost = std::size_t{1} << 18;
+// A queue up to this size is read whole, in one call.
+constexpr std::int64_t kWhole = std::int64_t{1} << 20;
 
 // Up to `length` bytes at `at` (fewer when the file ends).
 Status ReadBody(File& queue, std::int64_t at, std::uint32_t length, std::string& body) {
@@ -104,10 +106,13 @@ Status ReadQueueRecord(File& queue, std::int64_t offset, NetHeader& h, std::stri
                        QueueWindow& w) {
   const auto header_size = static_cast<std::int64_t>(kNetHeaderSize);
   if (!Inside(w, offset, header_size)) {
+    const bool whole = w.bytes.empty() && offset < w.indexed && w.indexed <= kWhole;
     // Copying what no message uses costs more than the read it saves.
     if (w.served > 4) w.size = std::min(w.size * 2, kMost);
     if (w.served <= 1) w.size = std::max(w.size / 2, kLeast);
-    if (Status read = Refill(queue, w, offset, 0); !read) return read;
+    const Status read = whole ? Refill(queue, w, 0, static_cast<std::size_t>(w.indexed))
+                              : Refill(queue, w, offset, 0);
+    if (!read) return read;
     if (!Inside(w, offset, header_size)) {
       // The index read this header whole: the file shrank under the pass.
       return DamagedError(queue.path(), w.at + static_cast<std::int64_t>(w.bytes.size()),

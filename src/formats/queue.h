@@ -77,6 +77,10 @@ struct QueueWindow {
   std::string bytes;           // as read: fewer where the file ended
   std::size_t size = 1 << 14;  // of the next read
   std::size_t served = 0;      // messages taken from this one
+  // The queue's bytes from its start as indexed: a queue this small is
+  // read whole at its first message, so that no message costs a read of
+  // its own (a board's usual run: a few hundred messages).
+  std::int64_t indexed = 0;
 };
 
 // The record at `offset`, indexed before: its header into `h` and its body

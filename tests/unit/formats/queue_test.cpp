@@ -214,5 +214,32 @@ TEST_F(QueueTest, WindowGivesTheRecordsAsReadOneByOne) {
   EXPECT_FALSE(ReadQueueRecord(file_, entries[3].offset, h, body, w));
 }
 
+// A small queue is read in one call at its first message, wherever that
+// lies; a record indexed after that read still comes as the file holds it.
+TEST_F(QueueTest, SmallQueueIsReadWholeOnce) {
+  const std::string start =
+      Msg(kMsgPost, "first") + Msg(kMsgPost, std::string(3000, 'm')) + Msg(kMsgEmailByName, "last");
+  QueueIndex entries = Index(start);
+  ASSERT_EQ(entries.size(), 3u);
+  QueueWindow w;
+  w.indexed = static_cast<std::int64_t>(start.size());
+  std::string body;
+  NetHeader h;
+  for (std::size_t i : {2, 0, 1}) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(ReadQueueRecord(file_, entries[i].offset, h, body, w));
+    EXPECT_EQ(body, Body(entries[i]));
+    EXPECT_EQ(w.at, 0);
+  }
+  EXPECT_EQ(w.served, 3u);
+
+  test::WriteFile(path_, start + Msg(kMsgPost, "later"));
+  QueueScan scan;
+  ASSERT_TRUE(IndexQueue(file_, entries.back().end(), entries, scan));
+  ASSERT_EQ(entries.size(), 4u);
+  ASSERT_TRUE(ReadQueueRecord(file_, entries[3].offset, h, body, w));
+  EXPECT_EQ(body, "later");
+}
+
 }  // namespace
 }  // namespace rovane
