@@ -110,8 +110,8 @@ Status ReadQueueRecord(File& queue, std::int64_t offset, NetHeader& h, std::stri
     // Copying what no message uses costs more than the read it saves.
     if (w.served > 4) w.size = std::min(w.size * 2, kMost);
     if (w.served <= 1) w.size = std::max(w.size / 2, kLeast);
-    const Status read = whole ? Refill(queue, w, 0, static_cast<std::size_t>(w.indexed))
-                              : Refill(queue, w, offset, 0);
+    Status read = whole ? Refill(queue, w, 0, static_cast<std::size_t>(w.indexed))
+                        : Refill(queue, w, offset, 0);
     if (!read) return read;
     if (!Inside(w, offset, header_size)) {
       // The index read this header whole: the file shrank under the pass.
