@@ -299,7 +299,7 @@ void ImportCase(const Bench& b, int messages, TextSizes sizes = {}) {
     PrintRatio("synced to crashmail TOSS, then sync", Ratio(gw.durable, toss_sync), "   (goal <= 0.9)");
     PrintRatio("SYNC: N to crashmail TOSS", Ratio(gw.fast, toss), "   (goal <= 1.0)");
   }
-  PrintRatio("synced to cp -r, then sync", Ratio(gw.durable, cp_sync), "");
+  PrintRatio("synced to cp -r, then sync", Ratio(gw.durable, cp_sync), large ? "   (goal <= 1.5)" : "");
   PrintRatio("SYNC: N to cp -r", Ratio(gw.fast, cp), large ? "   (goal <= 1.5)" : "");
   std::fflush(stdout);
   Remove(setup);
@@ -337,7 +337,7 @@ void ExportCase(const Bench& b, int messages, int entries, int runs = 0,
   PrintHead();
   for (const Row* row : {&gw.durable, &gw.fast, &cp, &cp_sync}) PrintRow(*row, messages);
   PrintRatio("synced to cp -r, then sync", Ratio(gw.durable, cp_sync), goal);
-  PrintRatio("SYNC: N to cp -r", Ratio(gw.fast, cp), "   (goal <= 1.2)");
+  PrintRatio("SYNC: N to cp -r", Ratio(gw.fast, cp), "   (goal <= 0.95)");
   std::fflush(stdout);
   Remove(setup);
   Remove(fast);
