@@ -299,7 +299,8 @@ void ImportCase(const Bench& b, int messages, TextSizes sizes = {}) {
     PrintRatio("synced to crashmail TOSS, then sync", Ratio(gw.durable, toss_sync), "   (goal <= 0.9)");
     PrintRatio("SYNC: N to crashmail TOSS", Ratio(gw.fast, toss), "   (goal <= 1.0)");
   }
-  PrintRatio("synced to cp -r, then sync", Ratio(gw.durable, cp_sync), large ? "   (goal <= 1.5)" : "");
+  PrintRatio("synced to cp -r, then sync", Ratio(gw.durable, cp_sync),
+             large ? "   (goal <= 1.5)" : "");
   PrintRatio("SYNC: N to cp -r", Ratio(gw.fast, cp), large ? "   (goal <= 1.5)" : "");
   std::fflush(stdout);
   Remove(setup);
