@@ -126,22 +126,19 @@ Step NumberAll(RunState& rs, ExportBatch& b, std::vector<ExportBatch::Item>& ite
   std::vector<std::vector<ExportBatch::Item*>> dirs;
   std::map<const MsgDir*, std::size_t> place;
   std::size_t renames = 0;
-  bool unnamed = false;
   for (ExportBatch::Item& it : items) {
     if (!it.name.empty()) continue;  // numbered already
     const auto [at, added] = place.try_emplace(it.dir, dirs.size());
     if (added) dirs.emplace_back();
     dirs[at->second].push_back(&it);
     ++renames;
-    unnamed = unnamed || it.written.fd >= 0;  // its failure is said on `rs`
   }
   std::vector<Error> failed(dirs.size());
   std::vector<const ExportBatch::Item*> failing(dirs.size(), nullptr);
-  const std::size_t threads =
-      unnamed ? 1 : std::min(kNumberingThreads, renames / kRenamesPerThread);
+  const std::size_t threads = std::min(kNumberingThreads, renames / kRenamesPerThread);
   RunSideBySide(dirs.size(), std::max<std::size_t>(threads, 1), [&](std::size_t d) {
     for (ExportBatch::Item* it : dirs[d]) {
-      const Expected<std::string> name = NumberWritten(rs, *it->dir, it->written);
+      const Expected<std::string> name = NumberWritten(*it->dir, it->written);
       if (!name) {
         failed[d] = name.error();
         failing[d] = it;

@@ -85,9 +85,10 @@ MsgDir ScanMsgDir(const std::string& dir, bool remove_stale) {
     }
     if (e.file && IsStagedName(e.name)) d.staged.insert(e.name);
   }
-  // A run killed before it published its message left its temporary
-  // behind: unlinked, never reused, since it may be a second name of a
-  // message. A live run's (another gateway sharing the directory) stays.
+  // An older version's run killed before it published its message left
+  // its temporary behind: unlinked, never reused, since it may be a second
+  // name of a message. A live run's (another gateway sharing the
+  // directory) stays.
   if (remove_stale) RemoveStaleHiddenFiles(d.handle, names, kTempKind);
   return d;
 }
@@ -132,85 +133,24 @@ Expected<Written> WriteHidden(MsgDir& d, const std::string& hidden, const std::s
   Expected<int> fd = d.ahead ? d.ahead->Take(hidden) : CreateHidden(dirfd, hidden);
   if (!fd) return WriteError(d, d.last + 1, fd.error());
   if (Status filled = FillHidden(d, *fd, hidden, bytes); !filled) return filled.error();
-  return Written{-1, hidden};
+  return Written{hidden};
 }
 
-// The message, whole, under this run's one temporary name.
-Expected<Written> WriteTemporary(MsgDir& d, const std::string& bytes) {
-  if (d.temporary.empty()) d.temporary = HiddenRunName(kTempKind);  // made once, when needed
-  return WriteHidden(d, d.temporary, bytes);
-}
-
-// The message, whole, in a file of no name yet: one create, one write;
-// it is closed once it has its number. Where the file system has no such
-// files, under the one temporary name.
-Expected<Written> WriteMessage(MsgDir& d, const std::string& bytes) {
-  if (d.unnamed) {
-    const Expected<int> fd = CreateUnnamedAt(d.handle.fd());
-    if (fd) {
-      Status ok = WriteAll(*fd, bytes.data(), bytes.size());
-      if (ok) ok = SyncDataUnlessBatched(*fd);
-      if (!ok) {
-        CloseUnchecked(*fd);
-        return WriteError(d, d.last + 1, ok.error());
-      }
-      return Written{*fd, {}};
-    }
-    if (!fd.error().IsUnsupported()) return WriteError(d, d.last + 1, fd.error());
-    d.unnamed = false;
-  }
-  return WriteTemporary(d, bytes);
-}
-
-Expected<Published> PublishAs(const MsgDir& d, const Written& w, const std::string& name) {
-  if (w.fd >= 0) return PublishUnnamedAt(w.fd, d.handle.fd(), name);
-  return PublishNoReplaceAt(d.handle.fd(), w.hidden, name);
-}
-
-// A message whose number could not be taken back stays under it, beside
-// its queued message that is not marked: the next run stores that message
-// once more, so the sysop is told which file to look at.
-void NotTakenBack(RunState& rs, const MsgDir& d, int err) {
-  Reason(rs, Name(d, d.last), err);
-  Warn(rs, "Can't delete %s: it may not be whole, and the next run stores its message again\n",
-       Name(d, d.last).c_str());
-  MarkFailed(rs);
-}
-
-void Drop(const MsgDir& d, Written& w) {
-  if (w.fd >= 0) CloseUnchecked(std::exchange(w.fd, -1));
-  // A hidden file left is no message to a scanner: its name is written
-  // over when next used.
-  else (void)UnlinkAt(d.handle.fd(), w.hidden);
-}
 
 bool TakenSinceScan(const MsgDir& d) {
   return !d.taken.empty() && d.taken.contains(LowerAscii(FileName(d, d.last)));
 }
 
-// The file of no name is closed once it has its number; a close that
-// fails takes the number back, since what it says may not all be in it.
-Status CloseNumbered(RunState& rs, const MsgDir& d, Written& w) {
-  if (w.fd < 0) return {};
-  Status closed = CloseFd(std::exchange(w.fd, -1));
-  if (closed) return {};
-  if (Status removed = UnlinkAt(d.handle.fd(), FileName(d, d.last)); !removed) {
-    NotTakenBack(rs, d, removed.error().reason);
-  }
-  return closed;
-}
-
-// `w` under the next number that is free, by a link or rename that never
+// `w` under the next number that is free, by a rename that never
 // replaces: its name, or the error, `d.last` at the number it failed on
 // (an OverflowError past the last number).
-Expected<std::string> TakeNumber(RunState& rs, MsgDir& d, Written& w) {
+Expected<std::string> TakeNumber(MsgDir& d, Written& w) {
   while (d.last < INT32_MAX) {
     ++d.last;
     if (TakenSinceScan(d)) continue;
-    const Expected<Published> p = PublishAs(d, w, FileName(d, d.last));
+    const Expected<Published> p = PublishNoReplaceAt(d.handle.fd(), w.hidden, FileName(d, d.last));
     if (p && *p == Published::Taken) continue;  // taken since the scan: step over it
     if (!p) return p.error();
-    if (Status closed = CloseNumbered(rs, d, w); !closed) return closed.error();
     w.hidden.clear();
     return FileName(d, d.last);
   }
@@ -244,26 +184,7 @@ Expected<Unnumbered> WriteStaged(MsgDir& d, const std::string& staged, const std
   return WriteHidden(d, staged, bytes);
 }
 
-Expected<std::string> NumberWritten(RunState& rs, MsgDir& d, Unnumbered& w) {
-  return TakeNumber(rs, d, w);
-}
-
-Expected<std::string> WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes) {
-  Expected<Written> w = WriteMessage(d, bytes);
-  for (;;) {
-    if (!w) return w.error();
-    Expected<std::string> name = TakeNumber(rs, d, *w);
-    if (name) return name;
-    const Error& e = name.error();
-    // A close that failed has taken its number back already.
-    if (w->fd >= 0 || !w->hidden.empty()) Drop(d, *w);
-    if (e.IsOverflow()) return Error(Name(d, d.last), 0);  // no reason of the system's
-    if (!e.IsUnsupported() || !d.unnamed) return ErrorOf(Name(d, d.last), e.reason);
-    --d.last;  // unnamed files cannot be named here
-    d.unnamed = false;
-    w = WriteTemporary(d, bytes);
-  }
-}
+Expected<std::string> NumberWritten(MsgDir& d, Unnumbered& w) { return TakeNumber(d, w); }
 
 Step SayCantWrite(RunState& rs, const MsgDir& d, const Error& error) {
   if (IsAreaTrouble(error.reason)) {

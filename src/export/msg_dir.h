@@ -13,14 +13,11 @@
 // overwritten.
 //
 // A message is written whole before it gets its number, so a scanner
-// never sees it half-written: into a file of no name yet, which one link
-// that never replaces then numbers (a run stopped before leaves nothing),
-// or, where the file system has no such files, into this run's hidden
-// temporary ".rovane-new-<pid>-..." in the directory, which one rename
-// that never replaces then numbers. The scan removes what a killed run
-// left under such a name. A synced batch stages each message under a
-// hidden name of its own instead, which the export pass chooses
-// (docs/durability.md); the scan lists those it finds.
+// never sees it half-written: under a hidden name of its own, which the
+// export pass chooses (docs/durability.md), then numbered by one rename
+// that never replaces. The scan lists the staged names it finds, and
+// removes what an older version's killed run left under its temporary
+// name ".rovane-new-<pid>-...".
 #pragma once
 
 #include <cstdint>
@@ -44,8 +41,6 @@ struct MsgDir {
   std::string suffix;     // "msg", "MSG", ...
   std::int32_t last = 1;  // the number after which new messages go
   std::set<std::string> taken;  // lower-case names above `last` that are no file
-  std::string temporary;        // the name of this run's hidden temporary in `dir`, once used
-  bool unnamed = true;          // new messages are written as files of no name yet
   std::optional<std::uint16_t> high_water;  // from 1.msg, when it has a whole header
   std::set<std::string> staged;             // staged messages found by the scan
   // The staged names of the area's next messages, created ahead (after
@@ -58,15 +53,6 @@ struct MsgDir {
 // (`remove_stale` false: the directory is left as it is).
 MsgDir ScanMsgDir(const std::string& dir, bool remove_stale = true);
 
-// Writes `bytes` as the next numbered stored message of `d`, whose
-// directory is open; its name in the directory comes back. Its data is
-// synced before it is closed only where no sync of the whole file system
-// follows (platform/sync.h); its name is durable once the directory or
-// the file system is synced. On any failure the temporary is removed and
-// nothing is published; the error names the message it was to be, for
-// SayCantWrite.
-Expected<std::string> WriteNextMessage(RunState& rs, MsgDir& d, const std::string& bytes);
-
 // "Can't write to <the error's file>", the system's reason on the error
 // stream: where the directory refuses this process its area is passed
 // over (Step::kPassedOver, core/area_trouble.h) and the message stays
@@ -76,24 +62,21 @@ Step SayCantWrite(RunState& rs, const MsgDir& d, const Error& error);
 // over: "Can't open directory <dir>".
 Step PassOverUnlisted(RunState& rs, const MsgDir& d);
 
-// A stored message written whole but not numbered yet: a file of no name
-// (its descriptor still open), or, where the file system has no such
-// files, a hidden file of its own.
+// A stored message written whole under its staged name, not numbered yet.
 struct Unnumbered {
-  int fd = -1;
   std::string hidden;
 };
 
-// The two halves of WriteNextMessage for the export's batches: the
-// message written whole under its staged name `staged` (what is there
-// goes first), failing as WriteNextMessage does; then, once its data and
-// its staged record are durable, numbered by a rename that never
-// replaces, so that no number ever names a file whose bytes a power cut
-// could take. NumberWritten gives the name, or an error (`w` then stays
-// under its staged name); a number it could not take back is said
-// (status 1 at least).
+// The message written whole under its staged name `staged` (what is there
+// goes first): its data is synced before it is closed only where no sync
+// of the whole file system follows (platform/sync.h); on a failure the
+// file goes again and the error names the message it was to be, for
+// SayCantWrite. Then, once its data and its staged record are durable,
+// NumberWritten numbers it by a rename that never replaces, so that no
+// number ever names a file whose bytes a power cut could take: the name
+// comes back, or an error (`w` then stays under its staged name).
 Expected<Unnumbered> WriteStaged(MsgDir& d, const std::string& staged, const std::string& bytes);
-Expected<std::string> NumberWritten(RunState& rs, MsgDir& d, Unnumbered& w);
+Expected<std::string> NumberWritten(MsgDir& d, Unnumbered& w);
 // The staged names the next calls of WriteStaged will take, in order,
 // created ahead by a helper thread (platform/create_ahead.h); those never
 // taken are removed when `d` goes or StopStagingAhead is called.

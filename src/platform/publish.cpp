@@ -16,7 +16,6 @@
 #include "platform/path.h"
 #include "platform/power_cut.h"
 #include "platform/file.h"
-#include "platform/format.h"
 #include "platform/run_names.h"
 #include "platform/sync.h"
 
@@ -93,43 +92,6 @@ Expected<Published> PublishNoReplaceAt(int dirfd, const std::string& from, const
   }
   if (errno != EEXIST && Unsupported(errno)) return ByLink(dirfd, from, to);
   return Fail(from);
-}
-
-Expected<int> CreateUnnamedAt(int dirfd) {
-  crash::Point();
-  if (fault::Hit(fault::Op::Create)) {
-    errno = fault::Errno(fault::Op::Create, EIO);
-    return ErrnoError();
-  }
-  const int fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd >= 0) return fd;
-  // Kernels and file systems without unnamed files say so in these ways.
-  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) errno = EOPNOTSUPP;
-  return ErrnoError();
-}
-
-Expected<Published> PublishUnnamedAt(int fd, int dirfd, const std::string& to) {
-  crash::Point();
-  if (fault::Hit(fault::Op::Rename)) {
-    errno = EIO;
-    return ErrnoError(to);
-  }
-  // Naming the descriptor itself is the shortest way, but needs a
-  // privilege on most kernels; through /proc any process may link its own
-  // unnamed file. The way that works is remembered.
-  power::BeforeDirChange(dirfd, to.c_str());
-  static bool by_descriptor = true;
-  if (by_descriptor) {
-    if (::linkat(fd, "", dirfd, to.c_str(), AT_EMPTY_PATH) == 0) return Published::Done;
-    if (errno != ENOENT && errno != EPERM) return Fail(to);
-    by_descriptor = false;
-  }
-  const std::string self = Format("/proc/self/fd/%d", fd);
-  if (::linkat(AT_FDCWD, self.c_str(), dirfd, to.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-    return Published::Done;
-  }
-  if (errno == ENOENT) errno = EOPNOTSUPP;  // no /proc
-  return Fail(to);
 }
 
 Expected<Published> PublishNoReplace(const std::string& from, const std::string& to,

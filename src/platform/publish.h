@@ -39,16 +39,6 @@ Expected<Published> PublishNoReplaceAt(int dirfd, const std::string& from,
                                        const std::string& to,
                                        PublishWay first = PublishWay::Rename);
 
-// A file of no name yet in the open directory `dirfd`, to be written whole
-// and then published by PublishUnnamedAt: a run stopped before that
-// leaves nothing behind. The reason is EOPNOTSUPP when the file system
-// cannot make one (the caller then writes a hidden temporary instead).
-Expected<int> CreateUnnamedAt(int dirfd);
-// Gives the unnamed file `fd` the name `to` in `dirfd`, never over
-// anything that has that name. The reason is EOPNOTSUPP when this system
-// cannot give such a file a name.
-Expected<Published> PublishUnnamedAt(int fd, int dirfd, const std::string& to);
-
 // PublishNoReplace as one result: taken is an error too (reason EEXIST),
 // and the error names the step ("can't rename <from> to <to>").
 Status RenameNoReplace(const std::string& from, const std::string& to);

@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/dir_handle.h"
-#include "platform/raw_io.h"
 #include "support/temp_dir.h"
 
 namespace rovane {
@@ -68,33 +66,6 @@ TEST(Publish, EveryWayPublishesOnlyToAFreeName) {
     EXPECT_EQ(missing.error().reason, ENOENT);
     EXPECT_FALSE(test::Exists(dir / "4.msg"));  // no reservation left behind
   }
-}
-
-// A file of no name yet gets only a free name, and one never named leaves
-// nothing in the directory.
-TEST(PublishUnnamed, OnlyToAFreeNameAndNothingLeftWhenDropped) {
-  test::TempDir t;
-  test::WriteFile(t / "2.msg", "theirs");
-  DirHandle dir;
-  ASSERT_TRUE(dir.Open(t.path()));
-  const Expected<int> unnamed = CreateUnnamedAt(dir.fd());
-  if (!unnamed && unnamed.error().reason == EOPNOTSUPP) {
-    GTEST_SKIP() << "no unnamed files on this file system";
-  }
-  ASSERT_TRUE(unnamed);
-  const int fd = *unnamed;
-  ASSERT_TRUE(WriteAll(fd, "whole", 5));
-  EXPECT_EQ(*PublishUnnamedAt(fd, dir.fd(), "2.msg"), Published::Taken);
-  EXPECT_EQ(*PublishUnnamedAt(fd, dir.fd(), "3.msg"), Published::Done);
-  ASSERT_TRUE(CloseFd(fd));
-  EXPECT_EQ(test::ReadFile(t / "2.msg"), "theirs");
-  EXPECT_EQ(test::ReadFile(t / "3.msg"), "whole");
-
-  const Expected<int> dropped = CreateUnnamedAt(dir.fd());
-  ASSERT_TRUE(dropped);
-  ASSERT_TRUE(WriteAll(*dropped, "never named", 11));
-  ASSERT_TRUE(CloseFd(*dropped));
-  EXPECT_EQ(test::NamesIn(t.path()), (std::set<std::string>{"2.msg", "3.msg"}));
 }
 
 }  // namespace
