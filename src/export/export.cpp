@@ -117,11 +117,10 @@ void StageReturned(RunState& rs, ExportPass& p, const Returned& r) {
 
 // The emails gathered go back in one packet; only once it is published
 // are their queued emails marked consumed (synced, with the batch's
-// marks).
-Step SendBackReturned(RunState& rs, ExportPass& p) {
-  if (p.returned.items.empty()) return Step::kDone;
+// marks). One packet per batch: the caller marks the batch next.
+void SendBackReturned(RunState& rs, ExportPass& p) {
+  if (p.returned.items.empty()) return;
   StageReturned(rs, p, std::exchange(p.returned, {}));
-  return Step::kDone;
 }
 
 // Every message written since the last marks is marked: the stored
@@ -130,7 +129,7 @@ Step SendBackReturned(RunState& rs, ExportPass& p) {
 // once its names are durable: if the queue goes next, it goes without
 // their marks.
 Step MarkWritten(RunState& rs, ExportPass& p, bool leave_named = false) {
-  if (SendBackReturned(rs, p) == Step::kEnds) return Step::kEnds;
+  SendBackReturned(rs, p);
   return MarkBatch(rs, p.q, p.batch, leave_named);
 }
 
@@ -159,7 +158,9 @@ Step ReturnToSender(RunState& rs, const Config& cfg, ExportPass& p, std::size_t 
   p.returned.entries.insert(i);
   Warn(rs, "  %s: returned to its sender N%d U%d\n", it.note.c_str(), it.node, it.user);
   p.returned.items.push_back(std::move(it));
-  if (p.returned.items.size() >= kSyncBatch) return SendBackReturned(rs, p);
+  // A full packet ends the batch: a second one staged before the batch is
+  // marked would take the first one's place, and its emails' answers.
+  if (p.returned.items.size() >= kSyncBatch) return MarkWritten(rs, p);
   return Step::kDone;
 }
 

@@ -296,6 +296,32 @@ TEST_F(Wwiv5Export, ManyReturnedEmailsGoBackInOnePacket) {
   }
 }
 
+// More emails go back than one answer packet holds, with too few stored
+// messages to end a batch: each full packet ends its batch, so every
+// answer is published once and no hidden packet is left behind.
+TEST_F(Wwiv5Export, MoreAnswersThanOnePacketHoldsEachGoBackOnce) {
+  constexpr int kEmails = 2100;
+  std::string queue;
+  for (int n = 0; n < kEmails; ++n) queue += Email("bob fido", "Lunch " + std::to_string(n), "Hi\r\n");
+  Config(kWwiv5Config);
+  const RunResult r = RunQueue(queue);
+  ASSERT_EQ(r.status, 0) << r.output.substr(0, 2000);
+  EXPECT_FALSE(Exists(At("data/s7.net")));
+  std::map<std::string, int> titles;
+  for (int n = 1; n <= 10; ++n) {
+    const std::string name = At("data/P" + std::to_string(n) + ".NET");
+    if (!Exists(name)) continue;
+    for (const NetRecord& rec : ReadPacketFile(name)) {
+      ++titles[SplitBody(rec.header.msg_type, rec.body).subject];
+    }
+  }
+  EXPECT_EQ(titles.size(), static_cast<std::size_t>(kEmails));
+  for (const auto& [title, count] : titles) EXPECT_EQ(count, 1) << title;
+  for (const std::string& name : NamesIn(At("data"))) {
+    EXPECT_NE(name.rfind(".rovane-", 0), 0u) << name;
+  }
+}
+
 // The returned email's example address is in the gateway's own zone and net.
 TEST_F(Wwiv5Export, TheReturnedEmailsExampleIsInTheGatewaysOwnNet) {
   Config("NODE: 7\nLOCAL: 1\nFZONE: 2\nFNET: 250\nFNODE: 5\nNETWORK: WWIVnet\nWWIV: 5\n"
