@@ -125,8 +125,9 @@ Step PassOverIfRefused(RunState& rs, const AreaEntry& e, const Packet& packet,
 }
 
 // The marked copy is written before the record goes out, so that once the
-// batch's records are synced only renames are left to mark its messages:
-// a run stopped in between imports at most that batch twice. The copy is
+// batch's records and journal entries are synced only renames are left to
+// mark its messages: a run stopped in between leaves the journal, by which
+// the next run marks them instead of importing them again. The copy is
 // swapped in whole, so the stored message is never half done.
 Step AppendAndPrepare(RunState& rs, const AreaEntry& e, Packet& packet, const DirHandle& dir,
                       const std::string& name, const FileFacts& facts, FileReplacer& marker,

@@ -13,7 +13,7 @@ void PrintConfigLines(CheckReport& r, const PassView& imp, const PassView& exp);
 void PrintAreas(CheckReport& r, const PassView& imp, const PassView& exp);
 void PrintAliases(CheckReport& r, const PassView& imp, const PassView& exp);
 // The character sets the passes use, as the last lines of FIDO.NET leave
-// them in `rs`.
+// them in `cfg`.
 void PrintCharsets(CheckReport& r, const Config& cfg);
 
 }  // namespace rovane::tools
