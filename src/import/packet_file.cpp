@@ -127,7 +127,11 @@ Expected<std::int64_t> WholeRecordsLength(File& f, std::int64_t size) {
 
 void RecoverPackets(RunState& rs, const std::string& datadir,
                     const std::function<bool(const std::string&)>& before_publish) {
-  for (const std::string& name : StaleHiddenNames(datadir, kPacketKind)) {
+  // Unlisted, the run ends failed (the listing is remembered as unread);
+  // what is hidden waits for the next run.
+  const Expected<std::vector<std::string>> hidden = StaleHiddenNames(datadir, kPacketKind);
+  if (!hidden) return;
+  for (const std::string& name : *hidden) {
     // One with a journal is the journal's to recover (import/stopped_runs.h).
     if (PathExists(JoinPath(datadir, CompanionName(name, kPacketKind, kJournalKind)))) continue;
     RecoverOne(rs, datadir, JoinPath(datadir, name), before_publish);

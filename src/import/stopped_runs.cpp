@@ -181,10 +181,16 @@ bool RecoverStoppedRuns(RunState& rs, ImportScratch& s) {
     AddPacketKeys(rs, s.keys, rs.wwivpath, path, Now());
     return SavePostKeys(rs, s.keys);  // before the board can see the packet
   });
-  bool known = true;
-  for (const std::string& name : StaleHiddenNames(rs.wwivpath, kJournalKind)) {
-    known = RecoverJournal(rs, s, name) && known;
+  const Expected<std::vector<std::string>> journals = StaleHiddenNames(rs.wwivpath, kJournalKind);
+  if (!journals) {
+    // A stopped run's journal not seen: its messages would be imported again.
+    Warn(rs, "Error reading %s: nothing is imported until it can be read\n", rs.wwivpath.c_str());
+    Reason(rs, journals.error());
+    MarkFailed(rs);
+    return false;
   }
+  bool known = true;
+  for (const std::string& name : *journals) known = RecoverJournal(rs, s, name) && known;
   return known;
 }
 

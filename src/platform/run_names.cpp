@@ -165,9 +165,16 @@ std::string CompanionName(std::string_view name, std::string_view kind,
   return out;
 }
 
-std::vector<std::string> StaleHiddenNames(const std::string& dir, std::string_view kind) {
+Expected<std::vector<std::string>> StaleHiddenNames(const std::string& dir, std::string_view kind) {
+  std::vector<NameEntry> names;
+  DirHandle d;
+  if (Status listed = d.OpenAndList(dir, names); !listed) {
+    // No directory holds no stopped run's file; what then fails says so.
+    if (listed.error().IsMissingOnPath()) return std::vector<std::string>{};
+    return listed.error();
+  }
   std::vector<std::string> stale;
-  for (const NameEntry& e : ListNames(dir)) {
+  for (const NameEntry& e : names) {
     if (IsLeftoverName(e.name, kind)) stale.push_back(e.name);
   }
   std::sort(stale.begin(), stale.end());

@@ -48,7 +48,9 @@ std::string CompanionName(std::string_view name, std::string_view kind,
 
 // The hidden names of `kind` in the data directory `dir`, whose lock
 // this run holds, that are not of this run, in name order.
-std::vector<std::string> StaleHiddenNames(const std::string& dir, std::string_view kind);
+// A directory that is there and cannot be listed whole is an error, never
+// "none": a stopped run's file missed would be done a second time.
+Expected<std::vector<std::string>> StaleHiddenNames(const std::string& dir, std::string_view kind);
 
 // Removes those names of `kind` in the data directory `dir`; anything
 // there that is a folder is left alone.

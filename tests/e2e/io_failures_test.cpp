@@ -73,6 +73,35 @@ TEST(IoFailures, ImportEndsFailedWhenADirectoryCannotBeRead) {
       "/W");
 }
 
+// The data directory unlisted where a stopped run's journal is looked
+// for: nothing is imported, since a message whose record such a journal
+// holds would reach the board twice.
+TEST(IoFailures, ImportWithTheDataDirectoryUnlistedImportsNothing) {
+  int stopped = 0;
+  for (int nth = 1; nth < 50; ++nth) {
+    SCOPED_TRACE("listing " + std::to_string(nth));
+    TempDir dir;
+    WriteFile(dir / "data/FIDO.NET", "NODE: 2\nLOCAL: 1\nFZONE: 1\nFNET: 100\nFNODE: 1\nMAIL: " +
+                                         (dir / "fido/netmail") + "\n");
+    StoredMessage m{MakeFidoHeader("Joe", "Sysop", "Hi"), "first\r\0"s};
+    m.header.destNet = 100;
+    m.header.destNode = 1;
+    WriteStoredMessage(dir / "fido/netmail/2.msg", m);
+    const std::string before = ReadFile(dir / "fido/netmail/2.msg");
+    const PassResult r = RunWithListFailing(nth, dir / "data", "/W");
+    if (!r.reached) break;
+    if (r.out.find("Error reading " + (dir / "data") + ": nothing is imported until it can be read") ==
+        std::string::npos) {
+      continue;
+    }
+    ++stopped;
+    EXPECT_GE(r.status, 1);
+    EXPECT_EQ(ReadFile(dir / "fido/netmail/2.msg"), before);
+    EXPECT_FALSE(Exists(dir / "data/P1.NET"));
+  }
+  EXPECT_EQ(stopped, 1);
+}
+
 TEST(IoFailures, ExportEndsFailedWhenADirectoryCannotBeRead) {
   EveryListingFailing(
       [](TempDir& dir) {
